@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# One entry point for a fresh Debian 12 machine: installs the Debian packages the project needs
+# (only those missing), builds, and runs what was asked.
+#   run [ARGS]     release build, then the app (ARGS go to it)
+#   test           release build, then every test
+#   asan           debug build with AddressSanitizer + UndefinedBehaviorSanitizer, then every test
+#   fuzz [SECONDS] libFuzzer build (clang), then each fuzz target for SECONDS (default 30)
+#   bench          release build, then the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev libcli11-dev
+  libopenal-dev libsoxr-dev libfftw3-dev
+  libespeak-ng-dev espeak-ng-data
+  clang-14 libclang-rt-14-dev
+)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+build() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1"
+}
+
+command="${1:-}"
+shift || true
+case "$command" in
+  run)
+    install_missing
+    build release
+    exec build/release/tuvik "$@"
+    ;;
+  test)
+    install_missing
+    build release
+    ctest --preset release
+    ;;
+  asan)
+    install_missing
+    build asan
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan
+    ;;
+  fuzz)
+    install_missing
+    build fuzz
+    seconds="${1:-30}"
+    for target in build/fuzz/fuzz/*Fuzz; do
+      corpus="$(mktemp -d)"
+      echo "== $(basename "$target") for ${seconds}s"
+      "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
+      rm -rf "$corpus"
+    done
+    ;;
+  bench)
+    install_missing
+    build release
+    for b in build/release/bench/*; do
+      [ -x "$b" ] && [ -f "$b" ] && "$b"
+    done
+    ;;
+  *)
+    echo "usage: $0 run|test|asan|fuzz [seconds]|bench" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,215 @@
+#include "app/ListenLab.h"
+
+#include <CLI/CLI.hpp>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Microphone.h"
+#include "platform/audio/RoomCapture.h"
+#include "platform/audio/WavFile.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/ProcessState.h"
+#include "platform/storage/AtomicFile.h"
+#include "startup/SPermanetVariables.h"
+#include "voice/TalkListen.h"
+
+namespace tuvik {
+namespace {
+
+// Where the lab's events go: standard output, or a file that appears only when the run is complete.
+class EventLog {
+public:
+    EventLog(const std::optional<std::filesystem::path>& path, std::ostream& out) : out_(out) {
+        if (path && *path != "-") file_.emplace(*path);
+        toStdout_ = path && *path == "-";
+    }
+    void Write(const nlohmann::ordered_json& event) {
+        const std::string line = event.dump() + "\n";
+        if (file_) file_->Write(line);
+        if (toStdout_) out_ << line << std::flush;
+    }
+    void Finish() {
+        if (file_) file_->Commit();
+    }
+
+private:
+    std::ostream& out_;
+    std::optional<AtomicFile> file_;
+    bool toStdout_ = false;
+};
+
+// Plays the character's side of the cycle.
+class ListenLabDriver : public Component {
+public:
+    ListenLabDriver(TalkListen& talk, EventLog& log, double poseSeconds)
+        : talk_(&talk), log_(log), poseSeconds_(static_cast<float>(poseSeconds)) {}
+
+    void OnStartCalibrating() { Note("StartCalibrating"); }
+    void OnStopCalibrating() {
+        auto e = Event("StopCalibrating");
+        e["startSensitivy"] = talk_->startSensitivy();
+        e["stopSensitivy"] = talk_->stopSensitivy();
+        log_.Write(e);
+    }
+    void OnStartListening() {
+        // The component reads its recording position just after raising this; the driver reads
+        // the same position, which cannot move within the call.
+        auto e = Event("StartListening");
+        e["delay"] = engine().microphone().GetPosition("");
+        log_.Write(e);
+    }
+    void OnStopListening() {
+        auto e = Event("StopListening");
+        e["stopListeningTime"] = talk_->stopListeningTime();
+        log_.Write(e);
+        AfterPose("PoseSpeak", &ListenLabDriver::PoseSpeak);
+    }
+    void OnStartSpeaking() { speakingEvent_ = Event("StartSpeaking"); }
+    void OnStopSpeaking() {
+        Note("StopSpeaking");
+        AfterPose("PoseEnable", &ListenLabDriver::PoseEnable);
+    }
+
+protected:
+    void Awake() override {
+        RegisterInvokable("PoseSpeak", &ListenLabDriver::PoseSpeak);
+        RegisterInvokable("PoseEnable", &ListenLabDriver::PoseEnable);
+    }
+    void Start() override { talk_->EnableTalking(); }
+
+private:
+    void PoseSpeak() {
+        talk_->Speak();
+        // StartSpeaking is raised before the playback position is set; report it once it is.
+        if (speakingEvent_) {
+            auto* source = talk_->audioSource();
+            (*speakingEvent_)["position"] = source ? source->time() : 0.0f;
+            log_.Write(*speakingEvent_);
+            speakingEvent_.reset();
+        }
+    }
+    void PoseEnable() { talk_->EnableTalking(); }
+    // With no pose time the call back happens at once, inside the notification.
+    void AfterPose(const char* name, void (ListenLabDriver::*operation)()) {
+        if (poseSeconds_ <= 0)
+            (this->*operation)();
+        else
+            Invoke(name, poseSeconds_);
+    }
+    nlohmann::ordered_json Event(const char* name) const {
+        nlohmann::ordered_json e;
+        e["frame"] = time().frameCount;
+        e["time"] = std::round(time().time * 1e6) / 1e6;
+        e["event"] = name;
+        return e;
+    }
+    void Note(const char* name) { log_.Write(Event(name)); }
+
+    TalkListen* talk_;
+    EventLog& log_;
+    float poseSeconds_;
+    std::optional<nlohmann::ordered_json> speakingEvent_;
+};
+
+}  // namespace
+
+int RunListenLab(const ListenLabOptions& options, std::ostream& out, std::ostream& errors) {
+    try {
+        if (!options.microphone && !options.noMicrophone) throw std::invalid_argument("--mic is required");
+        if (options.fps <= 0 || options.fps > 1000) throw std::invalid_argument("--fps must be 1..1000");
+        if (options.seconds && !(*options.seconds >= 0 && *options.seconds <= 24 * 3600))
+            throw std::invalid_argument("--seconds must be 0..86400");
+        if (!(options.poseSeconds >= 0 && options.poseSeconds <= 3600))
+            throw std::invalid_argument("--pose-seconds must be 0..3600");
+
+        std::unique_ptr<RoomCapture> room;
+        double roomSeconds = 0;
+        if (options.microphone) {
+            // Reading the header checks the file before anything runs or is written.
+            auto header = WavReader::Open(*options.microphone);
+            roomSeconds = static_cast<double>(header.format().frames) / header.format().sampleRate;
+        }
+        if (options.noMicrophone)
+            room = RoomCapture::NoMicrophone(options.fps);
+        else
+            room = RoomCapture::FromWav(*options.microphone, options.fps);
+
+        EventLog events(options.events, out);
+        std::optional<WavWriter> heard;
+        if (options.heard) heard.emplace(*options.heard, Engine::kOutputRate, 2);
+
+        ProcessState::ResetAll();
+        SPermanetVariables::isMicrophonePermitted = options.permissionGranted;
+        {
+            Engine engine({.fps = options.fps, .microphone = std::move(room)});
+            if (heard) engine.SetAudioListener([&](std::span<const float> frame) { heard->Write(frame); });
+            auto& scene = engine.CreateScene("listen lab");
+            auto& tuvik = scene.CreateObject("Tuvik");
+            tuvik.AddComponent<AudioSource>();
+            auto& talk = tuvik.AddComponent<TalkListen>();
+            auto& driver = scene.CreateObject("Character").AddComponent<ListenLabDriver>(talk, events, options.poseSeconds);
+            talk.StartCalibrating.AddListener(&driver, &ListenLabDriver::OnStartCalibrating);
+            talk.StopCalibrating.AddListener(&driver, &ListenLabDriver::OnStopCalibrating);
+            talk.StartListening.AddListener(&driver, &ListenLabDriver::OnStartListening);
+            talk.StopListening.AddListener(&driver, &ListenLabDriver::OnStopListening);
+            talk.StartSpeaking.AddListener(&driver, &ListenLabDriver::OnStartSpeaking);
+            talk.StopSpeaking.AddListener(&driver, &ListenLabDriver::OnStopSpeaking);
+
+            const double seconds = options.seconds.value_or(roomSeconds + 5.0);
+            engine.RunFrames(static_cast<int>(std::llround(seconds * options.fps)));
+        }
+        ProcessState::ResetAll();
+        if (heard) heard->Finish();
+        events.Finish();
+        return 0;
+    } catch (const std::exception& e) {
+        errors << e.what() << "\n";
+        return 2;
+    }
+}
+
+int ListenLabMain(const std::vector<std::string>& args, const ListenLabOptions& defaults, std::ostream& out,
+                  std::ostream& errors) {
+    ListenLabOptions options = defaults;
+    const std::string program = args.empty() ? "tuvik-listen" : std::filesystem::path(args[0]).filename().string();
+    CLI::App cli{"Runs the listen-and-repeat component on a recorded room, headless.", program};
+    std::string mic, events, heard, permission = "granted";
+    double seconds = -1;
+    if (options.microphone) mic = options.microphone->string();
+    if (options.events) events = options.events->string();
+    if (options.heard) heard = options.heard->string();
+    cli.add_option("--mic", mic, "WAV file: the sound of the room from the start of the run");
+    cli.add_option("--events", events, "write the notifications as JSON lines to this file (- for stdout)");
+    cli.add_option("--out", heard, "write everything the app played to this WAV file");
+    cli.add_option("--seconds", seconds, "app time to run (default: the recording's length + 5 s)");
+    cli.add_option("--permission", permission, "microphone permission")->check(CLI::IsMember({"granted", "denied"}));
+    cli.add_flag("--no-microphone", options.noMicrophone, "run with no microphone at all");
+    cli.add_option("--pose-seconds", options.poseSeconds, "the character's pose time before each call back");
+    cli.add_option("--fps", options.fps, "frames per second");
+
+    std::vector<std::string> rest(args.size() > 1 ? args.begin() + 1 : args.end(), args.end());
+    std::reverse(rest.begin(), rest.end());  // CLI11 takes a vector in reverse order
+    try {
+        cli.parse(rest);
+    } catch (const CLI::CallForHelp&) {
+        out << cli.help();
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        errors << program << ": " << e.what() << "\n";
+        return 2;
+    }
+    options.microphone = mic.empty() ? std::nullopt : std::optional<std::filesystem::path>(mic);
+    options.events = events.empty() ? std::nullopt : std::optional<std::filesystem::path>(events);
+    options.heard = heard.empty() ? std::nullopt : std::optional<std::filesystem::path>(heard);
+    options.permissionGranted = permission == "granted";
+    if (seconds >= 0 || cli.count("--seconds")) options.seconds = seconds;
+
+    std::ostringstream problem;
+    const int code = RunListenLab(options, out, problem);
+    if (code != 0) errors << program << ": " << problem.str();
+    return code;
+}
+
+}  // namespace tuvik

@@ -1,0 +1,66 @@
+#include "platform/core/GameObject.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+
+namespace tuvik {
+
+GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->activeSelf_ || o->destroying_) return false;
+    return true;
+}
+
+void GameObject::Attach(std::shared_ptr<Component> component) {
+    component->owner_ = this;
+    components_.push_back(component);
+    scene_->engine().Register(component);
+    component->Refresh();
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    RefreshSubtree();
+}
+
+void GameObject::RefreshSubtree() {
+    // Copies, because a hook may add components or children while we walk.
+    auto components = components_;
+    for (auto& c : components) c->Refresh();
+    auto children = children_;
+    for (GameObject* child : children) child->RefreshSubtree();
+}
+
+void GameObject::SetParent(GameObject* parent) {
+    if (parent == parent_) return;
+    for (GameObject* p = parent; p; p = p->parent_)
+        if (p == this) return;  // an object cannot become its own ancestor
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    RefreshSubtree();
+}
+
+void GameObject::TearDown() {
+    destroying_ = true;
+    auto children = children_;
+    for (GameObject* child : children) child->TearDown();
+    auto components = components_;
+    for (auto& c : components) {
+        c->destroying_ = true;
+        c->Refresh();
+    }
+    for (auto& c : components) {
+        c->CancelInvoke();
+        if (c->awoken_) c->OnDestroy();  // a component that never woke never ran, so has nothing to undo
+    }
+}
+
+}  // namespace tuvik

@@ -1,0 +1,76 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace tuvik {
+
+class Scene;
+
+// A scene object: owns its components, has a parent (in the same scene) and children.
+class GameObject : public std::enable_shared_from_this<GameObject> {
+public:
+    GameObject(Scene& scene, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    const std::string& name() const { return name_; }
+    Scene& scene() const { return *scene_; }
+
+    // Awake (and OnEnable) run inside this call when the object is active in the hierarchy;
+    // otherwise they wait until it is activated.
+    template <class T, class... A>
+    T& AddComponent(A&&... args) {
+        auto component = std::make_shared<T>(std::forward<A>(args)...);
+        T& ref = *component;
+        Attach(std::move(component));
+        return ref;
+    }
+
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+        return nullptr;
+    }
+    // This object first, then its children depth first.
+    template <class T>
+    T* GetComponentInChildren() const {
+        if (auto* t = GetComponent<T>()) return t;
+        for (GameObject* child : children_)
+            if (auto* t = child->GetComponentInChildren<T>()) return t;
+        return nullptr;
+    }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+
+    GameObject* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return children_; }
+    void SetParent(GameObject* parent);
+
+private:
+    friend class Scene;
+    friend class Engine;
+    friend class Component;
+
+    void Attach(std::shared_ptr<Component> component);
+    void RefreshSubtree();
+    // Disables and destroys every component (OnDisable, then OnDestroy).
+    void TearDown();
+
+    Scene* scene_;
+    std::string name_;
+    bool activeSelf_ = true;
+    bool destroying_ = false;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::shared_ptr<Component>> components_;
+};
+
+}  // namespace tuvik

@@ -1,0 +1,46 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tuvik {
+
+enum class LogLevel { Info, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+    bool operator==(const LogLine&) const = default;
+};
+
+// One sink for every diagnostic line of the process. The texts are behaviour (other parts and tests
+// read them), so they are passed through exactly as written.
+namespace Log {
+using Sink = std::function<void(LogLevel, std::string_view)>;
+
+void Info(std::string_view text);
+void Error(std::string_view text);
+// An empty sink restores the default one (standard error).
+void SetSink(Sink sink);
+
+// Collects every line while it lives, restoring the previous sink when it goes.
+class Capture {
+public:
+    Capture();
+    ~Capture();
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+
+    const std::vector<LogLine>& lines() const { return lines_; }
+    std::vector<std::string> texts() const;
+    int Count(std::string_view text) const;
+    void Clear() { lines_.clear(); }
+
+private:
+    std::vector<LogLine> lines_;
+    Sink previous_;
+};
+}  // namespace Log
+
+}  // namespace tuvik
