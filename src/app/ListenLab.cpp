@@ -138,7 +138,7 @@ int RunListenLab(const ListenLabOptions& options, std::ostream& out, std::ostrea
 
         EventLog events(options.events, out);
         std::optional<WavWriter> heard;
-        if (options.heard) heard.emplace(*options.heard, Engine::kOutputRate, 2);
+        if (options.heard) heard.emplace(*options.heard, Engine::kOutputRate, 2, WavWriter::Encoding::Pcm16);
 
         ProcessState::ResetAll();
         SPermanetVariables::isMicrophonePermitted = options.permissionGranted;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+namespace tuvik {
+
+// A file replaced all at once: the bytes go to a temporary file beside the target, and only
+// Commit() renames it over the target. Readers see the old file or the complete new one; a crash
+// or a full disk mid-write leaves the old file as it was.
+//
+// Every I/O failure throws std::runtime_error naming the path and the OS reason, and removes the
+// temporary file at once (the object is then spent: later calls throw too).
+class AtomicFile {
+public:
+    explicit AtomicFile(std::filesystem::path target);
+    ~AtomicFile();  // removes the temporary file if not committed
+
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    AtomicFile(AtomicFile&& other) noexcept;
+    AtomicFile& operator=(AtomicFile&& other) noexcept;
+
+    void Write(std::string_view bytes);  // appends
+    // Overwrites bytes already written (a header patched once the body is known). A range past
+    // what was written is a caller bug: std::out_of_range.
+    void WriteAt(std::uint64_t offset, std::string_view bytes);
+    void Commit();  // flush, fsync, rename over the target, fsync the folder
+
+    const std::filesystem::path& target() const { return target_; }
+    std::uint64_t size() const { return size_; }
+
+private:
+    void Discard() noexcept;
+    [[noreturn]] void Fail(std::string_view what, int error);
+    void RequireOpen(std::string_view what) const;
+
+    std::filesystem::path target_;
+    std::filesystem::path temp_;
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+};
+
+}  // namespace tuvik
