@@ -11,22 +11,26 @@
 namespace tuvik {
 
 Microphone::Microphone(std::unique_ptr<CaptureBackend> backend, const Time& time)
-    : backend_(std::move(backend)), time_(time) {}
+    : backend_(std::move(backend)), time_(time), devices_(backend_->Devices()) {}
 
 Microphone::~Microphone() {
     if (recording_) backend_->Close();
 }
 
-std::vector<std::string> Microphone::devices() const { return backend_->Devices(); }
+const std::vector<std::string>& Microphone::devices() {
+    devices_ = backend_->Devices();
+    return devices_;
+}
 
 bool Microphone::IsDefault(std::string_view device) const {
-    auto names = backend_->Devices();
-    if (names.empty()) return false;
-    return device.empty() || device == names.front();
+    // The list as last asked for: the per-frame queries must not allocate.
+    if (devices_.empty()) return false;
+    return device.empty() || device == devices_.front();
 }
 
 std::shared_ptr<AudioClip> Microphone::Start(std::string_view device, bool loop, int lengthSeconds,
                                              int frequency) {
+    devices();
     if (!IsDefault(device)) {
         Log::Error("Microphone: no device \"" + std::string(device) + "\"");
         return nullptr;

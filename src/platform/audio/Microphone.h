@@ -18,7 +18,7 @@ public:
     Microphone(std::unique_ptr<CaptureBackend> backend, const Time& time);
     ~Microphone();
 
-    std::vector<std::string> devices() const;
+    const std::vector<std::string>& devices();
     // A new clip of lengthSeconds × frequency samples, or null when there is no such device or it
     // cannot capture. A recording already running on the device is ended first.
     std::shared_ptr<AudioClip> Start(std::string_view device, bool loop, int lengthSeconds, int frequency);
@@ -41,6 +41,7 @@ private:
     int startFrame_ = 0;
     int position_ = 0;
     std::vector<float> captured_;
+    std::vector<std::string> devices_;
 };
 
 }  // namespace tuvik
