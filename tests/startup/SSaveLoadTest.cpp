@@ -3,13 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <csignal>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <sys/resource.h>
 
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
@@ -18,8 +14,11 @@
 #include "platform/core/ProcessState.h"
 #include "platform/core/Scene.h"
 #include "platform/storage/Base64.h"
-#include "platform/storage/TestFolders.h"
 #include "startup/SGamePackageSave.h"
+#include "support/Files.h"
+#include "support/ScopedEnv.h"
+#include "support/ScopedFileSizeLimit.h"
+#include "support/TempDir.h"
 
 namespace tuvik {
 namespace {
@@ -50,19 +49,13 @@ protected:
     }
     void TearDown() override { ProcessState::ResetAll(); }
 
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(temp.path())) names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
     static SGamePackageSave& RecordWith(bool shown) {
         auto& record = SGamePackageSave::GetInstance();
         record.m_IsMicrophoneShow = shown;
         return record;
     }
 
-    test::TempFolder temp;
+    test::TempDir temp;
     test::ScopedEnv dataFolder{"TUVIK_DATA_DIR", temp.path().string()};
     const fs::path file = temp.path() / "SaveGame.dat";
     Engine engine;
@@ -82,7 +75,7 @@ TEST_F(SSaveLoadTest, FirstLaunchLoadsNothingAndRaisesLoadFinishOnce) {
     EXPECT_THAT(recorder->seen, ElementsAre(false));
     EXPECT_FALSE(record.m_IsMicrophoneShow);
     EXPECT_TRUE(log.lines().empty());
-    EXPECT_TRUE(Entries().empty());  // loading creates no file
+    EXPECT_TRUE(temp.Entries().empty());  // loading creates no file
 }
 
 TEST_F(SSaveLoadTest, LoadFinishIsRaisedEvenWithNoRecordAttached) {
@@ -103,7 +96,7 @@ TEST_F(SSaveLoadTest, SaveWritesTheBase64OfTheCompactJsonAndLoadGivesItBack) {
     record.m_IsMicrophoneShow = true;
     SSaveLoad::save();  // replaces the earlier file whole
     EXPECT_EQ(test::ReadBytes(file), kShownFile);
-    EXPECT_THAT(Entries(), ElementsAre("SaveGame.dat"));
+    EXPECT_THAT(temp.Entries(), ElementsAre("SaveGame.dat"));
 
     record.m_IsMicrophoneShow = false;
     SSaveLoad::load(true);
@@ -216,7 +209,7 @@ TEST_F(SSaveLoadTest, ABadFileIsReportedOnceAndChangesNothing) {
 
 TEST_F(SSaveLoadTest, SaveWithNoRecordLogsAndTouchesNothing) {
     SSaveLoad::save();
-    EXPECT_TRUE(Entries().empty());
+    EXPECT_TRUE(temp.Entries().empty());
     test::WriteBytes(file, kShownFile);
     SSaveLoad::save();
     EXPECT_EQ(test::ReadBytes(file), kShownFile);
@@ -239,19 +232,13 @@ TEST_F(SSaveLoadTest, SaveIntoAFolderThatCannotBeCreatedLogsOneLineNamingTheFile
 TEST_F(SSaveLoadTest, ASaveThatRunsOutOfSpaceKeepsTheEarlierFile) {
     test::WriteBytes(file, kShownFile);
     RecordWith(false);
-    // A file-size limit stands in for a full disk: the write fails part-way with EFBIG.
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tight = old;
-    tight.rlim_cur = 8;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
-    SSaveLoad::save();
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        test::ScopedFileSizeLimit fullDisk(8);  // the write fails part-way
+        SSaveLoad::save();
+    }
 
     EXPECT_EQ(test::ReadBytes(file), kShownFile);
-    EXPECT_THAT(Entries(), ElementsAre("SaveGame.dat"));
+    EXPECT_THAT(temp.Entries(), ElementsAre("SaveGame.dat"));
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
     EXPECT_THAT(log.lines()[0].text, HasSubstr(file.string()));

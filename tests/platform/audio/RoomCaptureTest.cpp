@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
+#include "support/TempDir.h"
 
 namespace tuvik {
 namespace {
@@ -28,13 +28,6 @@ std::int64_t Floor(std::int64_t frame, int rate, int fps) { return (frame - 1) *
 
 class RoomCaptureTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string name = (fs::temp_directory_path() / "tuvik-room-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr);
-        dir = name;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     fs::path Wav(const std::string& name, int rate, int channels, const std::vector<float>& samples) {
         WavWriter writer(dir / name, rate, channels);
         writer.Write(samples);
@@ -67,7 +60,7 @@ protected:
         return all;
     }
 
-    fs::path dir;
+    test::TempDir dir;
 };
 
 // ---- alignment with the frame clock ----

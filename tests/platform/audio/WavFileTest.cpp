@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
+#include "support/Files.h"
+#include "support/TempDir.h"
 
 namespace tuvik {
 namespace {
@@ -245,19 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, WavMalformedTest, ::testing::ValuesIn(BadCases(
 
 class WavFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string name = (fs::temp_directory_path() / "tuvik-wav-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr);
-        dir = name;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    static std::string Slurp(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    fs::path dir;
+    test::TempDir dir;
 };
 
 TEST_F(WavFileTest, OpenReportsWhyItCannot) {
@@ -271,7 +260,7 @@ TEST_F(WavFileTest, OpenReportsWhyItCannot) {
     };
     EXPECT_EQ(message(dir / "missing.wav"),
               "cannot open " + (dir / "missing.wav").string() + ": No such file or directory");
-    EXPECT_EQ(message(dir), "cannot open " + dir.string() + ": Is a directory");
+    EXPECT_EQ(message(dir.path()), "cannot open " + dir.path().string() + ": Is a directory");
 
     std::ofstream(dir / "text.wav") << "hello";
     EXPECT_EQ(message(dir / "text.wav"), (dir / "text.wav").string() + ": not a WAV file (no RIFF header)");
@@ -297,7 +286,7 @@ TEST_F(WavFileTest, WriterOutputReadsBackExactly) {
     EXPECT_EQ(ReadAll(reader, 333), samples);
 
     // The sizes the reader does not need must be right for every other program.
-    std::string bytes = Slurp(dir / "out.wav");
+    std::string bytes = test::ReadBytes(dir / "out.wav");
     auto u32 = [&](std::size_t at) { return static_cast<std::uint32_t>(
         static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8 |
         static_cast<unsigned char>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24); };
@@ -335,7 +324,7 @@ TEST_F(WavFileTest, AnUnfinishedWriterLeavesTheOldFile) {
     }
     WavReader reader = WavReader::Open(dir / "take.wav");
     EXPECT_THAT(ReadAll(reader), ElementsAreArray({0.5f}));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(WavFileTest, WriterRefusesMisuse) {
@@ -346,7 +335,7 @@ TEST_F(WavFileTest, WriterRefusesMisuse) {
     writer.Finish();
     EXPECT_THROW(writer.Write(std::vector<float>{1, 2}), std::logic_error);
     EXPECT_THROW(writer.Finish(), std::logic_error);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -3,17 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <csignal>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
-#include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include "support/Files.h"
+#include "support/ScopedFileSizeLimit.h"
+#include "support/TempDir.h"
 
 namespace tuvik {
 namespace {
@@ -25,48 +22,23 @@ using ::testing::HasSubstr;
 
 class AtomicFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string name = (fs::temp_directory_path() / "tuvik-atomic-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr);
-        dir = name;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    static std::string Slurp(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    static void Put(const fs::path& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-
-    fs::path dir;
+    test::TempDir dir;
 };
 
 TEST_F(AtomicFileTest, CommitReplacesTheTargetAndLeavesNothingElse) {
-    Put(dir / "SaveGame.dat", "old contents, longer than the new ones");
+    test::WriteBytes(dir / "SaveGame.dat", "old contents, longer than the new ones");
     ::chmod((dir / "SaveGame.dat").c_str(), 0640);
 
     AtomicFile file(dir / "SaveGame.dat");
     file.Write("SIZE????");
     file.Write("body");
-    EXPECT_EQ(Slurp(dir / "SaveGame.dat"), "old contents, longer than the new ones");
+    EXPECT_EQ(test::ReadBytes(dir / "SaveGame.dat"), "old contents, longer than the new ones");
     file.WriteAt(4, "0012");
     EXPECT_EQ(file.size(), 12u);
     file.Commit();
 
-    EXPECT_EQ(Slurp(dir / "SaveGame.dat"), "SIZE0012body");
-    EXPECT_THAT(Entries(), ElementsAre("SaveGame.dat"));
+    EXPECT_EQ(test::ReadBytes(dir / "SaveGame.dat"), "SIZE0012body");
+    EXPECT_THAT(dir.Entries(), ElementsAre("SaveGame.dat"));
     EXPECT_EQ(fs::status(dir / "SaveGame.dat").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
@@ -75,21 +47,21 @@ TEST_F(AtomicFileTest, ANewTargetAppearsOnlyOnCommit) {
     AtomicFile file(dir / "new.dat");
     file.Write("abc");
     EXPECT_FALSE(fs::exists(dir / "new.dat"));
-    EXPECT_EQ(Entries().size(), 1u);  // the temporary file, beside the target
-    EXPECT_THAT(Entries()[0], HasSubstr("new.dat.tmp-"));
+    EXPECT_EQ(dir.Entries().size(), 1u);  // the temporary file, beside the target
+    EXPECT_THAT(dir.Entries()[0], HasSubstr("new.dat.tmp-"));
     file.Commit();
-    EXPECT_EQ(Slurp(dir / "new.dat"), "abc");
-    EXPECT_THAT(Entries(), ElementsAre("new.dat"));
+    EXPECT_EQ(test::ReadBytes(dir / "new.dat"), "abc");
+    EXPECT_THAT(dir.Entries(), ElementsAre("new.dat"));
 }
 
 TEST_F(AtomicFileTest, WithoutCommitTheOldFileSurvivesAndTheTempIsRemoved) {
-    Put(dir / "SaveGame.dat", "old");
+    test::WriteBytes(dir / "SaveGame.dat", "old");
     {
         AtomicFile file(dir / "SaveGame.dat");
         file.Write("half of the new fi");
     }
-    EXPECT_EQ(Slurp(dir / "SaveGame.dat"), "old");
-    EXPECT_THAT(Entries(), ElementsAre("SaveGame.dat"));
+    EXPECT_EQ(test::ReadBytes(dir / "SaveGame.dat"), "old");
+    EXPECT_THAT(dir.Entries(), ElementsAre("SaveGame.dat"));
 }
 
 TEST_F(AtomicFileTest, AMissingFolderIsReportedWithPathAndReason) {
@@ -104,40 +76,35 @@ TEST_F(AtomicFileTest, AMissingFolderIsReportedWithPathAndReason) {
 }
 
 // A file-size limit makes write(2) fail for real, as a full disk would: a short write, then an
-// error. SIGXFSZ is ignored meanwhile so that the failure comes back as EFBIG.
+// error.
 TEST_F(AtomicFileTest, AFailingWriteKeepsTheOldFileAndRemovesTheTemp) {
-    Put(dir / "SaveGame.dat", "old");
+    test::WriteBytes(dir / "SaveGame.dat", "old");
     AtomicFile file(dir / "SaveGame.dat");
 
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string error;
-    try {
-        file.Write(std::string(600, 'x'));
-        file.Write(std::string(600, 'y'));  // crosses the limit
-    } catch (const std::runtime_error& e) {
-        error = e.what();
+    {
+        test::ScopedFileSizeLimit limit(1000);
+        try {
+            file.Write(std::string(600, 'x'));
+            file.Write(std::string(600, 'y'));  // crosses the limit
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
     }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_THAT(error, AllOf(HasSubstr("cannot write " + (dir / "SaveGame.dat").string()),
                              HasSubstr("File too large")));
-    EXPECT_EQ(Slurp(dir / "SaveGame.dat"), "old");
-    EXPECT_THAT(Entries(), ElementsAre("SaveGame.dat"));
+    EXPECT_EQ(test::ReadBytes(dir / "SaveGame.dat"), "old");
+    EXPECT_THAT(dir.Entries(), ElementsAre("SaveGame.dat"));
     // Spent: a later commit cannot put the half-written file in place.
     EXPECT_THROW(file.Commit(), std::runtime_error);
-    EXPECT_EQ(Slurp(dir / "SaveGame.dat"), "old");
+    EXPECT_EQ(test::ReadBytes(dir / "SaveGame.dat"), "old");
 }
 
 TEST_F(AtomicFileTest, AFailingRenameKeepsTheTargetAndRemovesTheTemp) {
     // A folder with something in it cannot be renamed over.
     fs::create_directory(dir / "SaveGame.dat");
-    Put(dir / "SaveGame.dat" / "inside", "kept");
+    test::WriteBytes(dir / "SaveGame.dat" / "inside", "kept");
     AtomicFile file(dir / "SaveGame.dat");
     file.Write("new");
     try {
@@ -146,8 +113,8 @@ TEST_F(AtomicFileTest, AFailingRenameKeepsTheTargetAndRemovesTheTemp) {
     } catch (const std::runtime_error& e) {
         EXPECT_THAT(e.what(), HasSubstr("cannot replace " + (dir / "SaveGame.dat").string() + ": "));
     }
-    EXPECT_EQ(Slurp(dir / "SaveGame.dat" / "inside"), "kept");
-    EXPECT_THAT(Entries(), ElementsAre("SaveGame.dat"));
+    EXPECT_EQ(test::ReadBytes(dir / "SaveGame.dat" / "inside"), "kept");
+    EXPECT_THAT(dir.Entries(), ElementsAre("SaveGame.dat"));
 }
 
 TEST_F(AtomicFileTest, MisuseIsRefused) {
@@ -158,11 +125,11 @@ TEST_F(AtomicFileTest, MisuseIsRefused) {
     file.Commit();
     EXPECT_THROW(file.Write("more"), std::runtime_error);
     EXPECT_THROW(file.Commit(), std::runtime_error);
-    EXPECT_EQ(Slurp(dir / "a.dat"), "1234");
+    EXPECT_EQ(test::ReadBytes(dir / "a.dat"), "1234");
 }
 
 TEST_F(AtomicFileTest, AMovedFileCommitsOnceAndCleansUpOnce) {
-    Put(dir / "a.dat", "old");
+    test::WriteBytes(dir / "a.dat", "old");
     AtomicFile first(dir / "a.dat");
     first.Write("new");
     AtomicFile second(std::move(first));
@@ -171,10 +138,10 @@ TEST_F(AtomicFileTest, AMovedFileCommitsOnceAndCleansUpOnce) {
         dropped.Write("dropped");
         second = std::move(dropped);  // discards the temp that held "new"
     }
-    EXPECT_THAT(Entries().size(), 2u);  // a.dat and b.dat's temp
+    EXPECT_THAT(dir.Entries().size(), 2u);  // a.dat and b.dat's temp
     second.Commit();
-    EXPECT_EQ(Slurp(dir / "a.dat"), "old");
-    EXPECT_THAT(Entries(), ElementsAre("a.dat", "b.dat"));
+    EXPECT_EQ(test::ReadBytes(dir / "a.dat"), "old");
+    EXPECT_THAT(dir.Entries(), ElementsAre("a.dat", "b.dat"));
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include "platform/core/Log.h"
-#include "platform/storage/TestFolders.h"
+#include "support/Files.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 
 namespace tuvik {
 namespace {
@@ -18,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using test::ScopedEnv;
-using test::TempFolder;
+using test::TempDir;
 
 using Var = std::optional<std::string>;
 constexpr std::nullopt_t unset = std::nullopt;
@@ -63,7 +65,7 @@ TEST(DataFolderTest, WithoutHomeTheAccountsHomeFolderIsUsed) {
 }
 
 TEST(DataFolderTest, PathCreatesTheFolderAndItsParents) {
-    TempFolder temp;
+    TempDir temp;
     ScopedEnv own("TUVIK_DATA_DIR", unset);
     ScopedEnv xdg("XDG_DATA_HOME", (temp.path() / "a/b").string());
     Log::Capture log;
@@ -74,7 +76,7 @@ TEST(DataFolderTest, PathCreatesTheFolderAndItsParents) {
 }
 
 TEST(DataFolderTest, AFolderThatCannotBeCreatedIsReportedAndItsPathStillReturned) {
-    TempFolder temp;
+    TempDir temp;
     test::WriteBytes(temp.path() / "file", "x");
     const fs::path wanted = temp.path() / "file/data";  // under a regular file: fails even as root
     ScopedEnv own("TUVIK_DATA_DIR", wanted.string());

@@ -3,13 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
 #include <sys/stat.h>
 
-#include "platform/storage/TestFolders.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
 
 namespace tuvik {
 namespace {
@@ -20,13 +19,7 @@ using ::testing::HasSubstr;
 
 class FileStoreTest : public ::testing::Test {
 protected:
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(temp.path())) names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    test::TempFolder temp;
+    test::TempDir temp;
     fs::path file = temp.path() / "SaveGame.dat";
 };
 
@@ -39,7 +32,7 @@ TEST_F(FileStoreTest, WriteCreatesOrReplacesTheWholeFile) {
     auto read = FileStore::Read(file, 100);
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(read.value(), std::string("sh\0rt", 5));
-    EXPECT_THAT(Entries(), ElementsAre("SaveGame.dat"));  // no temporary file left beside it
+    EXPECT_THAT(temp.Entries(), ElementsAre("SaveGame.dat"));  // no temporary file left beside it
 }
 
 TEST_F(FileStoreTest, RemoveDeletesFilesOnlyAndToleratesAMissingOne) {
@@ -93,7 +86,7 @@ TEST_F(FileStoreTest, AFailedWriteNamesTheFileAndLeavesNothingBehind) {
     ASSERT_FALSE(written.ok());
     EXPECT_THAT(written.error(), HasSubstr(nowhere.string()));
     EXPECT_THAT(written.error(), HasSubstr("No such file or directory"));
-    EXPECT_TRUE(Entries().empty());
+    EXPECT_TRUE(temp.Entries().empty());
 }
 
 }  // namespace
