@@ -291,6 +291,23 @@ TEST_F(TalkListenTest, NoMicrophoneMeansNoCalibration) {
     EXPECT_THAT(journal.entries, IsEmpty());
 }
 
+TEST_F(TalkListenTest, WithoutAnAudioPlayerItSaysSoAndHearsNothing) {
+    Log::Capture log;
+    test::WriteWav(dir / "room.wav", test::FrameLevels(levels), 11025);
+    engine = std::make_unique<Engine>(EngineOptions{.microphone = RoomCapture::FromWav(dir / "room.wav", 25)});
+    auto& scene = engine->CreateScene("main");
+    talk = &scene.CreateObject("Tuvik").AddComponent<TalkListen>();
+    scene.CreateObject("Character").AddComponent<Recorder>(journal).Attach(*talk);
+    engine->Step();
+    talk->EnableTalking();
+    RunTo(60);
+    EXPECT_EQ(log.Count("TalkListen: no audio player on \"Tuvik\", the repeat stays silent"), 1);
+    EXPECT_THAT(journal.entries, ElementsAre("StartCalibrating@2", "StopCalibrating@20"));
+    EXPECT_FLOAT_EQ(talk->startSensitivy(), 35.0f) << "every reading is 0 without the player's clip";
+    talk->Speak();
+    EXPECT_EQ(journal.entries.back(), "StartSpeaking@60");
+}
+
 TEST_F(TalkListenTest, DisablingTheComponentStopsItsRoutinesForGood) {
     Build();
     RunTo(10);

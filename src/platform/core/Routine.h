@@ -36,7 +36,6 @@ public:
         void unhandled_exception();
 
         struct Awaiter {
-            promise_type& promise;
             bool ready;
             bool await_ready() const noexcept { return ready; }
             void await_suspend(std::coroutine_handle<>) const noexcept {}
@@ -44,18 +43,18 @@ public:
         };
         Awaiter await_transform(NextFrame) {
             wait = WaitKind::NextFrame;
-            return {*this, false};
+            return {false};
         }
         Awaiter await_transform(Seconds s) {
             wait = WaitKind::Seconds;
             seconds = s.seconds;
-            return {*this, false};
+            return {false};
         }
         Awaiter await_transform(Until until) {
-            if (until.condition()) return {*this, true};
+            if (until.condition()) return {true};
             wait = WaitKind::Until;
             condition = std::move(until.condition);
-            return {*this, false};
+            return {false};
         }
     };
     using Handle = std::coroutine_handle<promise_type>;
