@@ -22,7 +22,7 @@ class Microphone;
 struct EngineOptions {
     int fps = 25;                                  // the fixed frame rate of the headless loop
     std::uint32_t seed = 5489u;                    // seeds the process's random generator
-    std::unique_ptr<CaptureBackend> microphone;    // null: a silent room
+    std::unique_ptr<CaptureBackend> microphone = nullptr;  // null: a silent room
 };
 
 // Runs frames: one deterministic step at a time, each in the order written in docs/engine.md.
