@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/RoomCapture.h"
 #include "platform/audio/WavFile.h"
@@ -50,7 +51,8 @@ std::filesystem::path MakeRoom(double seconds) {
 void BM_ListenFrame(benchmark::State& state) {
     ProcessState::ResetAll();
     SPermanetVariables::isMicrophonePermitted = true;
-    Engine engine({.microphone = RoomCapture::FromWav(MakeRoom(600), 25)});
+    Engine engine;
+    AudioSystem::Install(engine, RoomCapture::FromWav(MakeRoom(600), 25));
     auto& tuvik = engine.CreateScene("bench").CreateObject("Tuvik");
     tuvik.AddComponent<AudioSource>();
     auto& talk = tuvik.AddComponent<TalkListen>();

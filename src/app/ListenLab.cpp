@@ -1,10 +1,10 @@
 #include "app/ListenLab.h"
 
-#include <CLI/CLI.hpp>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/audio/Microphone.h"
 #include "platform/audio/RoomCapture.h"
 #include "platform/audio/WavFile.h"
@@ -57,7 +57,7 @@ public:
         // The component reads its recording position just after raising this; the driver reads
         // the same position, which cannot move within the call.
         auto e = Event("StartListening");
-        e["delay"] = engine().microphone().GetPosition("");
+        e["delay"] = AudioSystem::Of(engine()).microphone().GetPosition("");
         log_.Write(e);
     }
     void OnStopListening() {
@@ -138,13 +138,14 @@ int RunListenLab(const ListenLabOptions& options, std::ostream& out, std::ostrea
 
         EventLog events(options.events, out);
         std::optional<WavWriter> heard;
-        if (options.heard) heard.emplace(*options.heard, Engine::kOutputRate, 2, WavWriter::Encoding::Pcm16);
+        if (options.heard) heard.emplace(*options.heard, AudioSystem::kOutputRate, 2, WavWriter::Encoding::Pcm16);
 
         ProcessState::ResetAll();
         SPermanetVariables::isMicrophonePermitted = options.permissionGranted;
         {
-            Engine engine({.fps = options.fps, .microphone = std::move(room)});
-            if (heard) engine.SetAudioListener([&](std::span<const float> frame) { heard->Write(frame); });
+            Engine engine({.fps = options.fps});
+            auto& audio = AudioSystem::Install(engine, std::move(room));
+            if (heard) audio.SetListener([&](std::span<const float> frame) { heard->Write(frame); });
             auto& scene = engine.CreateScene("listen lab");
             auto& tuvik = scene.CreateObject("Tuvik");
             tuvik.AddComponent<AudioSource>();
@@ -168,48 +169,6 @@ int RunListenLab(const ListenLabOptions& options, std::ostream& out, std::ostrea
         errors << e.what() << "\n";
         return 2;
     }
-}
-
-int ListenLabMain(const std::vector<std::string>& args, const ListenLabOptions& defaults, std::ostream& out,
-                  std::ostream& errors) {
-    ListenLabOptions options = defaults;
-    const std::string program = args.empty() ? "tuvik-listen" : std::filesystem::path(args[0]).filename().string();
-    CLI::App cli{"Runs the listen-and-repeat component on a recorded room, headless.", program};
-    std::string mic, events, heard, permission = "granted";
-    double seconds = -1;
-    if (options.microphone) mic = options.microphone->string();
-    if (options.events) events = options.events->string();
-    if (options.heard) heard = options.heard->string();
-    cli.add_option("--mic", mic, "WAV file: the sound of the room from the start of the run");
-    cli.add_option("--events", events, "write the notifications as JSON lines to this file (- for stdout)");
-    cli.add_option("--out", heard, "write everything the app played to this WAV file");
-    cli.add_option("--seconds", seconds, "app time to run (default: the recording's length + 5 s)");
-    cli.add_option("--permission", permission, "microphone permission")->check(CLI::IsMember({"granted", "denied"}));
-    cli.add_flag("--no-microphone", options.noMicrophone, "run with no microphone at all");
-    cli.add_option("--pose-seconds", options.poseSeconds, "the character's pose time before each call back");
-    cli.add_option("--fps", options.fps, "frames per second");
-
-    std::vector<std::string> rest(args.size() > 1 ? args.begin() + 1 : args.end(), args.end());
-    std::reverse(rest.begin(), rest.end());  // CLI11 takes a vector in reverse order
-    try {
-        cli.parse(rest);
-    } catch (const CLI::CallForHelp&) {
-        out << cli.help();
-        return 0;
-    } catch (const CLI::ParseError& e) {
-        errors << program << ": " << e.what() << "\n";
-        return 2;
-    }
-    options.microphone = mic.empty() ? std::nullopt : std::optional<std::filesystem::path>(mic);
-    options.events = events.empty() ? std::nullopt : std::optional<std::filesystem::path>(events);
-    options.heard = heard.empty() ? std::nullopt : std::optional<std::filesystem::path>(heard);
-    options.permissionGranted = permission == "granted";
-    if (seconds >= 0 || cli.count("--seconds")) options.seconds = seconds;
-
-    std::ostringstream problem;
-    const int code = RunListenLab(options, out, problem);
-    if (code != 0) errors << program << ": " << problem.str();
-    return code;
 }
 
 }  // namespace tuvik

@@ -8,7 +8,7 @@ namespace tuvik {
 std::shared_ptr<SGamePackageSave> SGamePackageSave::current;
 
 namespace {
-ProcessStateReset resetRecord{[] { SGamePackageSave::current.reset(); }};
+ProcessStateReset resetRecord{"SGamePackageSave.current", ResetStage::Managers, [] { SGamePackageSave::current.reset(); }};
 }  // namespace
 
 SGamePackageSave& SGamePackageSave::GetInstance() {

@@ -10,7 +10,7 @@ bool SPermanetVariables::isMicrophonePermitted = false;
 bool SPermanetVariables::isMicrophoneShow = false;
 
 namespace {
-ProcessStateReset resetFlags{[] {
+ProcessStateReset resetFlags{"SPermanetVariables", ResetStage::Records, [] {
     SPermanetVariables::isMicrophonePermitted = false;
     SPermanetVariables::isMicrophoneShow = false;
 }};

@@ -17,7 +17,7 @@ std::weak_ptr<Record> SSaveLoad::pkgInstance;
 
 namespace {
 
-ProcessStateReset resetModule{[] {
+ProcessStateReset resetModule{"SSaveLoad", ResetStage::Managers, [] {
     SSaveLoad::loadFinish.RemoveAllListeners();
     SSaveLoad::pkgInstance.reset();
 }};

@@ -6,6 +6,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/audio/Microphone.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -19,7 +20,7 @@ namespace tuvik {
 Ref<TalkListen> TalkListen::instance;
 
 namespace {
-ProcessStateReset resetInstance{[] { TalkListen::instance.reset(); }};
+ProcessStateReset resetInstance{"TalkListen.instance", ResetStage::SceneInstances, [] { TalkListen::instance.reset(); }};
 
 constexpr const char* kDefaultDevice = "";
 
@@ -79,14 +80,14 @@ void TalkListen::Speak() {
 void TalkListen::StopSpeak() { StopSpeaking.Raise(); }
 
 bool TalkListen::StartRecording() {
-    auto clip = engine().microphone().Start(kDefaultDevice, true, kRecordingSeconds, kMicrophoneRate);
+    auto clip = AudioSystem::Of(engine()).microphone().Start(kDefaultDevice, true, kRecordingSeconds, kMicrophoneRate);
     if (auto* source = audioSource_.get()) source->SetClip(clip);
     return clip != nullptr;
 }
 
 Routine TalkListen::Calibrate() {
     co_await NextFrame{};
-    if (engine().microphone().devices().empty() || !SPermanetVariables::isMicrophonePermitted) co_return;
+    if (AudioSystem::Of(engine()).microphone().devices().empty() || !SPermanetVariables::isMicrophonePermitted) co_return;
 
     isCalibrated_ = false;
     StartCalibrating.Raise();
@@ -102,12 +103,12 @@ Routine TalkListen::Calibrate() {
     startSensitivy_ = startSensitivyOffset + background;
     stopSensitivy_ = stopSensitivyOffset + background;
     isCalibrated_ = true;
-    engine().microphone().End(kDefaultDevice);
+    AudioSystem::Of(engine()).microphone().End(kDefaultDevice);
     StopCalibrating.Raise();
 }
 
 Routine TalkListen::TalkingLoop() {
-    auto& microphone = engine().microphone();
+    auto& microphone = AudioSystem::Of(engine()).microphone();
     for (;;) {
         co_await Until{[this] { return isCalibrated_; }};
         if (!firstTimeEnabled) {
@@ -128,17 +129,20 @@ Routine TalkListen::TalkingLoop() {
         StartListening.Raise();
         delay_ = microphone.GetPosition(kDefaultDevice);
         startListeningTime_ = static_cast<float>(time().time);
+        startedListeningAt_ = time().time;
 
         co_await Until{[this] { return detectStopActivity() == 0 || disabled_; }};
         if (!disabled_) {
-            stopListeningTime_ = static_cast<float>(time().time) - startListeningTime_;
+            // From the exact times: after hours of running, a difference of two float times is off
+            // by milliseconds, and StopSpeak would land a frame late.
+            stopListeningTime_ = static_cast<float>(time().time - startedListeningAt_);
             StopListening.Raise();
         }
     }
 }
 
 float TalkListen::GetMicrophoneVolume() {
-    auto& microphone = engine().microphone();
+    auto& microphone = AudioSystem::Of(engine()).microphone();
     if (!microphone.IsRecording(kDefaultDevice)) return 0;
     const int position = microphone.GetPosition(kDefaultDevice);
     if (position <= kReadingWindow) return 0;

@@ -80,6 +80,7 @@ private:
     int stopIndex_ = 0;
     int calibrateIndex_ = 0;
     float startListeningTime_ = 0;
+    double startedListeningAt_ = 0;
     float stopListeningTime_ = 0;
     int delay_ = 0;
     std::array<float, kReadingWindow> window_{};  // reused by every reading: no allocation per frame

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Microphone.h"
 #include "platform/audio/RoomCapture.h"
@@ -73,7 +74,8 @@ protected:
             test::WriteWav(dir / "room.wav", test::FrameLevels(levels), 11025);
             capture = RoomCapture::FromWav(dir / "room.wav", 25);
         }
-        engine = std::make_unique<Engine>(EngineOptions{.microphone = std::move(capture)});
+        engine = std::make_unique<Engine>();
+        AudioSystem::Install(*engine, std::move(capture));
         auto& scene = engine->CreateScene("main");
         auto& tuvik = scene.CreateObject("Tuvik");
         source = &tuvik.AddComponent<AudioSource>();
@@ -87,7 +89,7 @@ protected:
     void RunTo(int frame) {
         while (engine->time().frameCount < frame) engine->Step();
     }
-    Microphone& mic() { return engine->microphone(); }
+    Microphone& mic() { return AudioSystem::Of(*engine).microphone(); }
 
     test::TempDir dir;
     std::vector<float> levels;
@@ -294,7 +296,8 @@ TEST_F(TalkListenTest, NoMicrophoneMeansNoCalibration) {
 TEST_F(TalkListenTest, WithoutAnAudioPlayerItSaysSoAndHearsNothing) {
     Log::Capture log;
     test::WriteWav(dir / "room.wav", test::FrameLevels(levels), 11025);
-    engine = std::make_unique<Engine>(EngineOptions{.microphone = RoomCapture::FromWav(dir / "room.wav", 25)});
+    engine = std::make_unique<Engine>();
+    AudioSystem::Install(*engine, RoomCapture::FromWav(dir / "room.wav", 25));
     auto& scene = engine->CreateScene("main");
     talk = &scene.CreateObject("Tuvik").AddComponent<TalkListen>();
     scene.CreateObject("Character").AddComponent<Recorder>(journal).Attach(*talk);

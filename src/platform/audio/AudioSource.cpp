@@ -3,26 +3,29 @@
 #include <algorithm>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 
 namespace tuvik {
 
+AudioMixer& AudioSource::Mixer() const { return AudioSystem::Of(engine()).mixer(); }
+
 void AudioSource::Awake() {
-    voice_ = engine().mixer().CreateVoice();
-    hasVoice_ = true;
-    engine().RegisterAudioSource(*this);
+    voice_ = Mixer().CreateVoice();
+    hasVoice_ = voice_ != 0;
+    AudioSystem::Of(engine()).Register(*this);
 }
 
 void AudioSource::OnDisable() { Stop(); }
 
 void AudioSource::OnDestroy() {
-    if (hasVoice_) engine().mixer().DestroyVoice(voice_);
+    if (hasVoice_) Mixer().DestroyVoice(voice_);
     hasVoice_ = false;
 }
 
 void AudioSource::PushSettings() {
     if (!hasVoice_) return;
-    auto& mixer = engine().mixer();
+    auto& mixer = Mixer();
     mixer.SetLoop(voice_, loop);
     mixer.SetGain(voice_, mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f));
     mixer.SetPitch(voice_, std::max(pitch, 0.0f));
@@ -33,16 +36,16 @@ void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
     paused_ = false;
     started_ = false;
     startTime_ = 0;
-    if (hasVoice_) engine().mixer().SetClip(voice_, clip_);
+    if (hasVoice_) Mixer().SetClip(voice_, clip_);
 }
 
 bool AudioSource::PlayedOut() const {
-    return started_ && !paused_ && hasVoice_ && !engine().mixer().IsPlaying(voice_);
+    return started_ && !paused_ && hasVoice_ && !Mixer().IsPlaying(voice_);
 }
 
 float AudioSource::time() const {
     if (PlayedOut()) return 0;
-    if (started_) return static_cast<float>(engine().mixer().Position(voice_));
+    if (started_) return static_cast<float>(Mixer().Position(voice_));
     return startTime_;
 }
 
@@ -52,13 +55,13 @@ void AudioSource::SetTime(float seconds) {
     startTime_ = seconds;
     if (PlayedOut()) started_ = false;
     if (!started_) return;
-    auto& mixer = engine().mixer();
+    auto& mixer = Mixer();
     mixer.Play(voice_, seconds);
     if (paused_) mixer.Pause(voice_);
 }
 
 bool AudioSource::isPlaying() const {
-    return hasVoice_ && !paused_ && engine().mixer().IsPlaying(voice_);
+    return hasVoice_ && !paused_ && Mixer().IsPlaying(voice_);
 }
 
 void AudioSource::Play() {
@@ -67,26 +70,26 @@ void AudioSource::Play() {
     PushSettings();
     paused_ = false;
     started_ = true;
-    engine().mixer().Play(voice_, startTime_);
+    Mixer().Play(voice_, startTime_);
 }
 
 void AudioSource::Stop() {
     paused_ = false;
     started_ = false;
     startTime_ = 0;
-    if (hasVoice_) engine().mixer().Stop(voice_);
+    if (hasVoice_) Mixer().Stop(voice_);
 }
 
 void AudioSource::Pause() {
     if (!isPlaying()) return;
     paused_ = true;
-    engine().mixer().Pause(voice_);
+    Mixer().Pause(voice_);
 }
 
 void AudioSource::UnPause() {
     if (!paused_) return;
     paused_ = false;
-    engine().mixer().Resume(voice_);
+    Mixer().Resume(voice_);
 }
 
 }  // namespace tuvik

@@ -36,7 +36,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    friend class Engine;
+    friend class AudioSystem;
+    AudioMixer& Mixer() const;
     void PushSettings();
     // Started and since run to the end of a clip that does not loop.
     bool PlayedOut() const;

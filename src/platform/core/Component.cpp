@@ -1,35 +1,69 @@
 #include "platform/core/Component.h"
 
+#include <cmath>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Notification.h"
 #include "platform/core/Scene.h"
 
 namespace tuvik {
 
+std::string DescribeListener(const Component* target) {
+    return "a listener on \"" + (target ? target->gameObject().name() : std::string("?")) + "\"";
+}
+
 Engine& Component::engine() const { return owner_->scene().engine(); }
 const Time& Component::time() const { return engine().time(); }
+
+std::string Component::Describe(const char* hook) const {
+    return std::string(hook) + " on \"" + owner_->name() + "\"";
+}
 
 void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     Refresh();
 }
 
+bool Component::ObjectActive() const { return owner_->activeInHierarchy() && !destroying_; }
+
 void Component::Refresh() {
-    const bool objectActive = owner_->activeInHierarchy() && !destroying_;
-    if (objectActive && !awoken_) {
+    const bool wakes = ObjectActive() && !awoken_;
+    if (wakes) {
         awoken_ = true;
-        Awake();
+        awakening_ = true;
+        CallHook([&] { Awake(); }, "Awake");
+        awakening_ = false;
     }
-    const bool shouldLive = enabled_ && objectActive;
+    // Decided from the state as it is now: Awake may have disabled this component or deactivated
+    // its object, and a hook called from inside has already brought everything in line.
+    const bool shouldLive = enabled_ && ObjectActive();
     if (shouldLive && !live_) {
         live_ = true;
-        OnEnable();
+        CallHook([&] { OnEnable(); }, "OnEnable");
     } else if (!shouldLive && live_) {
         live_ = false;
         StopAllRoutines();
-        OnDisable();
+        CallHook([&] { OnDisable(); }, "OnDisable");
+    } else if (!shouldLive && wakes) {
+        StopAllRoutines();  // started in an Awake that then disabled its component
     }
+}
+
+void Component::Disable() {
+    destroying_ = true;
+    Refresh();
+}
+
+void Component::Finish() {
+    CancelInvoke();
+    if (awoken_) CallHook([&] { OnDestroy(); }, "OnDestroy");  // one that never woke has nothing to undo
+}
+
+void Component::TearDown() {
+    Disable();
+    Finish();
 }
 
 const std::function<void()>* Component::FindInvokable(std::string_view name) const {
@@ -44,7 +78,7 @@ void Component::Invoke(std::string_view name, float delaySeconds) {
 
 void Component::InvokeRepeating(std::string_view name, float delaySeconds, float repeatSeconds) {
     // A repeat of zero would run the call for ever within one frame; one frame is the shortest.
-    engine().Schedule(*this, name, delaySeconds, repeatSeconds > 0 ? repeatSeconds : 0);
+    engine().Schedule(*this, name, delaySeconds, repeatSeconds > 0 || !std::isfinite(repeatSeconds) ? repeatSeconds : 0);
 }
 
 void Component::CancelInvoke(std::string_view name) { engine().Cancel(*this, name); }
@@ -52,7 +86,8 @@ void Component::CancelInvoke() { engine().CancelAll(*this); }
 bool Component::IsInvoking(std::string_view name) const { return engine().HasScheduled(*this, name); }
 
 RoutineId Component::StartRoutine(Routine routine) {
-    if (!live_) {
+    const bool enabledNow = live_ || (awakening_ && enabled_ && ObjectActive());
+    if (!enabledNow) {
         Log::Error("a routine cannot start on a component that is disabled or inactive");
         return 0;
     }

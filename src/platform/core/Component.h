@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Guard.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 
@@ -17,8 +18,18 @@ struct Time;
 
 using RoutineId = std::uint64_t;
 
+// How a scene adds a component with authored values: `settings` runs on the new component before
+// its Awake (as a scene loader applies what the editor stored), and `enabled` says whether it
+// starts enabled.
+template <class T>
+struct Authored {
+    std::function<void(T&)> settings;
+    bool enabled = true;
+};
+
 // A piece of behaviour on a scene object. Settings are public fields of the subclass; the engine
-// calls the lifecycle hooks below (see docs/engine.md for their order within a frame).
+// calls the lifecycle hooks below (see docs/engine.md for their order within a frame). A hook that
+// throws ends with one error line and the frame goes on.
 class Component : public std::enable_shared_from_this<Component> {
 public:
     virtual ~Component() = default;
@@ -47,7 +58,8 @@ public:
     void CancelInvoke();                       // drops all of this component's pending calls
     bool IsInvoking(std::string_view name) const;
 
-    // Routines stop for good when the component is disabled or destroyed.
+    // Accepted while the component is enabled on an active object, from its Awake on. Routines stop
+    // for good when the component is disabled or destroyed.
     RoutineId StartRoutine(Routine routine);
     void StopRoutine(RoutineId id);
     void StopAllRoutines();
@@ -73,17 +85,29 @@ private:
         std::function<void()> call;
     };
     const std::function<void()>* FindInvokable(std::string_view name) const;
+    bool ObjectActive() const;
     // Brings the live state in line with enabled/active/destroyed, calling Awake, OnEnable, OnDisable.
     void Refresh();
+    // Destruction: disabled (OnDisable if live), its calls cancelled, then OnDestroy if it woke.
+    void Disable();
+    void Finish();
+    void TearDown();
+    template <class F>
+    void CallHook(F&& hook, const char* name) {
+        CallGuarded(hook, [&] { return Describe(name); });
+    }
+    std::string Describe(const char* hook) const;
 
     GameObject* owner_ = nullptr;
     std::uint64_t creationIndex_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
+    bool awakening_ = false;
     bool live_ = false;
     bool started_ = false;
     bool destroying_ = false;
     std::vector<Invokable> invokables_;
+    std::vector<std::uint64_t> pendingInvocations_;  // the engine's ids of this component's calls
 };
 
 }  // namespace tuvik

@@ -1,15 +1,12 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
-#include "platform/audio/AudioMixer.h"
-#include "platform/audio/AudioSource.h"
-#include "platform/audio/Microphone.h"
-#include "platform/audio/RoomCapture.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Guard.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
 
 namespace tuvik {
 namespace {
@@ -17,53 +14,85 @@ namespace {
 // 1 s must not slip to the next frame because 25 × 0.04 came out a hair under 1.
 constexpr double kDueSlack = 1e-6;
 
-// Frames of output audio that belong to engine frame n, so that the sum over frames is exact.
-int AudioFramesOf(int frame, int fps) {
-    auto edge = [&](std::int64_t n) { return n * Engine::kOutputRate / fps; };
-    return static_cast<int>(edge(frame) - edge(frame - 1));
+Engine* runningEngine = nullptr;
+
+// App code speaks seconds as floats, but means the decimal it wrote: 100.12f is 100.1200027 and
+// would fall due a frame after 100.12 s. The shortest decimal that reads back as the same float is
+// the value meant, taken as a double.
+double DecimalSeconds(float seconds) {
+    char text[32];
+    auto written = std::to_chars(text, text + sizeof text, seconds);
+    double value = seconds;
+    std::from_chars(text, written.ptr, value);
+    return value;
 }
+
+std::string Quoted(const GameObject& object) { return "\"" + object.name() + "\""; }
 }  // namespace
 
-Engine::Engine(EngineOptions options) : fps_(options.fps > 0 ? options.fps : 25) {
+Engine::Engine(EngineOptions options)
+    : fps_(options.fps > 0 ? options.fps : 25), previousRunning_(runningEngine) {
     Random::Seed(options.seed);
-    auto capture = options.microphone ? std::move(options.microphone) : RoomCapture::Silence(fps_);
-    microphone_ = std::make_unique<Microphone>(std::move(capture), time_);
+    runningEngine = this;
 }
 
 Engine::~Engine() {
-    // Objects go first (their OnDestroy may still reach the mixer); then nothing runs any more.
-    for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) it->reset();
-    scenes_.clear();
+    // Scenes go first, the newest first and the persistent scene last (their OnDestroy may still
+    // reach a system). A hook may create objects or scenes while this runs: those go too.
+    while (!scenes_.empty()) {
+        auto scene = std::move(scenes_.back());
+        scenes_.pop_back();
+        scene.reset();
+    }
+    persistentScene_.reset();
+    scenes_.clear();  // a persistent object's OnDestroy may have made one more
     for (auto& r : routines_)
         if (r->handle) r->handle.destroy();
     routines_.clear();
+    systems_.clear();
+    if (runningEngine == this) runningEngine = previousRunning_;
 }
+
+Engine* Engine::running() { return runningEngine; }
 
 Scene& Engine::CreateScene(std::string name) {
     scenes_.push_back(std::make_unique<Scene>(*this, std::move(name)));
     return *scenes_.back();
 }
 
-AudioMixer& Engine::mixer() {
-    if (!mixer_) mixer_ = std::make_unique<AudioMixer>(kOutputRate);
-    return *mixer_;
+Scene& Engine::persistentScene() {
+    if (!persistentScene_) persistentScene_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
+    return *persistentScene_;
 }
 
-void Engine::SetAudioListener(std::function<void(std::span<const float>)> listener) {
-    audioListener_ = std::move(listener);
+void Engine::DontDestroyOnLoad(GameObject& object) {
+    if (object.destroying_) return;
+    object.SetParent(nullptr);
+    object.scene().MoveTo(object, persistentScene());
 }
 
-void Engine::SetFocus(bool focused) {
-    pendingApplicationEvents_.push_back([this, focused] {
-        ForEachLive([&](Component& c) { c.OnApplicationFocus(focused); });
-    });
+void Engine::UnloadScene(Scene& scene) {
+    if (&scene == persistentScene_.get()) {
+        Log::Error("the persistent scene cannot be unloaded");
+        return;
+    }
+    if (std::find(scenesToUnload_.begin(), scenesToUnload_.end(), &scene) == scenesToUnload_.end())
+        scenesToUnload_.push_back(&scene);
 }
 
-void Engine::SetPaused(bool paused) {
-    pendingApplicationEvents_.push_back([this, paused] {
-        ForEachLive([&](Component& c) { c.OnApplicationPause(paused); });
-    });
+void Engine::SetTimeScale(float scale) {
+    if (!std::isfinite(scale)) {
+        Log::Error("time scale must be a finite number, not " + std::to_string(scale) + "; it stays " +
+                   std::to_string(time_.timeScale));
+        return;
+    }
+    scaledTimeBase_ = time_.time;
+    timeScaleFrame_ = time_.frameCount;
+    time_.timeScale = scale < 0 ? 0 : scale;
 }
+
+void Engine::SetFocus(bool focused) { pendingApplicationEvents_.push_back({true, focused}); }
+void Engine::SetPaused(bool paused) { pendingApplicationEvents_.push_back({false, paused}); }
 
 void Engine::Register(const std::shared_ptr<Component>& component) {
     component->creationIndex_ = nextCreationIndex_++;
@@ -80,22 +109,36 @@ void Engine::ForEachLive(F&& f) {
     }
 }
 
+template <class Slot>
+void Engine::RunSystems(Slot slot) {
+    for (auto& system : systems_)
+        CallGuarded([&] { (system.get()->*slot)(time_); }, [] { return std::string("a frame system"); });
+}
+
 // ---- the frame -------------------------------------------------------------------------------
 
-void Engine::Step() {
+void Engine::AdvanceTime() {
     time_.frameCount += 1;
     time_.unscaledDeltaTime = 1.0f / static_cast<float>(fps_);
     time_.deltaTime = time_.unscaledDeltaTime * time_.timeScale;
-    time_.unscaledTime += 1.0 / fps_;
-    time_.time += (1.0 / fps_) * time_.timeScale;
+    // Computed from the frame count rather than summed, so that hours of frames add no rounding.
+    time_.unscaledTime = static_cast<double>(time_.frameCount) / fps_;
+    time_.time = scaledTimeBase_ + static_cast<double>(time_.frameCount - timeScaleFrame_) * time_.timeScale / fps_;
+}
 
-    microphone_->BeginFrame(time_.frameCount);
+void Engine::Step() {
+    AdvanceTime();
+    RunSystems(&FrameSystem::Capture);
     DeliverApplicationEvents();
+    RunSystems(&FrameSystem::Input);
     StartPending();
     UpdateAll();
     RunDueInvocations();
     ResumeRoutines();
-    MixAudio();
+    RunSystems(&FrameSystem::Animate);
+    RunSystems(&FrameSystem::Tween);
+    RunSystems(&FrameSystem::Mix);
+    RunSystems(&FrameSystem::Render);
     CarryOutDestruction();
 }
 
@@ -106,7 +149,13 @@ void Engine::RunFrames(int frames) {
 void Engine::DeliverApplicationEvents() {
     auto events = std::move(pendingApplicationEvents_);
     pendingApplicationEvents_.clear();
-    for (auto& e : events) e();
+    for (const auto& e : events)
+        ForEachLive([&](Component& c) {
+            if (e.focus)
+                c.CallHook([&] { c.OnApplicationFocus(e.value); }, "OnApplicationFocus");
+            else
+                c.CallHook([&] { c.OnApplicationPause(e.value); }, "OnApplicationPause");
+        });
 }
 
 void Engine::StartPending() {
@@ -115,73 +164,115 @@ void Engine::StartPending() {
         auto c = components_[i].lock();
         if (c && c->live_ && !c->started_) {
             c->started_ = true;
-            c->Start();
+            c->CallHook([&] { c->Start(); }, "Start");
         }
     }
 }
 
 void Engine::UpdateAll() {
     ForEachLive([](Component& c) {
-        if (c.started_) c.Update();
+        if (c.started_) c.CallHook([&] { c.Update(); }, "Update");
     });
 }
 
 // ---- delayed calls by name -------------------------------------------------------------------
+// Pending calls live in a map by id; a min-heap orders them by due time, then scheduling order.
+// Cancelling only drops the map entry, and the heap's stale entries are skipped when they surface,
+// so scheduling, cancelling and running a call each cost O(log n).
 
 void Engine::Schedule(Component& component, std::string_view name, float delay, float repeat) {
+    if (component.destroying_) return;
     if (!component.FindInvokable(name)) {
         Log::Error("Invoke: " + component.gameObject().name() + " has no operation named \"" +
                    std::string(name) + "\"");
         return;
     }
-    invocations_.push_back({time_.time + std::max(0.0f, delay), nextInvocationOrder_++,
-                            component.weak_from_this(), &component, std::string(name), repeat});
+    if (!std::isfinite(delay) || !std::isfinite(repeat)) {
+        Log::Error("Invoke: the delay of \"" + std::string(name) + "\" on " + component.gameObject().name() +
+                   " must be a finite number of seconds");
+        return;
+    }
+    const InvocationId id = nextInvocationId_++;
+    const double due = time_.time + std::max(0.0, DecimalSeconds(delay));
+    const double period = repeat < 0 ? -1.0 : DecimalSeconds(repeat);
+    invocations_.emplace(id, Invocation{due, nextInvocationOrder_++, component.weak_from_this(), std::string(name),
+                                        period, component.pendingInvocations_.size()});
+    component.pendingInvocations_.push_back(id);
+    dueQueue_.push({due, invocations_.at(id).order, id});
 }
 
-void Engine::Cancel(const Component& component, std::string_view name) {
-    std::erase_if(invocations_, [&](const Invocation& i) { return i.key == &component && i.name == name; });
+void Engine::Unschedule(InvocationId id) {
+    auto it = invocations_.find(id);
+    if (it == invocations_.end()) return;
+    if (auto target = it->second.target.lock()) {
+        // Swap-remove from the target's list, keeping the moved entry's slot right.
+        auto& pending = target->pendingInvocations_;
+        const std::size_t slot = it->second.slot;
+        pending[slot] = pending.back();
+        invocations_.at(pending[slot]).slot = slot;
+        pending.pop_back();
+    }
+    invocations_.erase(it);
+    // Cancelled entries stay in the heap until they surface; rebuild it when they are most of it.
+    if (dueQueue_.size() > 64 && dueQueue_.size() > 4 * invocations_.size()) {
+        std::vector<Due> live;
+        live.reserve(invocations_.size());
+        for (const auto& [key, call] : invocations_) live.push_back({call.due, call.order, key});
+        dueQueue_ = decltype(dueQueue_)(std::greater<Due>(), std::move(live));
+    }
 }
 
-void Engine::CancelAll(const Component& component) {
-    std::erase_if(invocations_, [&](const Invocation& i) { return i.key == &component; });
+void Engine::Cancel(Component& component, std::string_view name) {
+    // Collected first: unscheduling reorders the list being read.
+    std::vector<InvocationId> doomed;
+    for (InvocationId id : component.pendingInvocations_)
+        if (invocations_.at(id).name == name) doomed.push_back(id);
+    for (InvocationId id : doomed) Unschedule(id);
+}
+
+void Engine::CancelAll(Component& component) {
+    while (!component.pendingInvocations_.empty()) Unschedule(component.pendingInvocations_.back());
 }
 
 bool Engine::HasScheduled(const Component& component, std::string_view name) const {
-    return std::any_of(invocations_.begin(), invocations_.end(),
-                       [&](const Invocation& i) { return i.key == &component && i.name == name; });
+    return std::any_of(component.pendingInvocations_.begin(), component.pendingInvocations_.end(),
+                       [&](InvocationId id) { return invocations_.at(id).name == name; });
 }
 
 void Engine::RunDueInvocations() {
-    struct Due {
-        double due;
-        std::uint64_t order;
-    };
-    std::vector<Due> due;
-    for (const auto& i : invocations_)
-        if (i.due <= time_.time + kDueSlack) due.push_back({i.due, i.order});
-    std::sort(due.begin(), due.end(),
-              [](const Due& a, const Due& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
-
-    for (const Due& d : due) {
-        // An earlier call of this frame may have cancelled or destroyed this one's target.
-        auto it = std::find_if(invocations_.begin(), invocations_.end(),
-                               [&](const Invocation& i) { return i.order == d.order; });
-        if (it == invocations_.end()) continue;
-        auto target = it->target.lock();
-        if (!target || target->destroying_) {
-            invocations_.erase(it);
+    // Calls scheduled from here on (by the calls below) wait for the next frame; a repeating call
+    // runs at most once per frame.
+    const std::uint64_t firstLater = nextInvocationOrder_;
+    const double now = time_.time + kDueSlack;
+    while (!dueQueue_.empty() && dueQueue_.top().due <= now) {
+        const Due next = dueQueue_.top();
+        dueQueue_.pop();
+        auto it = invocations_.find(next.id);
+        if (it == invocations_.end() || it->second.order != next.order) continue;  // stale
+        if (next.order >= firstLater) {
+            deferred_.push_back(next);
             continue;
         }
-        std::string name = it->name;
-        if (it->repeat < 0) {
-            invocations_.erase(it);
+        auto target = it->second.target.lock();
+        if (!target || target->destroying_) {
+            Unschedule(next.id);
+            continue;
+        }
+        const std::string name = it->second.name;
+        Invocation& call = it->second;
+        if (call.repeat < 0) {
+            Unschedule(next.id);
         } else {
             // A call that is late by several periods catches up one period per frame.
-            it->due += it->repeat;
-            it->order = nextInvocationOrder_++;
+            call.due += call.repeat;
+            call.order = nextInvocationOrder_++;
+            dueQueue_.push({call.due, call.order, next.id});
         }
-        if (const auto* call = target->FindInvokable(name)) (*call)();
+        if (const auto* operation = target->FindInvokable(name))
+            CallGuarded(*operation, [&] { return "the delayed call \"" + name + "\" on " + Quoted(target->gameObject()); });
     }
+    for (const Due& d : deferred_) dueQueue_.push(d);
+    deferred_.clear();
 }
 
 // ---- routines --------------------------------------------------------------------------------
@@ -199,11 +290,18 @@ RoutineId Engine::Launch(Component& owner, Routine routine) {
 
 void Engine::Resume(RoutineEntry& entry) {
     entry.running = true;
-    entry.handle.resume();
+    entry.handle.resume();  // the body's exceptions end it through the promise
     entry.running = false;
     auto& promise = entry.handle.promise();
     entry.suspendedInFrame = time_.frameCount;
-    if (promise.wait == Routine::WaitKind::Seconds) entry.due = time_.time + promise.seconds;
+    if (promise.wait == Routine::WaitKind::Seconds) {
+        if (std::isfinite(promise.seconds)) {
+            entry.due = time_.time + DecimalSeconds(promise.seconds);
+        } else {
+            Log::Error("a routine's wait must be a finite number of seconds; it goes on in the next frame");
+            entry.due = time_.time;
+        }
+    }
     if (entry.handle.done() || entry.stopped) {
         entry.handle.destroy();
         entry.handle = {};
@@ -237,8 +335,11 @@ bool Engine::RoutineDue(RoutineEntry& entry) {
         case Routine::WaitKind::Seconds: return time_.time + kDueSlack >= entry.due;
         case Routine::WaitKind::Until: {
             entry.running = true;  // the condition may stop this very routine
-            bool holds = promise.condition();
+            bool holds = false;
+            const bool returned = CallGuarded([&] { holds = promise.condition(); },
+                                              [] { return std::string("a routine's wait condition"); });
             entry.running = false;
+            if (!returned) entry.stopped = true;  // a condition that throws ends its routine
             return holds;
         }
         case Routine::WaitKind::None: return true;
@@ -262,52 +363,50 @@ void Engine::ResumeRoutines() {
     std::erase_if(routines_, [](const auto& r) { return r->stopped; });
 }
 
-// ---- audio -----------------------------------------------------------------------------------
-
-void Engine::RegisterAudioSource(AudioSource& source) { audioSources_.push_back(source.weak_from_this()); }
-
-void Engine::MixAudio() {
-    const int frames = AudioFramesOf(time_.frameCount, fps_);
-    std::erase_if(audioSources_, [](const auto& w) { return w.expired(); });
-    if (!mixer_) {
-        if (audioListener_) {
-            silence_.assign(static_cast<std::size_t>(frames) * 2, 0.0f);
-            audioListener_(silence_);
-        }
-        return;
-    }
-    for (auto& w : audioSources_)
-        if (auto c = w.lock()) static_cast<AudioSource&>(*c).PushSettings();
-    auto out = mixer_->Render(frames);
-    if (audioListener_) audioListener_(out);
-}
-
 // ---- destruction -----------------------------------------------------------------------------
 
 void Engine::Destroy(GameObject& object) { doomedObjects_.push_back(object.weak_from_this()); }
 void Engine::Destroy(Component& component) { doomedComponents_.push_back(component.weak_from_this()); }
 
 void Engine::CarryOutDestruction() {
-    // Hooks run during destruction may doom more; keep going until nothing is left.
-    while (!doomedComponents_.empty() || !doomedObjects_.empty()) {
+    if (doomedComponents_.empty() && doomedObjects_.empty() && scenesToUnload_.empty()) return;
+    // Hooks run during destruction may doom more; keep going until nothing is left. Every pass
+    // marks first and sweeps the owners' lists once, so destroying n things costs O(n).
+    while (!doomedComponents_.empty() || !doomedObjects_.empty() || !scenesToUnload_.empty()) {
         auto components = std::move(doomedComponents_);
         doomedComponents_.clear();
+        std::vector<std::shared_ptr<GameObject>> owners;
         for (auto& w : components) {
             auto c = w.lock();
             if (!c || c->destroying_) continue;
-            c->destroying_ = true;
-            c->Refresh();
-            c->CancelInvoke();
-            if (c->awoken_) c->OnDestroy();
-            std::erase(c->owner_->components_, c);
+            c->TearDown();
+            owners.push_back(c->owner_->shared_from_this());
         }
+        std::sort(owners.begin(), owners.end());
+        owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+        for (auto& owner : owners) owner->SweepComponents();
+
         auto objects = std::move(doomedObjects_);
         doomedObjects_.clear();
+        std::vector<Scene*> scenes;
         for (auto& w : objects) {
             auto o = w.lock();
             if (!o || o->destroying_) continue;
             o->TearDown();
-            o->scene().Remove(*o);
+            scenes.push_back(&o->scene());
+        }
+        std::sort(scenes.begin(), scenes.end());
+        scenes.erase(std::unique(scenes.begin(), scenes.end()), scenes.end());
+        for (Scene* scene : scenes) scene->SweepDestroyed();
+
+        auto unload = std::move(scenesToUnload_);
+        scenesToUnload_.clear();
+        for (Scene* scene : unload) {
+            auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == scene; });
+            if (it == scenes_.end()) continue;
+            auto doomed = std::move(*it);
+            scenes_.erase(it);
+            doomed.reset();
         }
     }
     std::erase_if(components_, [](const auto& w) { return w.expired(); });

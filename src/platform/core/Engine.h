@@ -1,28 +1,24 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <span>
+#include <queue>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
-#include "platform/audio/CaptureBackend.h"
 #include "platform/core/Application.h"
 #include "platform/core/Component.h"
+#include "platform/core/FrameSystem.h"
+#include "platform/core/Random.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
 namespace tuvik {
 
-class AudioMixer;
-class AudioSource;
-class Microphone;
-
 struct EngineOptions {
-    int fps = 25;                                  // the fixed frame rate of the headless loop
-    std::uint32_t seed = 5489u;                    // seeds the process's random generator
-    std::unique_ptr<CaptureBackend> microphone = nullptr;  // null: a silent room
+    int fps = 25;                              // the fixed frame rate of the headless loop
+    std::uint32_t seed = Random::kDefaultSeed;  // seeds the process's random generator
 };
 
 // Runs frames: one deterministic step at a time, each in the order written in docs/engine.md.
@@ -33,15 +29,40 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // The engine that runs now (the one constructed last, while it lives), or null. Process-wide
+    // managers reach their scene objects through it.
+    static Engine* running();
+
     Scene& CreateScene(std::string name);
     const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+    // Objects that survive scene loads. Created on first use; torn down last.
+    Scene& persistentScene();
+    // Moves a root object, with everything under it, into the persistent scene.
+    void DontDestroyOnLoad(GameObject& object);
+    // Tears the scene down (every object's OnDisable, then OnDestroy) at the end of the frame.
+    void UnloadScene(Scene& scene);
+
+    // Systems are owned by the engine and live until after the last scene is torn down.
+    template <class T>
+    T& AddSystem(std::unique_ptr<T> system) {
+        T& ref = *system;
+        systems_.push_back(std::move(system));
+        return ref;
+    }
+    template <class T>
+    T* FindSystem() const {
+        for (const auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
 
     void Step();
     void RunFrames(int frames);
 
     int fps() const { return fps_; }
     const Time& time() const { return time_; }
-    void SetTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
+    // Negative scales are 0; a scale that is not a finite number is refused with an error line.
+    void SetTimeScale(float scale);
     Application& application() { return application_; }
 
     // Delivered to every live component at the start of the next frame.
@@ -53,24 +74,25 @@ public:
     void Destroy(GameObject& object);
     void Destroy(Component& component);
 
-    Microphone& microphone() { return *microphone_; }
-    AudioMixer& mixer();  // opened on first use
-    // Receives every frame's mixed audio (interleaved stereo at kOutputRate).
-    void SetAudioListener(std::function<void(std::span<const float>)> listener);
-    static constexpr int kOutputRate = 44100;
-
 private:
     friend class Component;
     friend class GameObject;
-    friend class AudioSource;
 
+    using InvocationId = std::uint64_t;
     struct Invocation {
         double due;
-        std::uint64_t order;
+        std::uint64_t order;       // ties between equal due times go by scheduling order
         std::weak_ptr<Component> target;
-        const Component* key;
         std::string name;
-        float repeat;  // < 0: once
+        double repeat;             // < 0: once
+        std::size_t slot;          // index in the target's pendingInvocations_
+    };
+    // An entry of the due-time queue; it is stale once its call is gone or has been rescheduled.
+    struct Due {
+        double due;
+        std::uint64_t order;
+        InvocationId id;
+        bool operator>(const Due& o) const { return due != o.due ? due > o.due : order > o.order; }
     };
     struct RoutineEntry {
         RoutineId id;
@@ -84,21 +106,23 @@ private:
 
     void Register(const std::shared_ptr<Component>& component);
     void Schedule(Component& component, std::string_view name, float delay, float repeat);
-    void Cancel(const Component& component, std::string_view name);
-    void CancelAll(const Component& component);
+    void Cancel(Component& component, std::string_view name);
+    void CancelAll(Component& component);
     bool HasScheduled(const Component& component, std::string_view name) const;
+    void Unschedule(InvocationId id);
     RoutineId Launch(Component& owner, Routine routine);
     void Stop(RoutineId id);
     void StopAll(const Component& owner);
     void Resume(RoutineEntry& entry);
     bool RoutineDue(RoutineEntry& entry);
-    void RegisterAudioSource(AudioSource& source);
 
+    void AdvanceTime();
     void StartPending();
     void UpdateAll();
     void RunDueInvocations();
     void ResumeRoutines();
-    void MixAudio();
+    template <class Slot>
+    void RunSystems(Slot slot);
     void CarryOutDestruction();
     void DeliverApplicationEvents();
     template <class F>
@@ -106,22 +130,31 @@ private:
 
     int fps_;
     Time time_;
+    double scaledTimeBase_ = 0;  // scaled time at the end of frame timeScaleFrame_
+    int timeScaleFrame_ = 0;     // the last frame before the current time scale took effect
     Application application_;
+    Engine* previousRunning_;
+    // Declared before the scenes: systems outlive every component's last hook.
+    std::vector<std::unique_ptr<FrameSystem>> systems_;
     std::vector<std::unique_ptr<Scene>> scenes_;
+    std::unique_ptr<Scene> persistentScene_;
+    std::vector<Scene*> scenesToUnload_;
     std::vector<std::weak_ptr<Component>> components_;  // creation order
     std::uint64_t nextCreationIndex_ = 1;
-    std::vector<Invocation> invocations_;
+    std::unordered_map<InvocationId, Invocation> invocations_;
+    std::priority_queue<Due, std::vector<Due>, std::greater<Due>> dueQueue_;
+    std::vector<Due> deferred_;  // scheduled during this frame's calls: they wait for the next frame
+    InvocationId nextInvocationId_ = 1;
     std::uint64_t nextInvocationOrder_ = 1;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     RoutineId nextRoutineId_ = 1;
     std::vector<std::weak_ptr<GameObject>> doomedObjects_;
     std::vector<std::weak_ptr<Component>> doomedComponents_;
-    std::vector<std::function<void()>> pendingApplicationEvents_;
-    std::unique_ptr<Microphone> microphone_;
-    std::unique_ptr<AudioMixer> mixer_;
-    std::vector<std::weak_ptr<Component>> audioSources_;
-    std::function<void(std::span<const float>)> audioListener_;
-    std::vector<float> silence_;
+    struct ApplicationEvent {
+        bool focus;  // else pause
+        bool value;
+    };
+    std::vector<ApplicationEvent> pendingApplicationEvents_;
 };
 
 }  // namespace tuvik

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 
 namespace tuvik {
@@ -17,8 +18,9 @@ bool GameObject::activeInHierarchy() const {
     return true;
 }
 
-void GameObject::Attach(std::shared_ptr<Component> component) {
+void GameObject::Attach(std::shared_ptr<Component> component, bool enabled) {
     component->owner_ = this;
+    component->enabled_ = enabled;
     components_.push_back(component);
     scene_->engine().Register(component);
     component->Refresh();
@@ -40,6 +42,10 @@ void GameObject::RefreshSubtree() {
 
 void GameObject::SetParent(GameObject* parent) {
     if (parent == parent_) return;
+    if (parent && parent->scene_ != scene_) {
+        Log::Error("SetParent: \"" + name_ + "\" and \"" + parent->name_ + "\" are in different scenes");
+        return;
+    }
     for (GameObject* p = parent; p; p = p->parent_)
         if (p == this) return;  // an object cannot become its own ancestor
     if (parent_) std::erase(parent_->children_, this);
@@ -53,14 +59,12 @@ void GameObject::TearDown() {
     auto children = children_;
     for (GameObject* child : children) child->TearDown();
     auto components = components_;
-    for (auto& c : components) {
-        c->destroying_ = true;
-        c->Refresh();
-    }
-    for (auto& c : components) {
-        c->CancelInvoke();
-        if (c->awoken_) c->OnDestroy();  // a component that never woke never ran, so has nothing to undo
-    }
+    for (auto& c : components) c->Disable();
+    for (auto& c : components) c->Finish();
+}
+
+void GameObject::SweepComponents() {
+    std::erase_if(components_, [](const auto& c) { return c->destroying_; });
 }
 
 }  // namespace tuvik

@@ -22,12 +22,22 @@ public:
     Scene& scene() const { return *scene_; }
 
     // Awake (and OnEnable) run inside this call when the object is active in the hierarchy;
-    // otherwise they wait until it is activated.
+    // otherwise they wait until it is activated. The arguments go to T's constructor.
     template <class T, class... A>
     T& AddComponent(A&&... args) {
         auto component = std::make_shared<T>(std::forward<A>(args)...);
         T& ref = *component;
-        Attach(std::move(component));
+        Attach(std::move(component), true);
+        return ref;
+    }
+    // The same, with authored settings applied before Awake and the enabled state chosen.
+    template <class T>
+    T& AddComponent(Authored<T> authored) {
+        auto component = std::make_shared<T>();
+        T& ref = *component;
+        component->owner_ = this;
+        if (authored.settings) authored.settings(ref);
+        Attach(std::move(component), authored.enabled);
         return ref;
     }
 
@@ -52,6 +62,8 @@ public:
 
     GameObject* parent() const { return parent_; }
     const std::vector<GameObject*>& children() const { return children_; }
+    // Within the object's own scene; an object of another scene, or one that would become its own
+    // ancestor, is refused.
     void SetParent(GameObject* parent);
 
 private:
@@ -59,10 +71,12 @@ private:
     friend class Engine;
     friend class Component;
 
-    void Attach(std::shared_ptr<Component> component);
+    void Attach(std::shared_ptr<Component> component, bool enabled);
     void RefreshSubtree();
-    // Disables and destroys every component (OnDisable, then OnDestroy).
+    // Disables and destroys everything under this object, then its own components (every
+    // OnDisable, then every OnDestroy). The scene removes them afterwards.
     void TearDown();
+    void SweepComponents();  // drops the components torn down on their own
 
     Scene* scene_;
     std::string name_;

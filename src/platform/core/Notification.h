@@ -1,22 +1,30 @@
 #pragma once
 #include <array>
 #include <cstring>
+#include <string>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/Guard.h"
 #include "platform/core/Ref.h"
 
 namespace tuvik {
 
 class Component;
+// Names a listener in the error line of a listener that threw.
+std::string DescribeListener(const Component* target);
 
 // A public list of listeners, each an operation of a component. A listener has identity (target +
 // operation), so the one added can be removed again. Raising calls a snapshot of the list: a listener
 // added during a raise runs from the next raise on, one removed during a raise still runs in it.
-// Listeners whose component is gone are skipped and dropped.
+// Listeners whose component is gone are skipped and dropped. A listener that throws ends with one
+// error line; the others still run.
+//
+// The list is copied only when it changes during a raise (the raise holds the old one), so adding n
+// listeners costs O(n).
 template <class... Args>
 class Notification {
 public:
@@ -25,19 +33,14 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "listeners are operations of components");
         Listener listener{Ref<Component>(target), target, Key(operation),
                           [target, operation](Args... args) { (target->*operation)(args...); }};
-        auto next = std::make_shared<List>(*list_);
-        next->push_back(std::move(listener));
-        list_ = std::move(next);
+        Writable().push_back(std::move(listener));
     }
 
     // Removes every entry of that listener.
     template <class T>
     void RemoveListener(T* target, void (T::*operation)(Args...)) {
         auto key = Key(operation);
-        auto next = std::make_shared<List>();
-        for (const auto& l : *list_)
-            if (l.target != target || l.operation != key) next->push_back(l);
-        list_ = std::move(next);
+        std::erase_if(Writable(), [&](const Listener& l) { return l.target == target && l.operation == key; });
     }
 
     void RemoveAllListeners() { list_ = std::make_shared<List>(); }
@@ -52,7 +55,7 @@ public:
                 sawDead = true;
                 continue;
             }
-            l.call(args...);
+            CallGuarded([&] { l.call(args...); }, [&] { return DescribeListener(l.alive.get()); });
         }
         if (sawDead) DropDead();
     }
@@ -80,13 +83,16 @@ private:
     }
 
     void DropDead() {
-        auto next = std::make_shared<List>();
-        for (const auto& l : *list_)
-            if (!l.alive.expired()) next->push_back(l);
-        list_ = std::move(next);
+        std::erase_if(Writable(), [](const Listener& l) { return l.alive.expired(); });
     }
 
-    std::shared_ptr<const List> list_ = std::make_shared<List>();
+    // The list to change: this one when no raise holds it, else a copy that replaces it.
+    List& Writable() {
+        if (list_.use_count() > 1) list_ = std::make_shared<List>(*list_);
+        return *list_;
+    }
+
+    std::shared_ptr<List> list_ = std::make_shared<List>();
 };
 
 }  // namespace tuvik

@@ -2,7 +2,6 @@
 
 #include <random>
 
-#include "platform/core/ProcessState.h"
 
 namespace tuvik::Random {
 namespace {
@@ -12,7 +11,6 @@ std::mt19937& Generator() {
     static std::mt19937 generator(kDefaultSeed);
     return generator;
 }
-ProcessStateReset reset{[] { Seed(kDefaultSeed); }};
 }  // namespace
 
 void Seed(std::uint32_t seed) { Generator().seed(seed); }

@@ -9,8 +9,12 @@ namespace tuvik {
 Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
 
 Scene::~Scene() {
-    for (auto& o : objects_)
-        if (!o->parent_ && !o->destroying_) o->TearDown();
+    // By index, re-reading the size: a hook may create objects here while we walk, and they are torn
+    // down in turn. The copy keeps the object alive while the vector grows under it.
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        auto object = objects_[i];
+        if (!object->destroying_) object->TearDown();
+    }
 }
 
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
@@ -26,12 +30,30 @@ GameObject* Scene::Find(std::string_view name) const {
     return nullptr;
 }
 
-void Scene::Remove(GameObject& object) {
-    auto children = object.children_;
-    for (GameObject* child : children) Remove(*child);
-    if (object.parent_) std::erase(object.parent_->children_, &object);
-    object.parent_ = nullptr;
-    std::erase_if(objects_, [&](const auto& o) { return o.get() == &object; });
+void Scene::SweepDestroyed() {
+    // A destroyed object's children are destroyed with it, so only parents that live on need their
+    // lists mended.
+    std::vector<GameObject*> parents;
+    for (const auto& o : objects_)
+        if (o->destroying_ && o->parent_ && !o->parent_->destroying_) parents.push_back(o->parent_);
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    for (GameObject* parent : parents)
+        std::erase_if(parent->children_, [](const GameObject* child) { return child->destroying_; });
+    std::erase_if(objects_, [](const auto& o) { return o->destroying_; });
+}
+
+void Scene::MoveTo(GameObject& root, Scene& other) {
+    if (&other == this) return;
+    std::vector<GameObject*> subtree{&root};
+    for (std::size_t i = 0; i < subtree.size(); ++i)
+        for (GameObject* child : subtree[i]->children_) subtree.push_back(child);
+    for (GameObject* o : subtree) o->scene_ = &other;
+    // Kept in creation order in both scenes.
+    auto moved = std::stable_partition(objects_.begin(), objects_.end(),
+                                       [&](const auto& o) { return o->scene_ == this; });
+    other.objects_.insert(other.objects_.end(), std::make_move_iterator(moved), std::make_move_iterator(objects_.end()));
+    objects_.erase(moved, objects_.end());
 }
 
 }  // namespace tuvik

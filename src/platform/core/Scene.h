@@ -13,7 +13,9 @@ class Engine;
 class Scene {
 public:
     Scene(Engine& engine, std::string name);
-    ~Scene();  // every object is torn down (OnDisable, OnDestroy)
+    // Every object is torn down (OnDisable, OnDestroy), and so is every object that a hook creates
+    // in this scene while that happens.
+    ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
@@ -27,7 +29,10 @@ public:
 
 private:
     friend class Engine;
-    void Remove(GameObject& object);
+    // Drops every object that has been torn down, in one pass.
+    void SweepDestroyed();
+    // Hands a root object and everything under it to another scene.
+    void MoveTo(GameObject& root, Scene& other);
 
     Engine* engine_;
     std::string name_;

@@ -1,5 +1,7 @@
 #include "platform/audio/AudioSource.h"
 
+#include "platform/audio/AudioSystem.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +21,7 @@ protected:
         clip = std::make_shared<AudioClip>("level", 11025, 1, 11025);
         std::vector<float> level(11025, 0.5f);
         clip->SetData(level, 0);
-        engine.SetAudioListener([this](std::span<const float> frame) {
+        AudioSystem::Of(engine).SetListener([this](std::span<const float> frame) {
             float peak = 0;
             for (float s : frame) peak = std::max(peak, std::abs(s));
             peaks.push_back(peak);
@@ -102,7 +104,7 @@ TEST_F(AudioSourceTest, DisablingStopsAndANewClipStops) {
 TEST_F(AudioSourceTest, WithoutAMixerTheListenerHearsSilenceOfTheRightLength) {
     Engine quiet;
     std::vector<std::size_t> sizes;
-    quiet.SetAudioListener([&](std::span<const float> frame) { sizes.push_back(frame.size()); });
+    AudioSystem::Of(quiet).SetListener([&](std::span<const float> frame) { sizes.push_back(frame.size()); });
     quiet.RunFrames(2);
     EXPECT_EQ(sizes, (std::vector<std::size_t>{2 * 1764, 2 * 1764}));
 }

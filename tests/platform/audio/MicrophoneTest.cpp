@@ -1,5 +1,7 @@
 #include "platform/audio/Microphone.h"
 
+#include "platform/audio/AudioSystem.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -21,9 +23,10 @@ protected:
         std::vector<float> ramp(11025 * 3);
         for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / 65536.0f;
         test::WriteWav(dir / "ramp.wav", ramp, 11025);
-        engine = std::make_unique<Engine>(EngineOptions{.microphone = RoomCapture::FromWav(dir / "ramp.wav", 25)});
+        engine = std::make_unique<Engine>();
+        AudioSystem::Install(*engine, RoomCapture::FromWav(dir / "ramp.wav", 25));
     }
-    Microphone& mic() { return engine->microphone(); }
+    Microphone& mic() { return AudioSystem::Of(*engine).microphone(); }
     float Sample(const AudioClip& clip, int at) {
         float v = 0;
         clip.GetData(std::span(&v, 1), at);
@@ -80,10 +83,11 @@ TEST_F(MicrophoneTest, EndKeepsTheClipAndAnUnknownDeviceGetsNoClip) {
 }
 
 TEST_F(MicrophoneTest, NoMicrophoneListsNoDeviceAndRecordsNothing) {
-    Engine silent({.microphone = RoomCapture::NoMicrophone(25)});
-    EXPECT_TRUE(silent.microphone().devices().empty());
-    EXPECT_EQ(silent.microphone().Start("", true, 60, 11025), nullptr);
-    EXPECT_FALSE(silent.microphone().IsRecording(""));
+    Engine silent;
+    auto& microphone = AudioSystem::Install(silent, RoomCapture::NoMicrophone(25)).microphone();
+    EXPECT_TRUE(microphone.devices().empty());
+    EXPECT_EQ(microphone.Start("", true, 60, 11025), nullptr);
+    EXPECT_FALSE(microphone.IsRecording(""));
 }
 
 TEST_F(MicrophoneTest, AReadingOf128SamplesAllocatesNothing) {

@@ -3,6 +3,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/Random.h"
 
@@ -20,12 +21,16 @@ TEST(Random, ReplaysTheSameSequenceForTheSameSeed) {
     EXPECT_NE(draw(7), draw(8));
 }
 
-TEST(Random, ProcessResetRestoresTheDefaultSeed) {
+TEST(Random, TheEngineSeedsItAndAProcessResetLeavesThatSeed) {
+    auto firstDraws = [](bool resetAfterCreating) {
+        Engine engine({.seed = 7});
+        if (resetAfterCreating) ProcessState::ResetAll();
+        return std::vector<int>{Random::Range(0, 1 << 30), Random::Range(0, 1 << 30)};
+    };
+    const auto seeded = firstDraws(false);
+    EXPECT_EQ(firstDraws(true), seeded);
     Random::Seed(Random::kDefaultSeed);
-    const int first = Random::Range(0, 1 << 30);
-    Random::Seed(99);
-    ProcessState::ResetAll();
-    EXPECT_EQ(Random::Range(0, 1 << 30), first);
+    EXPECT_NE(Random::Range(0, 1 << 30), seeded[0]);
 }
 
 TEST(Random, IntegerRangesExcludeTheUpperEnd) {

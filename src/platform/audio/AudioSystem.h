@@ -1,0 +1,53 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/audio/CaptureBackend.h"
+#include "platform/audio/Microphone.h"
+#include "platform/core/FrameSystem.h"
+
+namespace tuvik {
+
+class AudioMixer;
+class AudioSource;
+class Component;
+class Engine;
+
+// The engine's audio: the microphone (fed in the capture slot) and the mixer that plays every
+// AudioSource (one frame of output in the mix slot). Installed explicitly where the capture device
+// matters, else on first use with a silent room.
+class AudioSystem final : public FrameSystem {
+public:
+    static constexpr int kOutputRate = 44100;
+
+    // Adds the audio system to the engine with this capture backend (null: a silent room). An engine
+    // has at most one: a second Install is refused with an error line and returns the first.
+    static AudioSystem& Install(Engine& engine, std::unique_ptr<CaptureBackend> microphone);
+    static AudioSystem& Of(Engine& engine);
+
+    AudioSystem(Engine& engine, std::unique_ptr<CaptureBackend> microphone);
+    ~AudioSystem() override;
+
+    Microphone& microphone() { return microphone_; }
+    AudioMixer& mixer();  // opened on first use
+    // Receives every frame's mixed audio (interleaved stereo at kOutputRate).
+    void SetListener(std::function<void(std::span<const float>)> listener);
+
+    void Capture(const Time& time) override;
+    void Mix(const Time& time) override;
+
+private:
+    friend class AudioSource;
+    void Register(AudioSource& source);
+
+    Engine& engine_;
+    Microphone microphone_;
+    std::unique_ptr<AudioMixer> mixer_;
+    std::vector<std::weak_ptr<Component>> sources_;
+    std::function<void(std::span<const float>)> listener_;
+    std::vector<float> silence_;
+};
+
+}  // namespace tuvik
