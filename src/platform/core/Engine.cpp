@@ -290,8 +290,14 @@ RoutineId Engine::Launch(Component& owner, Routine routine) {
 
 void Engine::Resume(RoutineEntry& entry) {
     entry.running = true;
-    entry.handle.resume();  // the body's exceptions end it through the promise
+    CallGuarded([&] { entry.handle.resume(); }, [&] { return entry.owner->Describe("a routine"); });
     entry.running = false;
+    if (entry.handle.done() || entry.stopped) {
+        entry.handle.destroy();
+        entry.handle = {};
+        entry.stopped = true;
+        return;
+    }
     auto& promise = entry.handle.promise();
     entry.suspendedInFrame = time_.frameCount;
     if (promise.wait == Routine::WaitKind::Seconds) {
@@ -301,11 +307,6 @@ void Engine::Resume(RoutineEntry& entry) {
             Log::Error("a routine's wait must be a finite number of seconds; it goes on in the next frame");
             entry.due = time_.time;
         }
-    }
-    if (entry.handle.done() || entry.stopped) {
-        entry.handle.destroy();
-        entry.handle = {};
-        entry.stopped = true;
     }
 }
 
@@ -337,7 +338,7 @@ bool Engine::RoutineDue(RoutineEntry& entry) {
             entry.running = true;  // the condition may stop this very routine
             bool holds = false;
             const bool returned = CallGuarded([&] { holds = promise.condition(); },
-                                              [] { return std::string("a routine's wait condition"); });
+                                              [&] { return entry.owner->Describe("a routine's wait condition"); });
             entry.running = false;
             if (!returned) entry.stopped = true;  // a condition that throws ends its routine
             return holds;

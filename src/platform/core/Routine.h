@@ -33,7 +33,9 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
-        void unhandled_exception();
+        // The engine resumes every routine through its guard, which names the routine's component
+        // in the error line; the routine then counts as finished.
+        void unhandled_exception() { throw; }
 
         struct Awaiter {
             bool ready;

@@ -157,6 +157,117 @@ TEST_F(Lifecycle, EngineTearsDownItsScenesWhenItGoes) {
     EXPECT_EQ(local.entries.back(), "p.OnDestroy");
 }
 
+// Hides itself (or an ancestor) or disables itself in its own Awake, as scene code may do.
+class HidesInAwake : public Probe {
+public:
+    enum class What { OwnObject, Parent, Itself };
+    HidesInAwake(Journal& journal, What what) : Probe(journal), what_(what) {}
+
+protected:
+    void Awake() override {
+        Probe::Awake();
+        switch (what_) {
+            case What::OwnObject: gameObject().SetActive(false); break;
+            case What::Parent: gameObject().parent()->SetActive(false); break;
+            case What::Itself: SetEnabled(false); break;
+        }
+    }
+
+private:
+    What what_;
+};
+
+TEST_F(Lifecycle, AComponentHiddenInItsAwakeStaysQuietUntilShownAgain) {
+    for (auto what : {HidesInAwake::What::OwnObject, HidesInAwake::What::Parent, HidesInAwake::What::Itself}) {
+        Journal journal;
+        Engine engine;
+        auto& scene = engine.CreateScene("s");
+        auto& parent = scene.CreateObject("parent");
+        auto& object = scene.CreateObject("o", &parent);
+        auto& probe = object.AddComponent<HidesInAwake>(journal, what);
+        engine.RunFrames(2);
+        EXPECT_THAT(journal.entries, ElementsAre("p.Awake")) << static_cast<int>(what);
+        EXPECT_FALSE(probe.isActiveAndEnabled());
+
+        object.SetActive(true);
+        parent.SetActive(true);
+        probe.SetEnabled(true);
+        engine.Step();
+        EXPECT_THAT(journal.entries, ElementsAre("p.Awake", "p.OnEnable", "p.Start",
+                                                 "p.Update@" + std::to_string(engine.time().frameCount)))
+            << static_cast<int>(what);
+    }
+}
+
+class StartsRoutineInAwake : public Probe {
+public:
+    using Probe::Probe;
+    RoutineId started = 0;
+
+protected:
+    void Awake() override {
+        Probe::Awake();
+        started = StartRoutine(Ticks());
+    }
+
+private:
+    Routine Ticks() {
+        for (;;) {
+            ++ticks;
+            co_await NextFrame{};
+        }
+    }
+
+public:
+    int ticks = 0;
+};
+
+TEST_F(Lifecycle, ARoutineMayStartInAwake) {
+    Log::Capture log;
+    auto& probe = scene.CreateObject("o").AddComponent<StartsRoutineInAwake>(journal);
+    EXPECT_NE(probe.started, 0u);
+    engine.RunFrames(3);
+    EXPECT_EQ(probe.ticks, 4);
+    EXPECT_TRUE(log.lines().empty());
+
+}
+
+// What a scene loader would author: a setting read in Awake.
+class Authorable : public Component {
+public:
+    int level = 1;
+    int levelInAwake = 0;
+    RoutineId routine = 0;
+    int enables = 0;
+
+protected:
+    void Awake() override {
+        levelInAwake = level;
+        routine = StartRoutine(Idle());
+    }
+    void OnEnable() override { ++enables; }
+
+private:
+    Routine Idle() { co_await NextFrame{}; }
+};
+
+TEST_F(Lifecycle, AuthoredSettingsAreInPlaceBeforeAwakeAndAComponentCanBeAddedDisabled) {
+    Log::Capture log;
+    auto& on = scene.CreateObject("on").AddComponent<Authorable>({.settings = [](Authorable& a) { a.level = 7; }});
+    EXPECT_EQ(on.levelInAwake, 7);
+    EXPECT_EQ(on.enables, 1);
+    EXPECT_NE(on.routine, 0u);
+
+    auto& off = scene.CreateObject("off").AddComponent<Authorable>({.settings = nullptr, .enabled = false});
+    EXPECT_EQ(off.levelInAwake, 1) << "it wakes all the same";
+    EXPECT_EQ(off.enables, 0);
+    EXPECT_FALSE(off.enabled());
+    EXPECT_EQ(off.routine, 0u) << "a disabled component starts no routine, in Awake neither";
+    EXPECT_EQ(log.Count("a routine cannot start on a component that is disabled or inactive"), 1);
+    off.SetEnabled(true);
+    EXPECT_EQ(off.enables, 1);
+}
+
 TEST(Time, AdvancesByTheFixedFrameAndTheTimeScale) {
     Engine engine({.fps = 50});
     engine.RunFrames(10);
