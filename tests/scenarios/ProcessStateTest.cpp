@@ -1,0 +1,44 @@
+// Every piece of process-wide state the app has, as the one reset sees it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/core/ProcessState.h"
+#include "startup/SGamePackageSave.h"
+#include "startup/SPermanetVariables.h"
+#include "startup/SSaveLoad.h"
+#include "support/EngineFixture.h"
+#include "voice/TalkListen.h"
+
+namespace tuvik {
+namespace {
+using ::testing::ElementsAre;
+
+class Listener : public Component {
+public:
+    void Heard() {}
+};
+
+TEST(ProcessStateEntries, AreListedInResetOrderAndEachIsReset) {
+    EXPECT_THAT(ProcessState::Entries(), ElementsAre("TalkListen.instance", "SGamePackageSave.current",
+                                                     "SSaveLoad", "SPermanetVariables"));
+    Engine engine;
+    auto& object = engine.CreateScene("s").CreateObject("o");
+    object.AddComponent<TalkListen>();
+    SSaveLoad::loadFinish.AddListener(&object.AddComponent<Listener>(), &Listener::Heard);
+    SGamePackageSave::GetInstance();
+    SPermanetVariables::isMicrophonePermitted = true;
+    SPermanetVariables::isMicrophoneShow = true;
+    ASSERT_TRUE(TalkListen::instance);
+    ASSERT_FALSE(SSaveLoad::pkgInstance.expired());
+
+    ProcessState::ResetAll();
+    EXPECT_FALSE(TalkListen::instance);
+    EXPECT_EQ(SGamePackageSave::current, nullptr);
+    EXPECT_TRUE(SSaveLoad::pkgInstance.expired());
+    EXPECT_FALSE(SSaveLoad::loadFinish.HasListeners());
+    EXPECT_FALSE(SPermanetVariables::isMicrophonePermitted);
+    EXPECT_FALSE(SPermanetVariables::isMicrophoneShow);
+}
+
+}  // namespace
+}  // namespace tuvik
