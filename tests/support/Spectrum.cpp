@@ -12,7 +12,7 @@ namespace tuvik::test {
 
 namespace {
 
-constexpr int kLobeBins = 4;  // Blackman-Harris main lobe half-width
+constexpr int kLobeBins = 7;  // the window's main lobe half-width
 
 // |X(k)|² for k = 0..n/2 of the windowed signal.
 std::vector<double> PowerSpectrum(std::span<const float> mono) {
@@ -21,9 +21,13 @@ std::vector<double> PowerSpectrum(std::span<const float> mono) {
     double* in = fftw_alloc_real(static_cast<std::size_t>(n));
     fftw_complex* out = fftw_alloc_complex(static_cast<std::size_t>(n / 2 + 1));
     fftw_plan plan = fftw_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE);
+    // 7-term Blackman-Harris: cosine terms of alternating sign.
+    constexpr double kTerms[] = {0.27105140069342, 0.43329793923448, 0.21812299954311, 0.06592544638803,
+                                 0.01081174209837, 0.00077658482522, 0.00001388721735};
     for (int i = 0; i < n; ++i) {
         const double x = 2 * std::numbers::pi * i / n;
-        const double window = 0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x);
+        double window = 0, sign = 1;
+        for (int k = 0; k < 7; ++k, sign = -sign) window += sign * kTerms[k] * std::cos(k * x);
         in[i] = window * mono[static_cast<std::size_t>(i)];
     }
     fftw_execute(plan);
@@ -75,6 +79,19 @@ double SpectralCentroid(std::span<const float> mono, double rate) {
     }
     if (total == 0) return 0;
     return weighted / total * rate / static_cast<double>(mono.size());
+}
+
+double ZeroCrossingFrequency(std::span<const float> mono, double rate) {
+    double first = -1, last = -1;
+    long periods = -1;
+    for (std::size_t i = 1; i < mono.size(); ++i)
+        if (mono[i - 1] < 0 && mono[i] >= 0) {
+            last = static_cast<double>(i - 1) + mono[i - 1] / (mono[i - 1] - mono[i]);
+            if (first < 0) first = last;
+            ++periods;
+        }
+    if (periods < 1) return 0;
+    return static_cast<double>(periods) * rate / (last - first);
 }
 
 }  // namespace tuvik::test

@@ -2,11 +2,11 @@
 #include <span>
 
 // Spectral checks for tests that listen to rendered audio. Each windows the whole signal with a
-// 4-term Blackman-Harris window (side lobes 92 dB down, main lobe 4 bins either side of a tone), so
-// a steady stretch of a few thousand samples or more gives readings good to about 85 dB.
+// 7-term Blackman-Harris window (side lobes 180 dB down, main lobe 7 bins either side of a tone), so
+// a steady stretch of a few thousand samples or more reads well past 100 dB.
 namespace tuvik::test {
 
-// Power of the tone nearest toneHz (its main lobe around the strongest bin within 2% or 4 bins of
+// Power of the tone nearest toneHz (its main lobe around the strongest bin within 2% or 7 bins of
 // toneHz) over the power of every other bin, DC's lobe excluded; in dB. -infinity for silence, +infinity
 // when only the tone is there.
 double ToneToRestDb(std::span<const float> mono, double rate, double toneHz);
@@ -17,5 +17,10 @@ double DominantFrequency(std::span<const float> mono, double rate);
 // Power-weighted mean frequency of the bins above DC's lobe: where a sound's energy sits, for
 // comparing the brightness of two sounds. 0 for silence.
 double SpectralCentroid(std::span<const float> mono, double rate);
+
+// Frequency of a steady tone from its first and last rising zero crossings (placed between samples by
+// linear interpolation) and the number of periods between: over a few seconds, good to about 1e-9 of
+// the frequency, far finer than a spectrum's bins. 0 with fewer than two crossings.
+double ZeroCrossingFrequency(std::span<const float> mono, double rate);
 
 }  // namespace tuvik::test

@@ -1,16 +1,15 @@
 #include "platform/audio/AudioMixer.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
+#include <soxr.h>
 
 #include <algorithm>
-#include <cctype>
+#include <array>
 #include <cmath>
-#include <cstdlib>
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -20,63 +19,67 @@ namespace tuvik {
 
 namespace {
 
-// Frames per streamed buffer. Smaller means fresher data when a clip is written while it plays;
-// larger means fewer OpenAL calls (1.19 allocates a list node for every queued buffer).
-constexpr int kChunkFrames = 256;
-// Frames queued beyond what a Render consumes: OpenAL 1.19 resamplers read up to 24 frames ahead.
-constexpr int kLookAheadFrames = 64;
 constexpr float kMinPitch = 1.0f / 64.0f;
 constexpr float kMaxPitch = 8.0f;
+// Gain ramps and fade-outs last 5 ms at 44.1 kHz: long enough that starting inside speech is no
+// click, short enough to keep onsets sharp.
+constexpr int kRampFrames = 220;
+// Clip frames the resampler reads at a time: small, so that it reads little ahead of what it plays.
+constexpr std::size_t kInputChunk = 64;
+// The limiter leaves samples up to kKnee untouched and bends louder ones towards kCeiling, just under
+// full scale, so that a 16-bit writer never has to clamp.
+constexpr float kKnee = 0.8f;
+constexpr float kCeiling = 0.9999f;
+constexpr std::int64_t kNoEnd = std::numeric_limits<std::int64_t>::max();
 
-// Resamplers are named like "Linear" or "23rd order Sinc"; the best is the sinc of highest order.
-int SincOrder(std::string name) {
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (name.find("sinc") == std::string::npos) return -1;
-    int order = std::atoi(name.c_str());
-    // Newer releases add cheaper "fast" variants of the same order.
-    return name.find("fast") == std::string::npos ? 2 * order + 1 : 2 * order;
+struct SoxrDelete {
+    void operator()(soxr_t soxr) const { soxr_delete(soxr); }
+};
+using Resampler = std::unique_ptr<std::remove_pointer_t<soxr_t>, SoxrDelete>;
+
+void Limit(std::span<float> mix) {
+    constexpr float kRoom = kCeiling - kKnee;
+    for (float& x : mix) {
+        if (std::abs(x) <= kKnee) continue;
+        // Not a number only from a resampler overflowing on absurd input: silence, not noise.
+        x = std::isnan(x) ? 0.0f : std::copysign(kKnee + kRoom * std::tanh((std::abs(x) - kKnee) / kRoom), x);
+    }
 }
 
 }  // namespace
 
 struct AudioMixer::Impl {
-    struct Queued {
-        ALuint buffer;
-        int clipStart;  // clip frame of the buffer's first frame
-        int frames;
-    };
     enum class State { Stopped, Playing, Paused };
     struct Voice {
-        ALuint source = 0;
         std::shared_ptr<const AudioClip> clip;
         bool loop = false;
+        float gain = 1;
         float pitch = 1;
         State state = State::Stopped;
-        bool sourceStarted = false;  // alSourcePlay happens in Render, once something is queued
-        int cursor = 0;              // next clip frame to queue; the clip's length once all is queued
-        std::vector<Queued> queue;   // mirrors the source's queue, oldest first
-        double position = 0;         // seconds
+        double position = 0;  // clip frames, as of the last Render
+
+        // The stream from clip frame `start` on, built by the first Render after a (re)start.
+        bool built = false;
+        int start = 0;
+        std::int64_t read = 0;      // frames read from the clip
+        double played = 0;          // frames played, fractional when resampled
+        std::int64_t end = kNoEnd;  // frames after `start` where the clip's content ends
+        bool resampling = false;
+        Resampler resampler;        // kept across restarts while the clip's format stays
+        int resamplerRate = 0;
+        int resamplerChannels = 0;
+        double ratio = 1;           // clip frames per output frame, as set in the resampler
+        std::vector<float> input;   // the chunk last handed to the resampler
+
+        // The gain as applied, moving to `gain` over kRampFrames.
+        float level = 0;
+        float step = 0;
+        int rampLeft = 0;
     };
 
-    // Makes the mixer's context current on this thread for one call and puts back whatever was.
-    class Scope {
-    public:
-        explicit Scope(const Impl& mixer) : mixer_(mixer), previous_(mixer.getThreadContext()) {
-            if (previous_ != mixer_.context) mixer_.setThreadContext(mixer_.context);
-        }
-        ~Scope() {
-            if (previous_ != mixer_.context) mixer_.setThreadContext(previous_);
-        }
-        Scope(const Scope&) = delete;
-        Scope& operator=(const Scope&) = delete;
-
-    private:
-        const Impl& mixer_;
-        ALCcontext* previous_;
-    };
-
-    explicit Impl(int rate);
-    ~Impl();
+    explicit Impl(int rate) : outputRate(rate) {
+        if (rate <= 0) throw std::invalid_argument("audio mixer: output rate must be above 0 Hz");
+    }
 
     Voice* Find(VoiceId id) {
         auto it = voices.find(id);
@@ -87,186 +90,200 @@ struct AudioMixer::Impl {
         return it == voices.end() ? nullptr : &it->second;
     }
 
-    void Reset(Voice& voice);
-    void Feed(Voice& voice, int outputFrames);
-    void Settle(Voice& voice);
-    ALuint TakeBuffer();
+    bool NeedsResampler(const Voice& voice) const {
+        return voice.pitch != 1.0f || voice.clip->frequency() != outputRate;
+    }
+    double Ratio(const Voice& voice) const {
+        return static_cast<double>(voice.clip->frequency()) * voice.pitch / outputRate;
+    }
+
+    static void RampTo(Voice& voice, float target) {
+        voice.step = (target - voice.level) / kRampFrames;
+        voice.rampLeft = kRampFrames;
+    }
+    // A (re)start from clip frame `start`: heard from the next Render on, rising from silence.
+    static void Start(Voice& voice, int start) {
+        voice.state = State::Playing;
+        voice.built = false;
+        voice.start = start;
+        voice.position = start;
+        voice.level = 0;
+        RampTo(voice, voice.gain);
+    }
+    static void Reset(Voice& voice) {
+        voice.state = State::Stopped;
+        voice.built = false;
+        voice.position = 0;
+    }
+
+    void Build(Voice& voice);
+    static std::size_t Feed(void* state, soxr_in_t* data, std::size_t requested);
+    static void ReadClip(Voice& voice, float* out, std::size_t frames);
+    static int Audible(const Voice& voice, int frames);
+    static void Pull(Voice& voice, float* out, int frames);
+    void Release(Voice& voice);
+    void Prepare(Voice& voice);
+    void Mix(Voice& voice, int frames, float* out);
 
     int outputRate;
-    ALCdevice* device = nullptr;
-    ALCcontext* context = nullptr;
-    LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
-    PFNALCSETTHREADCONTEXTPROC setThreadContext = nullptr;
-    PFNALCGETTHREADCONTEXTPROC getThreadContext = nullptr;
-    LPALGETSOURCEDSOFT getSourced = nullptr;
-    ALint resampler = -1;
-    std::string resamplerName = "default";
-
     std::map<VoiceId, Voice> voices;
     VoiceId nextId = 1;
-    std::vector<ALuint> freeBuffers;
-    std::vector<ALuint> allBuffers;
-    std::vector<float> chunk = std::vector<float>(2 * kChunkFrames);
+    // Fade-outs of stopped sounds, as the next Render's first kRampFrames frames.
+    std::array<float, 2 * kRampFrames> releases{};
+    bool releasing = false;  // something is in `releases`
+    std::vector<float> pulled = std::vector<float>(2 * kRampFrames);  // one voice's frames
     std::vector<float> output;
 };
 
-AudioMixer::Impl::Impl(int rate) : outputRate(rate) {
-    if (rate <= 0) throw std::invalid_argument("audio mixer: output rate must be above 0 Hz");
-    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
-        throw std::runtime_error("audio mixer: OpenAL has no loopback device (ALC_SOFT_loopback)");
-    if (!alcIsExtensionPresent(nullptr, "ALC_EXT_thread_local_context"))
-        throw std::runtime_error("audio mixer: OpenAL has no thread-local contexts (ALC_EXT_thread_local_context)");
-    auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
-        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    auto formatSupported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
-        alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
-    renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-    setThreadContext = reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(alcGetProcAddress(nullptr, "alcSetThreadContext"));
-    getThreadContext = reinterpret_cast<PFNALCGETTHREADCONTEXTPROC>(alcGetProcAddress(nullptr, "alcGetThreadContext"));
-    if (!openLoopback || !formatSupported || !renderSamples || !setThreadContext || !getThreadContext)
-        throw std::runtime_error("audio mixer: OpenAL lists ALC_SOFT_loopback but lacks its functions");
-
-    device = openLoopback(nullptr);
-    if (!device) throw std::runtime_error("audio mixer: OpenAL could not open a loopback device");
-    if (!formatSupported(device, rate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
-        alcCloseDevice(device);
-        throw std::runtime_error("audio mixer: the OpenAL loopback device cannot render stereo float at " +
-                                 std::to_string(rate) + " Hz");
-    }
-    // No HRTF and no limiter: a voice's gain must come out as exactly its gain.
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY, rate, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE,
-                                 0};
-    context = alcCreateContext(device, attributes);
-    if (!context) {
-        alcCloseDevice(device);
-        throw std::runtime_error("audio mixer: OpenAL could not create a context on the loopback device");
-    }
-    ALCint hrtf = ALC_FALSE;
-    alcGetIntegerv(device, ALC_HRTF_SOFT, 1, &hrtf);
-    if (hrtf) Log::Error("audio mixer: the OpenAL configuration turns HRTF on; every voice is filtered");
-
-    Scope scope(*this);
-    std::string missing;
-    for (const char* extension : {"AL_EXT_FLOAT32", "AL_SOFT_source_latency", "AL_SOFT_direct_channels"})
-        if (!alIsExtensionPresent(extension)) missing += std::string(missing.empty() ? "" : ", ") + extension;
-    getSourced = reinterpret_cast<LPALGETSOURCEDSOFT>(alGetProcAddress("alGetSourcedSOFT"));
-    if (!missing.empty() || !getSourced) {
-        setThreadContext(nullptr);
-        alcDestroyContext(context);
-        alcCloseDevice(device);
-        throw std::runtime_error("audio mixer: OpenAL lacks " + (missing.empty() ? "alGetSourcedSOFT" : missing));
-    }
-    alDistanceModel(AL_NONE);
-
-    if (alIsExtensionPresent("AL_SOFT_source_resampler")) {
-        auto nameOf = reinterpret_cast<LPALGETSTRINGISOFT>(alGetProcAddress("alGetStringiSOFT"));
-        ALint count = nameOf ? alGetInteger(AL_NUM_RESAMPLERS_SOFT) : 0;
-        int best = -1;
-        for (ALint i = 0; i < count; ++i) {
-            const ALchar* name = nameOf(AL_RESAMPLER_NAME_SOFT, i);
-            int order = name ? SincOrder(name) : -1;
-            if (order > best) {
-                best = order;
-                resampler = i;
-                resamplerName = name;
-            }
-        }
-    }
-    if (resampler < 0)
-        Log::Error("audio mixer: OpenAL offers no sinc resampler (AL_SOFT_source_resampler); "
-                   "pitched sounds will have audible images");
-}
-
-AudioMixer::Impl::~Impl() {
-    {
-        Scope scope(*this);
-        for (auto& [id, voice] : voices) {
-            alSourceStop(voice.source);
-            alSourcei(voice.source, AL_BUFFER, 0);
-            alDeleteSources(1, &voice.source);
-        }
-        if (!allBuffers.empty()) alDeleteBuffers(static_cast<ALsizei>(allBuffers.size()), allBuffers.data());
-    }
-    alcDestroyContext(context);
-    alcCloseDevice(device);
-}
-
-ALuint AudioMixer::Impl::TakeBuffer() {
-    if (!freeBuffers.empty()) {
-        ALuint buffer = freeBuffers.back();
-        freeBuffers.pop_back();
-        return buffer;
-    }
-    ALuint buffer = 0;
-    alGenBuffers(1, &buffer);
-    allBuffers.push_back(buffer);
-    freeBuffers.reserve(allBuffers.size());
-    return buffer;
-}
-
-void AudioMixer::Impl::Reset(Voice& voice) {
-    alSourceStop(voice.source);
-    alSourcei(voice.source, AL_BUFFER, 0);  // empties the queue of a stopped source
-    for (const Queued& queued : voice.queue) freeBuffers.push_back(queued.buffer);
-    voice.queue.clear();
-    voice.state = State::Stopped;
-    voice.sourceStarted = false;
-    voice.cursor = 0;
-    voice.position = 0;
-}
-
-void AudioMixer::Impl::Feed(Voice& voice, int outputFrames) {
+void AudioMixer::Impl::Build(Voice& voice) {
     const AudioClip& clip = *voice.clip;
-    const int length = clip.samples();
-    const int channels = clip.channels();
-    double queuedAhead = 0;
-    for (const Queued& queued : voice.queue) queuedAhead += queued.frames;
-    if (voice.sourceStarted) {
-        double offset = 0;
-        getSourced(voice.source, AL_SAMPLE_OFFSET, &offset);
-        queuedAhead -= offset;
+    voice.read = 0;
+    voice.played = 0;
+    voice.end = voice.loop ? kNoEnd : clip.samples() - voice.start;
+    voice.resampling = NeedsResampler(voice);
+    voice.ratio = voice.resampling ? Ratio(voice) : 1.0;
+    if (voice.resampling) {
+        soxr_error_t error = nullptr;
+        if (voice.resampler && voice.resamplerRate == clip.frequency() && voice.resamplerChannels == clip.channels()) {
+            error = soxr_clear(voice.resampler.get());
+        } else {
+            // Variable-rate mode reads 115 dB or more clean on tones and takes a new pitch without a
+            // restart; a fixed-ratio converter costs a tenth as much but would have to be rebuilt,
+            // with a crossfade, at every pitch change.
+            const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+            const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, SOXR_VR);
+            const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+            // Variable-rate soxr is made with the highest ratio it will be asked for.
+            const double highest = std::max(1.0, static_cast<double>(kMaxPitch) * clip.frequency() / outputRate);
+            voice.resampler.reset(soxr_create(highest, 1, static_cast<unsigned>(clip.channels()), &error, &io,
+                                              &quality, &runtime));
+            voice.resamplerRate = clip.frequency();
+            voice.resamplerChannels = clip.channels();
+            voice.input.resize(kInputChunk * static_cast<std::size_t>(clip.channels()));
+        }
+        if (!error) error = soxr_set_io_ratio(voice.resampler.get(), voice.ratio, 0);
+        if (!error) error = soxr_set_input_fn(voice.resampler.get(), &Impl::Feed, &voice, kInputChunk);
+        if (error) {
+            Log::Error("audio mixer: cannot resample \"" + clip.name() + "\" (" + std::to_string(clip.frequency()) +
+                       " Hz at pitch " + std::to_string(voice.pitch) + "): " + error);
+            voice.resampler.reset();
+            Reset(voice);
+            return;
+        }
     }
-    const double needed = static_cast<double>(outputFrames) * voice.pitch * clip.frequency() / outputRate +
-                          kLookAheadFrames;
-    while (queuedAhead < needed) {
-        if (voice.loop && voice.cursor >= length) voice.cursor = 0;
-        const int frames = voice.loop ? kChunkFrames : std::min(kChunkFrames, length - voice.cursor);
-        if (frames <= 0) break;  // the whole clip is queued; the source plays out what it has
-        clip.GetData(std::span<float>(chunk.data(), static_cast<std::size_t>(frames * channels)), voice.cursor);
-        // Mono goes out as two equal channels: OpenAL would pan it to the centre at -4.5 dB a side.
-        if (channels == 1)
-            for (int i = frames - 1; i >= 0; --i) chunk[2 * i] = chunk[2 * i + 1] = chunk[i];
-        ALuint buffer = TakeBuffer();
-        alBufferData(buffer, AL_FORMAT_STEREO_FLOAT32, chunk.data(), frames * 2 * static_cast<ALsizei>(sizeof(float)),
-                     clip.frequency());
-        alSourceQueueBuffers(voice.source, 1, &buffer);
-        voice.queue.push_back({buffer, voice.cursor, frames});
-        voice.cursor = voice.loop ? (voice.cursor + frames) % length : voice.cursor + frames;
-        queuedAhead += frames;
+    voice.built = true;
+}
+
+std::size_t AudioMixer::Impl::Feed(void* state, soxr_in_t* data, std::size_t requested) {
+    Voice& voice = *static_cast<Voice*>(state);
+    const std::size_t frames = std::min(requested, kInputChunk);
+    ReadClip(voice, voice.input.data(), frames);
+    *data = voice.input.data();
+    return frames;
+}
+
+// The stream's next frames of the clip, silence past its content. Values that are not finite read
+// as 0, since one would spoil the resampler's state for as long as the stream runs.
+void AudioMixer::Impl::ReadClip(Voice& voice, float* out, std::size_t frames) {
+    const AudioClip& clip = *voice.clip;
+    const auto channels = static_cast<std::size_t>(clip.channels());
+    std::size_t copied = 0;
+    if (voice.read < voice.end) {
+        copied = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(frames), voice.end - voice.read));
+        const auto at = static_cast<int>((voice.start + voice.read) % clip.samples());
+        clip.GetData(std::span<float>(out, copied * channels), at);
+        for (std::size_t i = 0; i < copied * channels; ++i)
+            if (!std::isfinite(out[i])) out[i] = 0;
+    }
+    std::fill(out + copied * channels, out + frames * channels, 0.0f);
+    voice.read += static_cast<std::int64_t>(frames);
+}
+
+// How many of the next `frames` output frames still play the clip's content.
+int AudioMixer::Impl::Audible(const Voice& voice, int frames) {
+    if (voice.end == kNoEnd) return frames;
+    const double left = (static_cast<double>(voice.end) - voice.played) / voice.ratio;
+    return static_cast<int>(std::clamp(std::ceil(left), 0.0, static_cast<double>(frames)));
+}
+
+void AudioMixer::Impl::Pull(Voice& voice, float* out, int frames) {
+    if (!voice.resampling) {
+        ReadClip(voice, out, static_cast<std::size_t>(frames));
+        return;
+    }
+    const std::size_t made = soxr_output(voice.resampler.get(), out, static_cast<std::size_t>(frames));
+    const auto channels = static_cast<std::size_t>(voice.clip->channels());
+    std::fill(out + made * channels, out + static_cast<std::size_t>(frames) * channels, 0.0f);
+}
+
+// Renders the next kRampFrames of a sounding voice, fading to silence, into the releases: the voice
+// itself is free to restart or stop at once.
+void AudioMixer::Impl::Release(Voice& voice) {
+    if (voice.state != State::Playing || !voice.built || voice.level == 0) return;
+    const int frames = Audible(voice, kRampFrames);
+    Pull(voice, pulled.data(), frames);
+    const int channels = voice.clip->channels();
+    releasing = true;
+    for (int j = 0; j < frames; ++j) {
+        const float fade = voice.level * static_cast<float>(kRampFrames - 1 - j) / kRampFrames;
+        const float* in = pulled.data() + j * channels;
+        releases[static_cast<std::size_t>(2 * j)] += fade * in[0];
+        releases[static_cast<std::size_t>(2 * j + 1)] += fade * in[channels - 1];
     }
 }
 
-void AudioMixer::Impl::Settle(Voice& voice) {
-    ALint state = AL_STOPPED;
-    alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
-    if (state == AL_STOPPED) {  // played out
+// Before a Render: builds new streams, moves a straight copy that now needs resampling onto the
+// resampler (crossfading, as the two cannot join sample-exactly) and hands pitch changes to the
+// resampler, which changes its step without a break in the sound.
+void AudioMixer::Impl::Prepare(Voice& voice) {
+    if (voice.state != State::Playing) return;
+    if (!voice.built) {
+        Build(voice);
+        return;
+    }
+    if (!voice.resampling) {
+        if (!NeedsResampler(voice)) return;
+        Release(voice);
+        Start(voice, static_cast<int>(voice.position));
+        Build(voice);
+        return;
+    }
+    const double ratio = Ratio(voice);
+    if (ratio == voice.ratio) return;
+    soxr_set_io_ratio(voice.resampler.get(), ratio, 0);
+    voice.ratio = ratio;
+}
+
+void AudioMixer::Impl::Mix(Voice& voice, int frames, float* out) {
+    const int audible = Audible(voice, frames);
+    Pull(voice, pulled.data(), audible);
+    const int channels = voice.clip->channels();
+    const float* in = pulled.data();
+    int j = 0;
+    for (; j < audible && voice.rampLeft > 0; ++j, in += channels) {
+        --voice.rampLeft;
+        voice.level = voice.rampLeft == 0 ? voice.gain : voice.level + voice.step;
+        out[2 * j] += voice.level * in[0];
+        out[2 * j + 1] += voice.level * in[channels - 1];
+    }
+    const float level = voice.level;
+    if (channels == 1) {
+        for (; j < audible; ++j, ++in) {
+            out[2 * j] += level * in[0];
+            out[2 * j + 1] += level * in[0];
+        }
+    } else {
+        for (; j < audible; ++j, in += 2) {
+            out[2 * j] += level * in[0];
+            out[2 * j + 1] += level * in[1];
+        }
+    }
+    voice.played += frames * voice.ratio;
+    if (voice.played >= static_cast<double>(voice.end)) {
         Reset(voice);
         return;
     }
-    ALint processed = 0;
-    alGetSourcei(voice.source, AL_BUFFERS_PROCESSED, &processed);
-    for (ALint i = 0; i < processed && !voice.queue.empty(); ++i) {
-        ALuint buffer = 0;
-        alSourceUnqueueBuffers(voice.source, 1, &buffer);
-        freeBuffers.push_back(buffer);
-        voice.queue.erase(voice.queue.begin());
-    }
-    double offset = 0;  // frames into the first queued buffer, with the resampler's fraction
-    getSourced(voice.source, AL_SAMPLE_OFFSET, &offset);
-    const double head = voice.queue.empty() ? voice.cursor : voice.queue.front().clipStart;
-    const double length = voice.clip->samples();
-    voice.position = std::fmod(head + offset, length) / voice.clip->frequency();
+    voice.position = std::fmod(voice.start + voice.played, voice.clip->samples());
 }
 
 AudioMixer::AudioMixer(int outputRate) : impl_(std::make_unique<Impl>(outputRate)) {}
@@ -274,42 +291,23 @@ AudioMixer::AudioMixer(int outputRate) : impl_(std::make_unique<Impl>(outputRate
 AudioMixer::~AudioMixer() = default;
 
 AudioMixer::VoiceId AudioMixer::CreateVoice() {
-    Impl::Scope scope(*impl_);
-    alGetError();
-    ALuint source = 0;
-    alGenSources(1, &source);
-    if (alGetError() != AL_NO_ERROR) {
-        Log::Error("audio mixer: OpenAL has no source left for another voice");
-        return 0;
-    }
-    // Relative at the origin with no distance model: no panning by position and no attenuation.
-    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-    alSource3f(source, AL_POSITION, 0, 0, 0);
-    alSourcef(source, AL_ROLLOFF_FACTOR, 0);
-    // Every buffer is stereo (mono is fed doubled): its channels go straight to left and right.
-    alSourcei(source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
-    if (impl_->resampler >= 0) alSourcei(source, AL_SOURCE_RESAMPLER_SOFT, impl_->resampler);
-    VoiceId id = impl_->nextId++;
-    Impl::Voice voice;
-    voice.source = source;
-    impl_->voices.emplace(id, std::move(voice));
+    const VoiceId id = impl_->nextId++;
+    impl_->voices.try_emplace(id);
     return id;
 }
 
 void AudioMixer::DestroyVoice(VoiceId id) {
     Impl::Voice* voice = impl_->Find(id);
     if (!voice) return;
-    Impl::Scope scope(*impl_);
-    if (voice->clip) impl_->Reset(*voice);
-    alDeleteSources(1, &voice->source);
+    impl_->Release(*voice);
     impl_->voices.erase(id);
 }
 
 void AudioMixer::SetClip(VoiceId id, std::shared_ptr<const AudioClip> clip) {
     Impl::Voice* voice = impl_->Find(id);
     if (!voice) return;
-    Impl::Scope scope(*impl_);
-    if (voice->clip) impl_->Reset(*voice);
+    impl_->Release(*voice);
+    Impl::Reset(*voice);
     voice->clip = std::move(clip);
 }
 
@@ -317,32 +315,31 @@ void AudioMixer::SetLoop(VoiceId id, bool loop) {
     Impl::Voice* voice = impl_->Find(id);
     if (!voice || voice->loop == loop) return;
     voice->loop = loop;
-    // When the queue already runs past the clip's end, the cursor is behind the position: finish the
-    // feeding there rather than play another whole pass.
-    if (!loop && voice->clip && voice->cursor < voice->position * voice->clip->frequency())
-        voice->cursor = voice->clip->samples();
+    if (!voice->built) return;  // Build reads the setting
+    // Content ends with the pass now playing; what the resampler read beyond it is never heard.
+    const std::int64_t length = voice->clip->samples();
+    const auto pass = static_cast<std::int64_t>(std::floor((voice->start + voice->played) / static_cast<double>(length)));
+    voice->end = loop ? kNoEnd : (pass + 1) * length - voice->start;
 }
 
 void AudioMixer::SetGain(VoiceId id, float gain) {
     Impl::Voice* voice = impl_->Find(id);
     if (!voice || std::isnan(gain)) return;
-    Impl::Scope scope(*impl_);
-    alSourcef(voice->source, AL_GAIN, std::clamp(gain, 0.0f, 1.0f));
+    voice->gain = std::clamp(gain, 0.0f, 1.0f);
+    Impl::RampTo(*voice, voice->gain);
 }
 
 void AudioMixer::SetPitch(VoiceId id, float pitch) {
     Impl::Voice* voice = impl_->Find(id);
     if (!voice || !(pitch > 0)) return;
-    Impl::Scope scope(*impl_);
     voice->pitch = std::clamp(pitch, kMinPitch, kMaxPitch);
-    alSourcef(voice->source, AL_PITCH, voice->pitch);
 }
 
 void AudioMixer::Play(VoiceId id, double fromSeconds) {
     Impl::Voice* voice = impl_->Find(id);
     if (!voice || !voice->clip) return;
-    Impl::Scope scope(*impl_);
-    impl_->Reset(*voice);
+    impl_->Release(*voice);
+    Impl::Reset(*voice);
     const AudioClip& clip = *voice->clip;
     double frame = std::floor(fromSeconds * clip.frequency());
     if (!std::isfinite(frame)) frame = 0;
@@ -352,32 +349,29 @@ void AudioMixer::Play(VoiceId id, double fromSeconds) {
     } else if (frame >= clip.samples()) {
         return;
     }
-    voice->cursor = static_cast<int>(std::max(0.0, frame));
-    voice->position = static_cast<double>(voice->cursor) / clip.frequency();
-    voice->state = Impl::State::Playing;
+    Impl::Start(*voice, static_cast<int>(std::max(0.0, frame)));
 }
 
 void AudioMixer::Pause(VoiceId id) {
     Impl::Voice* voice = impl_->Find(id);
     if (!voice || voice->state != Impl::State::Playing) return;
-    Impl::Scope scope(*impl_);
-    if (voice->sourceStarted) alSourcePause(voice->source);
+    impl_->Release(*voice);
     voice->state = Impl::State::Paused;
+    voice->built = false;
 }
 
 void AudioMixer::Resume(VoiceId id) {
     Impl::Voice* voice = impl_->Find(id);
     if (!voice || voice->state != Impl::State::Paused) return;
-    Impl::Scope scope(*impl_);
-    if (voice->sourceStarted) alSourcePlay(voice->source);
-    voice->state = Impl::State::Playing;
+    // A resampled stream pauses between clip frames; it resumes at the nearest one.
+    Impl::Start(*voice, static_cast<int>(std::lround(voice->position)) % voice->clip->samples());
 }
 
 void AudioMixer::Stop(VoiceId id) {
     Impl::Voice* voice = impl_->Find(id);
     if (!voice || !voice->clip) return;
-    Impl::Scope scope(*impl_);
-    impl_->Reset(*voice);
+    impl_->Release(*voice);
+    Impl::Reset(*voice);
 }
 
 bool AudioMixer::IsPlaying(VoiceId id) const {
@@ -392,30 +386,36 @@ bool AudioMixer::IsPaused(VoiceId id) const {
 
 double AudioMixer::Position(VoiceId id) const {
     const Impl::Voice* voice = impl_->Find(id);
-    return voice ? voice->position : 0.0;
+    return voice && voice->clip ? voice->position / voice->clip->frequency() : 0.0;
 }
 
 std::span<const float> AudioMixer::Render(int frames) {
     if (frames <= 0) return {};
-    Impl::Scope scope(*impl_);
-    for (auto& [id, voice] : impl_->voices) {
-        if (voice.state != Impl::State::Playing) continue;
-        impl_->Feed(voice, frames);
-        if (!voice.sourceStarted) {
-            alSourcePlay(voice.source);
-            voice.sourceStarted = true;
-        }
-    }
     const std::size_t count = static_cast<std::size_t>(frames) * 2;
     if (impl_->output.size() < count) impl_->output.resize(count);
-    impl_->renderSamples(impl_->device, impl_->output.data(), frames);
+    if (impl_->pulled.size() < count) impl_->pulled.resize(count);
+    for (auto& [id, voice] : impl_->voices) impl_->Prepare(voice);
+
+    float* out = impl_->output.data();
+    std::fill(out, out + count, 0.0f);
+    bool sounding = impl_->releasing;
+    if (impl_->releasing) {
+        auto& releases = impl_->releases;
+        const auto released = static_cast<std::ptrdiff_t>(std::min(count, releases.size()));
+        std::copy_n(releases.begin(), released, out);
+        std::copy(releases.begin() + released, releases.end(), releases.begin());
+        std::fill(releases.end() - released, releases.end(), 0.0f);
+        impl_->releasing = released < static_cast<std::ptrdiff_t>(releases.size());
+    }
     for (auto& [id, voice] : impl_->voices)
-        if (voice.state == Impl::State::Playing) impl_->Settle(voice);
-    return {impl_->output.data(), count};
+        if (voice.state == Impl::State::Playing && voice.built) {
+            impl_->Mix(voice, frames, out);
+            sounding = true;
+        }
+    if (sounding) Limit({out, count});  // silence needs no limiting, and most frames are silent
+    return {out, count};
 }
 
 int AudioMixer::outputRate() const { return impl_->outputRate; }
-
-std::string_view AudioMixer::resamplerName() const { return impl_->resamplerName; }
 
 }  // namespace tuvik

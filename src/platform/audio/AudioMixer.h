@@ -2,26 +2,31 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <string_view>
 
 namespace tuvik {
 
 class AudioClip;
 
-// Mixes the engine's audio players into stereo float through OpenAL Soft's loopback device: nothing
-// reaches a sound card, Render hands back exactly the frames asked for, and the same calls give the
-// same bits on every run.
+// Mixes the engine's audio players into stereo float: nothing reaches a sound card, Render hands back
+// exactly the frames asked for, and the same calls give the same bits on every run.
 //
-// Each voice streams its clip: before every Render it queues, from the clip at its cursor, just what
-// that Render will consume plus the resampler's look-ahead. So a clip written while it plays (the
-// microphone's recording ring) is heard with its new content, except for the last few milliseconds
-// already queued.
+// Each voice is a stream: a cursor reading its clip, a resampler (libsoxr, variable-rate) when the
+// pitch is not 1 or the clip's rate is not the output rate, and a gain. A clip at the output rate
+// played at pitch 1 is copied straight. The stream reads the clip as it plays, so a clip written
+// while it plays (the microphone's recording ring) is heard with its new content, except for the few
+// milliseconds the resampler has already read ahead.
+//
+// Nothing starts or stops with a step: the gain ramps over about 5 ms when a voice starts, resumes or
+// changes gain, and a stop, pause, restart or clip change lets the old sound fade out over 5 ms while
+// the voice's new state holds at once. A pitch change while playing takes effect from the next Render
+// without a break in the sound (the resampler changes its step; a straight copy crossfades onto it).
+// The mix goes through a soft limiter: levels up to 0.8 pass untouched, louder peaks bend smoothly to
+// stay under full scale.
 //
 // Calls with an unknown or destroyed VoiceId do nothing (queries answer "stopped, position 0").
 class AudioMixer {
 public:
-    // Throws std::runtime_error naming what is missing when OpenAL cannot give a stereo float loopback
-    // device at outputRate (std::invalid_argument for a rate of 0 or less).
+    // Throws std::invalid_argument for a rate of 0 or less.
     explicit AudioMixer(int outputRate = 44100);
     ~AudioMixer();
     AudioMixer(const AudioMixer&) = delete;
@@ -29,16 +34,15 @@ public:
 
     using VoiceId = std::uint32_t;  // 0 is never a voice
 
-    // Logs an error and returns 0 when OpenAL has no source left.
     VoiceId CreateVoice();
-    void DestroyVoice(VoiceId voice);
+    void DestroyVoice(VoiceId voice);  // a playing voice fades out as with Stop
 
     void SetClip(VoiceId voice, std::shared_ptr<const AudioClip> clip);  // stops the voice, position 0
-    // Takes effect for what is not queued yet. Turning looping off when the end of the pass is already
-    // queued lets the voice finish with the few queued milliseconds of the next pass.
+    // Takes effect at once: a voice that stops looping ends with the pass it is playing.
     void SetLoop(VoiceId voice, bool loop);
     void SetGain(VoiceId voice, float gain);    // clamped to 0..1; not-a-number is ignored
-    // Plain resampling: speed and pitch rise together. Clamped to 1/64..8; 0 or less is ignored.
+    // Plain resampling: speed and pitch rise together, the speed exactly the pitch. Clamped to
+    // 1/64..8; 0 or less is ignored.
     void SetPitch(VoiceId voice, float pitch);
 
     // Starts (or restarts) at that clip position. A looping voice wraps the position into the clip;
@@ -57,7 +61,6 @@ public:
     std::span<const float> Render(int frames);
 
     int outputRate() const;
-    std::string_view resamplerName() const;  // the OpenAL resampler every voice uses
 
 private:
     struct Impl;

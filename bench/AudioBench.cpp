@@ -1,0 +1,129 @@
+// The repeat's sound and cost: the speed the mixer plays a recording at when asked for pitch 1.4, how
+// clean a 3 kHz tone comes out at that pitch, and what one engine frame of mixing costs with 1 and 8
+// pitched voices (goal: the speed is the pitch; at least 90 dB clean).
+//
+// The measurements stand alone (no FFT library here): knowing the tone's exact frequency, a
+// least-squares fit of it leaves everything else as the residual, and the frequency itself comes
+// from the first and last rising zero crossings, interpolated between samples.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <span>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioMixer.h"
+
+namespace {
+using namespace tuvik;
+
+constexpr int kOutputRate = 44100;
+constexpr int kRecordingRate = 11025;  // the listen-and-repeat cycle's recording
+constexpr int kFrame = 1764;           // one engine frame at 25 fps
+constexpr float kPitch = 1.4f;
+
+std::shared_ptr<AudioClip> Tone(double hz, double seconds, float amplitude) {
+    const int frames = static_cast<int>(seconds * kRecordingRate);
+    auto clip = std::make_shared<AudioClip>("tone", frames, 1, kRecordingRate);
+    std::vector<float> samples(static_cast<std::size_t>(frames));
+    for (int i = 0; i < frames; ++i)
+        samples[static_cast<std::size_t>(i)] =
+            amplitude * static_cast<float>(std::sin(2 * std::numbers::pi * hz * i / kRecordingRate));
+    clip->SetData(samples, 0);
+    return clip;
+}
+
+// The left channel of `frames` engine frames of one voice playing `clip` at kPitch, less the first
+// frame (the start's ramp).
+std::vector<float> Repeat(const std::shared_ptr<AudioClip>& clip, int frames) {
+    AudioMixer mixer(kOutputRate);
+    const AudioMixer::VoiceId voice = mixer.CreateVoice();
+    mixer.SetClip(voice, clip);
+    mixer.SetLoop(voice, true);
+    mixer.SetPitch(voice, kPitch);
+    mixer.Play(voice, 0);
+    std::vector<float> left;
+    for (int frame = 0; frame < frames; ++frame) {
+        std::span<const float> out = mixer.Render(kFrame);
+        if (frame == 0) continue;
+        for (std::size_t i = 0; i < out.size(); i += 2) left.push_back(out[i]);
+    }
+    return left;
+}
+
+double ZeroCrossingHz(const std::vector<float>& mono) {
+    double first = -1, last = -1;
+    long periods = -1;
+    for (std::size_t i = 1; i < mono.size(); ++i)
+        if (mono[i - 1] < 0 && mono[i] >= 0) {
+            last = static_cast<double>(i - 1) + mono[i - 1] / (mono[i - 1] - mono[i]);
+            if (first < 0) first = last;
+            ++periods;
+        }
+    return periods < 1 ? 0 : static_cast<double>(periods) * kOutputRate / (last - first);
+}
+
+// The tone's power over the rest's, in dB, for a tone of exactly `hz`.
+double ToneToRestDb(std::span<const float> mono, double hz) {
+    const double w = 2 * std::numbers::pi * hz / kOutputRate;
+    double ss = 0, sc = 0, cc = 0, xs = 0, xc = 0;
+    for (std::size_t i = 0; i < mono.size(); ++i) {
+        const double s = std::sin(w * static_cast<double>(i)), c = std::cos(w * static_cast<double>(i));
+        ss += s * s, sc += s * c, cc += c * c, xs += mono[i] * s, xc += mono[i] * c;
+    }
+    const double det = ss * cc - sc * sc;
+    const double a = (xs * cc - xc * sc) / det, b = (ss * xc - sc * xs) / det;
+    double tone = 0, rest = 0;
+    for (std::size_t i = 0; i < mono.size(); ++i) {
+        const double fit = a * std::sin(w * static_cast<double>(i)) + b * std::cos(w * static_cast<double>(i));
+        tone += fit * fit;
+        rest += (mono[i] - fit) * (mono[i] - fit);
+    }
+    return 10 * std::log10(tone / rest);
+}
+
+void BM_SpeedAtPitch1_4(benchmark::State& state) {
+    double speed = 0;
+    for (auto _ : state) {
+        // 1 kHz for 4 s: whole periods, so the loop is seamless.
+        speed = ZeroCrossingHz(Repeat(Tone(1000, 1.0, 0.5f), 101)) / 1000;
+        benchmark::DoNotOptimize(speed);
+    }
+    state.counters["speed_ratio"] = speed;
+    state.counters["speed_error_ppm"] = (speed - 1.4) * 1e6;
+}
+BENCHMARK(BM_SpeedAtPitch1_4)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_CleanOn3kHz(benchmark::State& state) {
+    double db = 0;
+    for (auto _ : state) {
+        const std::vector<float> left = Repeat(Tone(3000, 1.0, 0.5f), 25);
+        db = ToneToRestDb(std::span(left).subspan(4410, 32768), 3000.0 * kPitch);
+        benchmark::DoNotOptimize(db);
+    }
+    state.counters["clean_dB"] = db;
+}
+BENCHMARK(BM_CleanOn3kHz)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One engine frame of mixing with N voices, each repeating a recording at its own pitch around 1.4.
+void BM_RenderFrame(benchmark::State& state) {
+    AudioMixer mixer(kOutputRate);
+    const auto clip = Tone(220, 2.0, 0.1f);
+    for (int i = 0; i < state.range(0); ++i) {
+        const AudioMixer::VoiceId voice = mixer.CreateVoice();
+        mixer.SetClip(voice, clip);
+        mixer.SetLoop(voice, true);
+        mixer.SetPitch(voice, kPitch + 0.05f * static_cast<float>(i));
+        mixer.Play(voice, 0.1 * i);
+    }
+    mixer.Render(kFrame);
+    for (auto _ : state) benchmark::DoNotOptimize(mixer.Render(kFrame).data());
+    state.SetItemsProcessed(state.iterations() * state.range(0));  // voice-frames
+}
+BENCHMARK(BM_RenderFrame)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
