@@ -124,21 +124,16 @@ int RunListenLab(const ListenLabOptions& options, std::ostream& out, std::ostrea
         if (!(options.poseSeconds >= 0 && options.poseSeconds <= 3600))
             throw std::invalid_argument("--pose-seconds must be 0..3600");
 
+        // The room is opened once, and checked then, before anything runs or is written; with no
+        // microphone it still sets the default length of the run.
         std::unique_ptr<RoomCapture> room;
-        double roomSeconds = 0;
-        if (options.microphone) {
-            // Reading the header checks the file before anything runs or is written.
-            auto header = WavReader::Open(*options.microphone);
-            roomSeconds = static_cast<double>(header.format().frames) / header.format().sampleRate;
-        }
-        if (options.noMicrophone)
-            room = RoomCapture::NoMicrophone(options.fps);
-        else
-            room = RoomCapture::FromWav(*options.microphone, options.fps);
+        if (options.microphone) room = RoomCapture::FromWav(*options.microphone, options.fps);
+        const double roomSeconds = room ? room->seconds() : 0.0;
+        if (options.noMicrophone) room = RoomCapture::NoMicrophone(options.fps);
 
         EventLog events(options.events, out);
         std::optional<WavWriter> heard;
-        if (options.heard) heard.emplace(*options.heard, AudioSystem::kOutputRate, 2, WavWriter::Encoding::Pcm16);
+        if (options.heard) heard.emplace(*options.heard, AudioSystem::kOutputRate, 2, options.heardEncoding);
 
         ProcessState::ResetAll();
         SPermanetVariables::isMicrophonePermitted = options.permissionGranted;

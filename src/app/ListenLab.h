@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/WavFile.h"
+
 namespace tuvik {
 
 // The listen lab: the real listen-and-repeat component in a headless scene, with a driver playing
@@ -14,6 +16,7 @@ struct ListenLabOptions {
     std::optional<std::filesystem::path> microphone;  // the room; required unless noMicrophone
     std::optional<std::filesystem::path> events;      // JSON lines; "-" for standard output
     std::optional<std::filesystem::path> heard;       // WAV of everything played
+    WavWriter::Encoding heardEncoding = WavWriter::Encoding::Pcm16;
     std::optional<double> seconds;                    // default: the room's length + 5 s
     bool permissionGranted = true;
     bool noMicrophone = false;
@@ -22,7 +25,8 @@ struct ListenLabOptions {
 };
 
 // Runs the lab. Bad input ends it with exit code 2 and one line on `errors`; outputs appear only
-// complete. `out` receives the events when they go to standard output.
+// complete, written through links, and are refused before the run when they name something that
+// is not a regular file. `out` receives the events when they go to standard output.
 int RunListenLab(const ListenLabOptions& options, std::ostream& out, std::ostream& errors);
 
 // The command line of the lab: args[0] names the program in messages; `defaults` fill in what the

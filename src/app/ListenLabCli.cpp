@@ -12,18 +12,31 @@ int ListenLabMain(const std::vector<std::string>& args, const ListenLabOptions& 
     const std::string program = args.empty() ? "tuvik-listen" : std::filesystem::path(args[0]).filename().string();
     CLI::App cli{"Runs the listen-and-repeat component on a recorded room, headless.", program};
     std::string mic, events, heard, permission = "granted";
+    std::string heardFormat = options.heardEncoding == WavWriter::Encoding::Float32 ? "float" : "pcm16";
     double seconds = -1;
     if (options.microphone) mic = options.microphone->string();
     if (options.events) events = options.events->string();
     if (options.heard) heard = options.heard->string();
     cli.add_option("--mic", mic, "WAV file: the sound of the room from the start of the run");
-    cli.add_option("--events", events, "write the notifications as JSON lines to this file (- for stdout)");
-    cli.add_option("--out", heard, "write everything the app played to this WAV file");
+    cli.add_option("--events", events,
+                   "write the notifications as JSON lines to this file (- for stdout); written through a "
+                   "link to the file it ends at, which it creates if missing; a device, FIFO, socket or "
+                   "folder is refused");
+    cli.add_option("--out", heard,
+                   "write everything the app played to this WAV file (stereo, 44.1 kHz); written through a "
+                   "link to the file it ends at, which it creates if missing; a device, FIFO, socket or "
+                   "folder is refused");
+    cli.add_option("--out-format", heardFormat, "samples of the --out file: 16-bit PCM or 32-bit float")
+        ->check(CLI::IsMember({"pcm16", "float"}));
     cli.add_option("--seconds", seconds, "app time to run (default: the recording's length + 5 s)");
     cli.add_option("--permission", permission, "microphone permission")->check(CLI::IsMember({"granted", "denied"}));
     cli.add_flag("--no-microphone", options.noMicrophone, "run with no microphone at all");
     cli.add_option("--pose-seconds", options.poseSeconds, "the character's pose time before each call back");
     cli.add_option("--fps", options.fps, "frames per second");
+    cli.footer(
+        "Timing: an event's \"time\" is the end of its frame, n/fps for frame n, while that frame's audio "
+        "is the slice [(n-1)/fps, n/fps) of the --out file: what an event starts is heard from one "
+        "frame before its time.");
 
     std::vector<std::string> rest(args.size() > 1 ? args.begin() + 1 : args.end(), args.end());
     std::reverse(rest.begin(), rest.end());  // CLI11 takes a vector in reverse order
@@ -40,6 +53,7 @@ int ListenLabMain(const std::vector<std::string>& args, const ListenLabOptions& 
     options.events = events.empty() ? std::nullopt : std::optional<std::filesystem::path>(events);
     options.heard = heard.empty() ? std::nullopt : std::optional<std::filesystem::path>(heard);
     options.permissionGranted = permission == "granted";
+    options.heardEncoding = heardFormat == "float" ? WavWriter::Encoding::Float32 : WavWriter::Encoding::Pcm16;
     if (seconds >= 0 || cli.count("--seconds")) options.seconds = seconds;
 
     std::ostringstream problem;

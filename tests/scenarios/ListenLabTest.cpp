@@ -3,10 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include <sys/stat.h>
 
 #include "platform/audio/RoomCapture.h"
 #include "platform/audio/WavFile.h"
@@ -70,18 +73,20 @@ protected:
         return {code, out.str(), errors.str()};
     }
     std::string P(const std::string& name) { return (dir / name).string(); }
+    // Silence, a 1.5 s tone of 1 kHz, silence, at the file rate 44.1 kHz (the microphone converts).
+    void WriteToneRoom(const std::filesystem::path& path) {
+        std::vector<float> room(static_cast<std::size_t>(1.5 * kRate), 0.0f);
+        auto tone = test::Tone(1000, 1.5, 0.5f, kRate);
+        room.insert(room.end(), tone.begin(), tone.end());
+        room.resize(room.size() + 6 * kRate, 0.0f);
+        test::WriteWav(path, room, kRate);
+    }
 
     test::TempDir dir;
 };
 
 TEST_F(ListenLab, RepeatsAToneCleanlyAtOnePointFourTimesItsPitchAndSpeed) {
-    // Silence, a 1.5 s tone of 1 kHz, silence, at the file rate 44.1 kHz (the microphone converts).
-    std::vector<float> room(static_cast<std::size_t>(1.5 * kRate), 0.0f);
-    auto tone = test::Tone(1000, 1.5, 0.5f, kRate);
-    room.insert(room.end(), tone.begin(), tone.end());
-    room.resize(room.size() + 6 * kRate, 0.0f);
-    test::WriteWav(dir / "room.wav", room, kRate);
-
+    WriteToneRoom(dir / "room.wav");
     auto run = Lab({"--mic", P("room.wav"), "--events", P("events.jsonl"), "--out", P("heard.wav")});
     ASSERT_EQ(run.code, 0) << run.errors;
     auto events = ReadEvents(dir / "events.jsonl");
@@ -164,9 +169,73 @@ TEST_F(ListenLab, RepeatsEachSpokenPhraseFasterAndHigher) {
     }
 }
 
+TEST_F(ListenLab, KeepsTheHeardSoundAsFloatWhenAsked) {
+    WriteToneRoom(dir / "room.wav");
+    auto pcm = Lab({"--mic", P("room.wav"), "--out", P("pcm.wav")});
+    auto flt = Lab({"--mic", P("room.wav"), "--out", P("float.wav"), "--out-format", "float"});
+    ASSERT_EQ(pcm.code, 0) << pcm.errors;
+    ASSERT_EQ(flt.code, 0) << flt.errors;
+    EXPECT_FALSE(WavReader::Open(dir / "pcm.wav").format().isFloat);
+    EXPECT_EQ(WavReader::Open(dir / "pcm.wav").format().bitsPerSample, 16);
+    EXPECT_TRUE(WavReader::Open(dir / "float.wav").format().isFloat);
+
+    // The same sound; the float file keeps what 16 bits round away.
+    const auto p = ReadLeft(dir / "pcm.wav"), f = ReadLeft(dir / "float.wav");
+    ASSERT_EQ(p.size(), f.size());
+    std::size_t between = 0;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        ASSERT_EQ(std::lround(std::clamp(f[i], -1.0f, 1.0f) * 32767.0f), std::lround(p[i] * 32768.0f)) << i;
+        if (std::abs(f[i]) > 0.1f && f[i] * 32767.0f != std::round(f[i] * 32767.0f)) ++between;
+    }
+    EXPECT_GT(between, static_cast<std::size_t>(kRate / 2)) << "the repeat, unrounded";
+}
+
+TEST_F(ListenLab, WritesOutputsThroughLinksAndTheLinksStay) {
+    test::WriteWav(dir / "room.wav", test::Tone(440, 0.5, 0.5f, 11025), 11025);
+    std::filesystem::create_directory(dir / "takes");
+    std::filesystem::create_symlink("takes/heard.wav", dir / "heard-link.wav");  // dangling
+    std::ofstream(dir / "takes" / "events.jsonl") << "old";
+    std::filesystem::create_symlink("takes/events.jsonl", dir / "events-link.jsonl");
+
+    auto run = Lab({"--mic", P("room.wav"), "--permission", "denied", "--seconds", "1", "--out",
+                    P("heard-link.wav"), "--events", P("events-link.jsonl")});
+    ASSERT_EQ(run.code, 0) << run.errors;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "heard-link.wav"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "events-link.jsonl"));
+    EXPECT_EQ(WavReader::Open(dir / "takes" / "heard.wav").format().frames, kRate);
+    EXPECT_EQ(std::filesystem::file_size(dir / "takes" / "events.jsonl"), 0u) << "no events with no permission";
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"events-link.jsonl", "heard-link.wav", "room.wav", "takes"}));
+}
+
+// A test name from command-line words: {"--fps", "-1", "@room.wav"} gives "FpsMinus1RoomWav".
+std::string NameOf(const std::vector<std::string>& words) {
+    std::string name;
+    for (std::string_view word : words) {
+        if (word.size() > 1 && word[0] == '-' && std::isdigit(static_cast<unsigned char>(word[1]))) {
+            name += "Minus";
+        }
+        bool upper = true;
+        for (char c : word) {
+            const auto u = static_cast<unsigned char>(c);
+            if (!std::isalnum(u)) {
+                upper = true;
+                continue;
+            }
+            name += upper ? static_cast<char>(std::toupper(u)) : c;
+            upper = false;
+        }
+    }
+    return name.empty() ? "NoArguments" : name;
+}
+void PrintWords(const std::vector<std::string>& words, std::ostream* os) {
+    *os << "tuvik-listen";
+    for (const auto& word : words) *os << ' ' << word;
+}
+
 struct SilentCase {
     std::vector<std::string> flags;
 };
+void PrintTo(const SilentCase& c, std::ostream* os) { PrintWords(c.flags, os); }
 class SilentLab : public ListenLab, public ::testing::WithParamInterface<SilentCase> {};
 
 TEST_P(SilentLab, NeverListensAndPlaysNothing) {
@@ -183,7 +252,8 @@ TEST_P(SilentLab, NeverListensAndPlaysNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, SilentLab,
-                         ::testing::Values(SilentCase{{"--permission", "denied"}}, SilentCase{{"--no-microphone"}}));
+                         ::testing::Values(SilentCase{{"--permission", "denied"}}, SilentCase{{"--no-microphone"}}),
+                         [](const ::testing::TestParamInfo<SilentCase>& info) { return NameOf(info.param.flags); });
 
 TEST_F(ListenLab, WaitsThePoseTimeBeforeEachCallBack) {
     // Two bursts of tone, far enough apart for the first cycle to end before the second.
@@ -215,11 +285,14 @@ struct BadRun {
     std::vector<std::string> args;
     std::string message;
 };
+void PrintTo(const BadRun& c, std::ostream* os) { PrintWords(c.args, os); }
 class BadInput : public ListenLab, public ::testing::WithParamInterface<BadRun> {};
 
 TEST_P(BadInput, EndsWithCodeTwoAndOneLineAndWritesNothing) {
     std::ofstream(dir / "text.wav") << "this is not a sound";
     test::WriteWav(dir / "room.wav", test::Tone(440, 0.5, 0.5f, 11025), 11025);
+    ASSERT_EQ(::mkfifo((dir / "room.fifo").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/null", dir / "null.wav");
     std::vector<std::string> args;
     for (auto a : GetParam().args) {
         if (a.rfind("@", 0) == 0) a = P(a.substr(1));
@@ -233,7 +306,9 @@ TEST_P(BadInput, EndsWithCodeTwoAndOneLineAndWritesNothing) {
     EXPECT_THAT(run.errors, ::testing::StartsWith("tuvik-listen: "));
     EXPECT_FALSE(std::filesystem::exists(dir / "events.jsonl"));
     for (auto& entry : std::filesystem::directory_iterator(dir.path()))
-        EXPECT_THAT(entry.path().filename().string(), ::testing::AnyOf("text.wav", "room.wav"));
+        EXPECT_THAT(entry.path().filename().string(), ::testing::AnyOf("text.wav", "room.wav", "room.fifo", "null.wav"));
+    EXPECT_EQ(std::filesystem::symlink_status(dir / "room.fifo").type(), std::filesystem::file_type::fifo);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "null.wav"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -245,7 +320,18 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRun{{"--mic", "@room.wav", "--fps", "0"}, "--fps"},
                       BadRun{{"--mic", "@room.wav", "--permission", "maybe"}, "maybe"},
                       BadRun{{"--mic", "@room.wav", "--seconds", "-1"}, "--seconds"},
-                      BadRun{{"--mic", "@room.wav", "--out", "@no/such/folder/heard.wav"}, "heard.wav"}));
+                      BadRun{{"--mic", "@room.wav", "--out", "@no/such/folder/heard.wav"}, "heard.wav"},
+                      BadRun{{"--mic", "@room.fifo"}, "room.fifo: not a regular file (a FIFO)"},
+                      BadRun{{"--mic", "@room.wav", "--out", "@room.fifo"}, "room.fifo: not a regular file (a FIFO)"},
+                      BadRun{{"--mic", "@room.wav", "--out", "@null.wav"},
+                             "null.wav: not a regular file (a character device)"},
+                      BadRun{{"--mic", "@room.wav", "--out", "@heard.wav", "--out-format", "mp3"}, "mp3"},
+                      BadRun{{"--mic", "@room.wav", "--fps", "abc"}, "--fps"},
+                      BadRun{{"--mic", "@room.wav", "--fps", "1001"}, "--fps"},
+                      BadRun{{"--mic", "@room.wav", "--seconds", "nan"}, "--seconds"},
+                      BadRun{{"--mic", "@room.wav", "--pose-seconds", "-1"}, "--pose-seconds"},
+                      BadRun{{"--mic", "@room.wav", "--pose-seconds", "inf"}, "--pose-seconds"}),
+    [](const ::testing::TestParamInfo<BadRun>& info) { return NameOf(info.param.args); });
 
 }  // namespace
 }  // namespace tuvik

@@ -119,6 +119,7 @@ RoomCapture::RoomCapture(Room room, int fps, std::filesystem::path path,
                          std::optional<WavReader> reader)
     : room_(room), fps_(fps), path_(std::move(path)), checked_(std::move(reader)) {
     if (fps < 1) throw std::invalid_argument("RoomCapture: fps must be positive");
+    if (checked_) seconds_ = static_cast<double>(checked_->format().frames) / checked_->format().sampleRate;
 }
 
 RoomCapture::~RoomCapture() = default;

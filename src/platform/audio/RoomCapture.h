@@ -25,7 +25,7 @@ class RoomCapture final : public CaptureBackend {
 public:
     static constexpr const char* kDeviceName = "Headless room";
 
-    // Checks the file now (throws WavError).
+    // Opens and checks the file now (throws WavError); the first Open reads from that same open.
     static std::unique_ptr<RoomCapture> FromWav(const std::filesystem::path& path, int fps);
     static std::unique_ptr<RoomCapture> Silence(int fps);
     static std::unique_ptr<RoomCapture> NoMicrophone(int fps);  // no device, Open fails
@@ -33,6 +33,9 @@ public:
     ~RoomCapture() override;
     RoomCapture(const RoomCapture&) = delete;
     RoomCapture& operator=(const RoomCapture&) = delete;
+
+    // The room's length: the file's, 0 for silence or no microphone.
+    double seconds() const { return seconds_; }
 
     std::vector<std::string> Devices() const override;
     // False without a device, for a rate outside 1..768000 Hz, or when the file can no longer
@@ -52,6 +55,7 @@ private:
     int fps_;
     std::filesystem::path path_;
     std::optional<WavReader> checked_;  // the reader FromWav checked, for the first Open
+    double seconds_ = 0;
     std::unique_ptr<RoomStream> stream_;  // kept across Close, for the next Open
     int streamRate_ = 0;
     std::int64_t streamAt_ = 0;           // the next sample stream_ gives, at streamRate_

@@ -6,11 +6,15 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <istream>
 #include <limits>
 #include <optional>
 #include <string_view>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tuvik {
 
@@ -23,6 +27,49 @@ constexpr int kFormatExtensible = 0xFFFE;
 constexpr std::array<unsigned char, 14> kGuidTail = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                                      0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 constexpr std::size_t kBufferBytes = 16384;
+
+// An input stream over a file descriptor it owns, so that the descriptor whose type was checked is
+// the one read.
+class FileStream : public std::istream {
+public:
+    explicit FileStream(int fd) : std::istream(nullptr), buffer_(fd) { rdbuf(&buffer_); }
+
+private:
+    class Buffer : public std::streambuf {
+    public:
+        explicit Buffer(int fd) : fd_(fd) {}
+        ~Buffer() override { ::close(fd_); }
+        Buffer(const Buffer&) = delete;
+        Buffer& operator=(const Buffer&) = delete;
+
+    protected:
+        int_type underflow() override {
+            ssize_t n;
+            do {
+                n = ::read(fd_, data_, sizeof data_);
+            } while (n < 0 && errno == EINTR);
+            if (n <= 0) return traits_type::eof();
+            setg(data_, data_, data_ + n);
+            return traits_type::to_int_type(data_[0]);
+        }
+        pos_type seekoff(off_type off, std::ios::seekdir dir, std::ios::openmode) override {
+            // What is buffered but not yet read lies between the descriptor's offset and ours.
+            if (dir == std::ios::cur) off -= egptr() - gptr();
+            const off_t at = ::lseek(fd_, off, dir == std::ios::beg ? SEEK_SET : dir == std::ios::cur ? SEEK_CUR : SEEK_END);
+            if (at < 0) return pos_type(off_type(-1));
+            setg(data_, data_, data_);
+            return pos_type(at);
+        }
+        pos_type seekpos(pos_type pos, std::ios::openmode which) override {
+            return seekoff(off_type(pos), std::ios::beg, which);
+        }
+
+    private:
+        int fd_;
+        char data_[kBufferBytes];
+    };
+    Buffer buffer_;
+};
 
 std::uint16_t U16(const char* p) {
     auto b = reinterpret_cast<const unsigned char*>(p);
@@ -125,19 +172,19 @@ WavReader::WavReader(std::unique_ptr<std::istream> in, std::string name)
 }
 
 WavReader WavReader::Open(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        throw WavError("cannot open " + path.string() + ": " +
-                       std::generic_category().message(EISDIR));
+    auto error = [&](const std::string& reason) { return WavError("cannot open " + path.string() + ": " + reason); };
+    // Non-blocking (which changes nothing for a regular file), so that a FIFO is refused at once
+    // instead of waiting for a writer. The check is made on what was opened, and that is what gets
+    // read: the path is opened once.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw error(std::generic_category().message(errno));
+    struct stat st {};
+    const int statError = ::fstat(fd, &st) == 0 ? 0 : errno;
+    if (statError != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw error(statError != 0 ? std::generic_category().message(statError) : NotARegularFile(st.st_mode));
     }
-    errno = 0;
-    auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
-    if (!in->is_open()) {
-        int error = errno != 0 ? errno : ENOENT;
-        throw WavError("cannot open " + path.string() + ": " +
-                       std::generic_category().message(error));
-    }
-    return WavReader(std::move(in), path.string());
+    return WavReader(std::make_unique<FileStream>(fd), path.string());
 }
 
 void WavReader::Fail(const std::string& problem) const { throw WavError(name_ + ": " + problem); }

@@ -36,7 +36,9 @@ public:
 
     // Parses the header, leaving the stream at the first sample.
     WavReader(std::unique_ptr<std::istream> in, std::string name);
-    static WavReader Open(const std::filesystem::path& path);  // "cannot open X: reason"
+    // A regular file only (a FIFO or a device is refused without waiting on it; streams of any kind
+    // go through the constructor): "cannot open X: reason".
+    static WavReader Open(const std::filesystem::path& path);
 
     const WavFormat& format() const { return format_; }
     const std::string& name() const { return name_; }

@@ -105,6 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Clocks, RoomClockTest,
 
 TEST_F(RoomCaptureTest, ATwentyFifthOfASecondAt11025HzIs441Samples) {
     auto room = RoomCapture::FromWav(Ramp(11025, 11025), 25);
+    EXPECT_EQ(room->seconds(), 1.0);
     ASSERT_TRUE(room->Open(11025, 3));
     std::vector<float> out;
     room->Read(4, out);

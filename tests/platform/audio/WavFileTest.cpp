@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "support/Files.h"
 #include "support/TempDir.h"
 
@@ -260,10 +262,14 @@ TEST_F(WavFileTest, OpenReportsWhyItCannot) {
     };
     EXPECT_EQ(message(dir / "missing.wav"),
               "cannot open " + (dir / "missing.wav").string() + ": No such file or directory");
-    EXPECT_EQ(message(dir.path()), "cannot open " + dir.path().string() + ": Is a directory");
+    EXPECT_EQ(message(dir.path()), "cannot open " + dir.path().string() + ": not a regular file (a folder)");
 
     std::ofstream(dir / "text.wav") << "hello";
     EXPECT_EQ(message(dir / "text.wav"), (dir / "text.wav").string() + ": not a WAV file (no RIFF header)");
+
+    // Opening a FIFO for reading would wait for a writer; it is refused at once.
+    ASSERT_EQ(::mkfifo((dir / "room.fifo").c_str(), 0644), 0);
+    EXPECT_EQ(message(dir / "room.fifo"), "cannot open " + (dir / "room.fifo").string() + ": not a regular file (a FIFO)");
 }
 
 TEST_F(WavFileTest, WriterOutputReadsBackExactly) {
