@@ -4,9 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <stdlib.h>
@@ -18,10 +15,10 @@
 #include "platform/core/Scene.h"
 #include "startup/SGamePackageSave.h"
 #include "startup/SSaveLoad.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 class LoadCounter : public tuvik::Component {
 public:
@@ -30,39 +27,25 @@ public:
 };
 
 struct Harness {
-    fs::path folder;
+    tuvik::test::TempDir folder;
     tuvik::Engine engine;
     LoadCounter* counter = nullptr;
 
     Harness() {
-        std::string name = (fs::temp_directory_path() / "tuvik-fuzz-XXXXXX").string();
-        if (!::mkdtemp(name.data())) std::abort();
-        folder = name;
-        ::setenv("TUVIK_DATA_DIR", folder.c_str(), 1);
+        ::setenv("TUVIK_DATA_DIR", folder.path().c_str(), 1);
         counter = &engine.CreateScene("fuzz").CreateObject("listener").AddComponent<LoadCounter>();
         tuvik::SSaveLoad::loadFinish.AddListener(counter, &LoadCounter::OnLoadFinish);
         tuvik::SGamePackageSave::GetInstance();
     }
-    ~Harness() {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
 };
-
-std::string ReadBack(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Harness harness;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const fs::path file = harness.folder / "SaveGame.dat";
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    const auto file = harness.folder / "SaveGame.dat";
+    tuvik::test::WriteBytes(file, bytes);
 
     harness.counter->raised = 0;
     tuvik::Log::Capture log;
@@ -70,6 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (log.lines().size() > 1) std::abort();
     if (harness.counter->raised != 1) std::abort();
-    if (ReadBack(file) != bytes) std::abort();
+    if (tuvik::test::ReadBytes(file) != bytes) std::abort();
     return 0;
 }

@@ -1,23 +1,17 @@
-// Feeds arbitrary bytes to the WAV reader and reads every frame: it must throw WavError or read,
-// never crash, hang or allocate by what the header claims.
-#include <array>
+// Feeds arbitrary bytes to the WAV reader as a file would (a stream that can seek) and reads
+// every frame: it must throw WavError or read, never crash, hang or allocate by what the header
+// claims.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
 
-#include "platform/audio/WavFile.h"
+#include "WavFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    try {
-        tuvik::WavReader reader(
-            std::make_unique<std::istringstream>(std::string(reinterpret_cast<const char*>(data), size)),
-            "fuzz.wav");
-        std::array<float, 1021> samples;  // not a multiple of any channel count but 1
-        while (reader.Read(samples) > 0) {
-        }
-    } catch (const tuvik::WavError&) {
-    }
+    tuvik::fuzz::ReadWholly(
+        std::make_unique<std::istringstream>(std::string(reinterpret_cast<const char*>(data), size)),
+        true);
     return 0;
 }

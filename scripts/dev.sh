@@ -13,7 +13,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev
-  libopenal-dev libsoxr-dev libfftw3-dev
+  libsoxr-dev libfftw3-dev
   libespeak-ng-dev espeak-ng-data
   clang-14 libclang-rt-14-dev
 )
@@ -59,9 +59,15 @@ case "$command" in
     build fuzz
     seconds="${1:-30}"
     for target in build/fuzz/fuzz/*Fuzz; do
+      name="$(basename "$target")"
+      # A fresh copy: the fuzzer adds what it finds to its corpus, and the seeds stay as checked in.
       corpus="$(mktemp -d)"
-      echo "== $(basename "$target") for ${seconds}s"
-      "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
+      if [ -d "fuzz/corpus/$name" ]; then cp -r "fuzz/corpus/$name/." "$corpus"; fi
+      echo "== $name for ${seconds}s"
+      # Start-up notes, progress and suggested dictionary entries dropped: the coverage reached
+      # (cov:), the final stats and any crash report remain whole.
+      "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$corpus" 2>&1 |
+        grep -v -E '^INFO:|NEW_FUNC|^#[0-9]+[[:space:]]+(NEW|REDUCE|pulse|RELOAD)|Uses: [0-9]+|[Rr]ecommended dictionary'
       rm -rf "$corpus"
     done
     ;;

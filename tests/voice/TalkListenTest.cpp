@@ -118,6 +118,9 @@ struct WindowCase {
     int offsetFromPosition;  // where a lone spike sits, relative to the position
     bool seen;
 };
+void PrintTo(const WindowCase& c, std::ostream* os) {
+    *os << "spike at position " << c.offsetFromPosition << (c.seen ? ", seen" : ", not seen");
+}
 class ReadingWindow : public TalkListenTest, public ::testing::WithParamInterface<WindowCase> {};
 
 TEST_P(ReadingWindow, CoversExactlyTheSamplesFromPositionMinus129) {
@@ -134,7 +137,12 @@ TEST_P(ReadingWindow, CoversExactlyTheSamplesFromPositionMinus129) {
 
 INSTANTIATE_TEST_SUITE_P(Edges, ReadingWindow,
                          ::testing::Values(WindowCase{-130, false}, WindowCase{-129, true},
-                                           WindowCase{-2, true}, WindowCase{-1, false}));
+                                           WindowCase{-2, true}, WindowCase{-1, false}),
+                         [](const ::testing::TestParamInfo<WindowCase>& info) {
+                             const int offset = info.param.offsetFromPosition;
+                             return std::string(offset < 0 ? "SpikeAtPositionMinus" : "SpikeAtPositionPlus") +
+                                    std::to_string(offset < 0 ? -offset : offset);
+                         });
 
 TEST_F(TalkListenTest, StartsOnlyOnADecisionWhoseMeanIsAboveTheThreshold) {
     Level(20) = 1.0f;                                       // decision in 21: (0 + 0 + 100) / 3 = 33.3
@@ -187,6 +195,9 @@ struct PositionCase {
     int detectedIn;
     float playsFrom;  // seconds
 };
+void PrintTo(const PositionCase& c, std::ostream* os) {
+    *os << "detected in frame " << c.detectedIn << ", plays from " << c.playsFrom << " s";
+}
 class PlaybackPosition : public TalkListenTest, public ::testing::WithParamInterface<PositionCase> {};
 
 TEST_P(PlaybackPosition, StartsAtTheLastWholeSecondBeforeTheSpeech) {
@@ -204,7 +215,10 @@ TEST_P(PlaybackPosition, StartsAtTheLastWholeSecondBeforeTheSpeech) {
 // Positions 441 × (frame − 20): 3087, 9702, exactly 11025, 29547 samples.
 INSTANTIATE_TEST_SUITE_P(Delays, PlaybackPosition,
                          ::testing::Values(PositionCase{27, 0.0f}, PositionCase{42, 0.0f}, PositionCase{45, 1.0f},
-                                           PositionCase{87, 2.0f}));
+                                           PositionCase{87, 2.0f}),
+                         [](const ::testing::TestParamInfo<PositionCase>& info) {
+                             return "DetectedInFrame" + std::to_string(info.param.detectedIn);
+                         });
 
 TEST_F(TalkListenTest, DisableWhileWaitingForSpeechAbandonsTheCycleSilently) {
     Build();
