@@ -2,9 +2,7 @@
 // clean a 3 kHz tone comes out at that pitch, and what one engine frame of mixing costs with 1 and 8
 // pitched voices (goal: the speed is the pitch; at least 90 dB clean).
 //
-// The measurements stand alone (no FFT library here): knowing the tone's exact frequency, a
-// least-squares fit of it leaves everything else as the residual, and the frequency itself comes
-// from the first and last rising zero crossings, interpolated between samples.
+// The measurements are the tests' own (tests/support/Spectrum.h).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,6 +13,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
+#include "support/Spectrum.h"
 
 namespace {
 using namespace tuvik;
@@ -53,42 +52,11 @@ std::vector<float> Repeat(const std::shared_ptr<AudioClip>& clip, int frames) {
     return left;
 }
 
-double ZeroCrossingHz(const std::vector<float>& mono) {
-    double first = -1, last = -1;
-    long periods = -1;
-    for (std::size_t i = 1; i < mono.size(); ++i)
-        if (mono[i - 1] < 0 && mono[i] >= 0) {
-            last = static_cast<double>(i - 1) + mono[i - 1] / (mono[i - 1] - mono[i]);
-            if (first < 0) first = last;
-            ++periods;
-        }
-    return periods < 1 ? 0 : static_cast<double>(periods) * kOutputRate / (last - first);
-}
-
-// The tone's power over the rest's, in dB, for a tone of exactly `hz`.
-double ToneToRestDb(std::span<const float> mono, double hz) {
-    const double w = 2 * std::numbers::pi * hz / kOutputRate;
-    double ss = 0, sc = 0, cc = 0, xs = 0, xc = 0;
-    for (std::size_t i = 0; i < mono.size(); ++i) {
-        const double s = std::sin(w * static_cast<double>(i)), c = std::cos(w * static_cast<double>(i));
-        ss += s * s, sc += s * c, cc += c * c, xs += mono[i] * s, xc += mono[i] * c;
-    }
-    const double det = ss * cc - sc * sc;
-    const double a = (xs * cc - xc * sc) / det, b = (ss * xc - sc * xs) / det;
-    double tone = 0, rest = 0;
-    for (std::size_t i = 0; i < mono.size(); ++i) {
-        const double fit = a * std::sin(w * static_cast<double>(i)) + b * std::cos(w * static_cast<double>(i));
-        tone += fit * fit;
-        rest += (mono[i] - fit) * (mono[i] - fit);
-    }
-    return 10 * std::log10(tone / rest);
-}
-
 void BM_SpeedAtPitch1_4(benchmark::State& state) {
     double speed = 0;
     for (auto _ : state) {
         // 1 kHz for 4 s: whole periods, so the loop is seamless.
-        speed = ZeroCrossingHz(Repeat(Tone(1000, 1.0, 0.5f), 101)) / 1000;
+        speed = test::ZeroCrossingFrequency(Repeat(Tone(1000, 1.0, 0.5f), 101), kOutputRate) / 1000;
         benchmark::DoNotOptimize(speed);
     }
     state.counters["speed_ratio"] = speed;
@@ -100,7 +68,7 @@ void BM_CleanOn3kHz(benchmark::State& state) {
     double db = 0;
     for (auto _ : state) {
         const std::vector<float> left = Repeat(Tone(3000, 1.0, 0.5f), 25);
-        db = ToneToRestDb(std::span(left).subspan(4410, 32768), 3000.0 * kPitch);
+        db = test::ToneToRestDb(std::span(left).subspan(4410, 32768), kOutputRate, 3000.0 * kPitch);
         benchmark::DoNotOptimize(db);
     }
     state.counters["clean_dB"] = db;

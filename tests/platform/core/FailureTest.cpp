@@ -89,8 +89,12 @@ TEST_P(Failures, EndThatCallWithOneErrorLineAndTheFrameGoesOn) {
     EXPECT_THAT(errors[0], ::testing::HasSubstr("thrower"));
     EXPECT_EQ(bystander.updates, 5);
     EXPECT_EQ(bystander.ticks, 5);
-    if (GetParam() == Thrower::Where::LaterCondition) EXPECT_EQ(thrower.routineSteps, 1) << "that routine ended";
-    if (GetParam() == Thrower::Where::Body) EXPECT_EQ(thrower.routineSteps, 2) << "that routine ended";
+    if (GetParam() == Thrower::Where::LaterCondition) {
+        EXPECT_EQ(thrower.routineSteps, 1) << "that routine ended";
+    }
+    if (GetParam() == Thrower::Where::Body) {
+        EXPECT_EQ(thrower.routineSteps, 2) << "that routine ended";
+    }
 }
 
 std::string WhereName(const ::testing::TestParamInfo<Thrower::Where>& info) {
