@@ -3,8 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/CaptureBackend.h"
 #include "platform/audio/Microphone.h"
 #include "platform/audio/RoomCapture.h"
 #include "platform/core/Log.h"
@@ -346,6 +350,78 @@ TEST_F(TalkListenTest, AChildWhoKeepsSpeakingIsHeardAcrossTheRecordingsWrap) {
     EXPECT_LT(mic().GetPosition(""), 11025 * 60) << "the recording loops";
     RunTo(25 * 75);
     EXPECT_THAT(journal.entries.back(), ::testing::StartsWith("StopListening@"));
+}
+
+// A room given as a level for each engine frame, for runs too long to write out as a file.
+class LevelRoom final : public CaptureBackend {
+public:
+    explicit LevelRoom(std::function<float(int)> level) : level_(std::move(level)) {}
+    std::vector<std::string> Devices() const override { return {"level room"}; }
+    bool Open(int rate, int frame) override {
+        rate_ = rate;
+        next_ = frame;
+        return true;
+    }
+    void Close() override {}
+    void Read(int frame, std::vector<float>& out) override {
+        out.clear();
+        for (; next_ < frame; ++next_) {
+            const auto samples = static_cast<std::size_t>(std::int64_t{next_} * rate_ / 25 -
+                                                          std::int64_t{next_ - 1} * rate_ / 25);
+            out.insert(out.end(), samples, level_(next_));
+        }
+    }
+
+private:
+    std::function<float(int)> level_;
+    int rate_ = 0;
+    int next_ = 0;
+};
+
+// The character speaks at once when listening stops; his repeat must last exactly as long as the
+// child spoke, to the frame, however long the app has been running (float times four hours in are
+// a millisecond apart).
+TEST_F(TalkListenTest, TheRepeatLastsAsLongAsTheSpeechHoursIntoARun) {
+    constexpr int kLate = 25 * 3600 * 4;
+    int speechFrom = 0, speechTo = 0;
+    engine = std::make_unique<Engine>();
+    AudioSystem::Install(*engine, std::make_unique<LevelRoom>([&](int frame) {
+        return frame >= speechFrom && frame < speechTo ? kLoud : kQuiet;
+    }));
+    engine->RunFrames(kLate);
+    auto& tuvik = engine->CreateScene("main").CreateObject("Tuvik");
+    tuvik.AddComponent<AudioSource>();
+    talk = &tuvik.AddComponent<TalkListen>();
+    int startedListening = 0, stoppedListening = 0, stoppedSpeaking = 0;
+    struct Character : Component {
+        std::function<void()> onStopListening, onStopSpeaking;
+        void StopListening() { onStopListening(); }
+        void StopSpeaking() { onStopSpeaking(); }
+    };
+    auto& character = engine->scenes().front()->CreateObject("Character").AddComponent<Character>();
+    character.onStopListening = [&] {
+        stoppedListening = engine->time().frameCount;
+        startedListening = stoppedListening - static_cast<int>(std::lround(talk->stopListeningTime() * 25));
+        talk->Speak();
+    };
+    character.onStopSpeaking = [&] {
+        stoppedSpeaking = engine->time().frameCount;
+        talk->EnableTalking();
+    };
+    talk->StopListening.AddListener(&character, &Character::StopListening);
+    talk->StopSpeaking.AddListener(&character, &Character::StopSpeaking);
+    engine->Step();
+    talk->EnableTalking();
+    engine->RunFrames(25);  // calibrated in a quiet room
+
+    for (int cycle = 0; cycle < 12; ++cycle) {
+        speechFrom = engine->time().frameCount + 5 + cycle;
+        speechTo = speechFrom + 40 + 7 * cycle;
+        stoppedSpeaking = 0;
+        while (stoppedSpeaking == 0 && engine->time().frameCount < kLate + 25 * 60 * 10) engine->Step();
+        ASSERT_NE(stoppedSpeaking, 0) << "cycle " << cycle;
+        EXPECT_EQ(stoppedSpeaking - stoppedListening, stoppedListening - startedListening) << "cycle " << cycle;
+    }
 }
 
 }  // namespace
