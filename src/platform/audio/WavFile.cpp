@@ -358,7 +358,10 @@ void WavWriter::Write(std::span<const float> interleaved) {
         // Voices add up, so a mix can leave -1..1; it is clipped, as a sound card would.
         for (std::size_t i = 0; i < interleaved.size(); ++i) {
             const float x = std::isnan(interleaved[i]) ? 0.0f : std::clamp(interleaved[i], -1.0f, 1.0f);
-            const auto v = static_cast<std::int16_t>(std::lround(x * 32767.0f));
+            // Rounded half away from zero, as lround does, but inline: lround is a library call per
+            // sample and was a good part of the cost of writing a long run's audio.
+            const float y = x * 32767.0f;
+            const auto v = static_cast<std::int16_t>(y + std::copysign(0.5f, y));
             PutU16(bytes_.data() + 2 * i, static_cast<std::uint16_t>(v));
         }
     }
