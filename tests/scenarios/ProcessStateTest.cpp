@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/ProcessState.h"
+#include "SoundManager/SSoundManager.h"
 #include "startup/SGamePackageSave.h"
 #include "startup/SPermanetVariables.h"
 #include "startup/SSaveLoad.h"
@@ -20,12 +21,13 @@ public:
 
 TEST(ProcessStateEntries, AreListedInResetOrderAndEachIsReset) {
     EXPECT_THAT(ProcessState::Entries(), ElementsAre("TalkListen.instance", "SGamePackageSave.current",
-                                                     "SSaveLoad", "SPermanetVariables"));
+                                                     "SSaveLoad", "SSoundManager.instance", "SPermanetVariables"));
     Engine engine;
     auto& object = engine.CreateScene("s").CreateObject("o");
     object.AddComponent<TalkListen>();
     SSaveLoad::loadFinish.AddListener(&object.AddComponent<Listener>(), &Listener::Heard);
     SGamePackageSave::GetInstance();
+    SoundManager::SSoundManager::GetInstance();
     SPermanetVariables::isMicrophonePermitted = true;
     SPermanetVariables::isMicrophoneShow = true;
     ASSERT_TRUE(TalkListen::instance);
@@ -33,6 +35,7 @@ TEST(ProcessStateEntries, AreListedInResetOrderAndEachIsReset) {
 
     ProcessState::ResetAll();
     EXPECT_FALSE(TalkListen::instance);
+    EXPECT_FALSE(SoundManager::SSoundManager::instance);
     EXPECT_EQ(SGamePackageSave::current, nullptr);
     EXPECT_TRUE(SSaveLoad::pkgInstance.expired());
     EXPECT_FALSE(SSaveLoad::loadFinish.HasListeners());

@@ -1,0 +1,117 @@
+#include "SoundManager/SSoundManager.h"
+
+#include <stdexcept>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
+
+namespace tuvik::SoundManager {
+
+Ref<SSoundManager> SSoundManager::instance;
+
+namespace {
+ProcessStateReset resetInstance{"SSoundManager.instance", ResetStage::Managers, [] { SSoundManager::instance.reset(); }};
+}  // namespace
+
+SSoundManager& SSoundManager::GetInstance() {
+    if (auto* existing = instance.get()) return *existing;
+    Engine* engine = Engine::running();
+    // Only engine code calls this, inside a frame or while a scene is built; without an engine
+    // there is nowhere for the players to live.
+    if (!engine) throw std::logic_error("SSoundManager::GetInstance: no engine is running");
+    auto& manager = engine->persistentScene().CreateObject("SSoundManager").AddComponent<SSoundManager>();
+    instance = Ref<SSoundManager>(manager);
+    return manager;
+}
+
+void SSoundManager::Awake() {
+    for (auto& player : m_SourceFX) player = Ref<AudioSource>(gameObject().AddComponent<AudioSource>());
+    auto& music = gameObject().AddComponent<AudioSource>();
+    music.loop = true;
+    music.volume = 1;
+    m_SourceMusic = Ref<AudioSource>(music);
+    Log::Info("SoundManager CREADO!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!");
+}
+
+AudioSource* SSoundManager::effectPlayer(int index) const {
+    return index >= 0 && index < maxAudioSource ? m_SourceFX[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+void SSoundManager::playSoundFX(const std::shared_ptr<AudioClip>& fx, bool isLoop, float volume) {
+    if (!fx) return;
+    for (auto& ref : m_SourceFX) {
+        AudioSource* player = ref.get();
+        if (!player || player->isPlaying()) continue;
+        player->SetClip(fx);
+        player->loop = isLoop;
+        player->volume = GeneralSfxVolument * volume;
+        player->Play();
+        return;
+    }
+    // Every player is busy: the effect is dropped, nothing is cut.
+}
+
+void SSoundManager::playMusic(const std::shared_ptr<AudioClip>& music, bool loop) {
+    AudioSource* player = m_SourceMusic.get();
+    if (!music || !player) return;
+    player->SetClip(music);
+    player->loop = loop;
+    player->volume = GeneralMusicVolument;
+    player->Play();
+}
+
+void SSoundManager::pauseMusic() {
+    if (auto* player = m_SourceMusic.get()) player->Pause();
+}
+
+void SSoundManager::resumeMusic() {
+    if (auto* player = m_SourceMusic.get()) player->UnPause();
+}
+
+void SSoundManager::stopMusic() {
+    if (auto* player = m_SourceMusic.get()) player->Stop();
+}
+
+void SSoundManager::stopSFX(const std::shared_ptr<AudioClip>& sound) {
+    if (!sound) return;
+    for (auto& ref : m_SourceFX) {
+        AudioSource* player = ref.get();
+        if (player && player->isPlaying() && player->clip() && player->clip()->name() == sound->name()) {
+            player->Stop();
+            return;
+        }
+    }
+}
+
+void SSoundManager::stopAllSFX() {
+    for (auto& ref : m_SourceFX)
+        if (auto* player = ref.get()) player->Stop();
+}
+
+void SSoundManager::setVolumeMusic(float volume) {
+    GeneralMusicVolument = volume;
+    if (auto* player = m_SourceMusic.get()) player->volume = volume;
+}
+
+void SSoundManager::setVolumeFX(float volume) {
+    GeneralSfxVolument = volume;
+    for (auto& ref : m_SourceFX)
+        if (auto* player = ref.get()) player->volume = volume;
+}
+
+void SSoundManager::mute_all() {
+    if (auto* player = m_SourceMusic.get()) player->mute = !player->mute;
+    for (auto& ref : m_SourceFX)
+        if (auto* player = ref.get()) player->mute = !player->mute;
+}
+
+void SSoundManager::StopAll() {
+    stopAllSFX();
+    stopMusic();
+}
+
+}  // namespace tuvik::SoundManager

@@ -1,0 +1,129 @@
+#include "SoundManager/SSoundManager.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "support/EngineFixture.h"
+
+namespace tuvik::SoundManager {
+namespace {
+using test::EngineTest;
+
+std::shared_ptr<AudioClip> Clip(const std::string& name) {
+    return std::make_shared<AudioClip>(name, 44100, 1, 44100);  // one second
+}
+
+class SoundManagerTest : public EngineTest {
+protected:
+    SSoundManager& manager() { return SSoundManager::GetInstance(); }
+    // The clip name on each effect player that is playing, "-" for an idle one.
+    std::vector<std::string> Effects() {
+        std::vector<std::string> names;
+        for (int i = 0; i < SSoundManager::maxAudioSource; ++i) {
+            AudioSource* p = manager().effectPlayer(i);
+            names.push_back(p->isPlaying() ? p->clip()->name() : "-");
+        }
+        return names;
+    }
+};
+
+TEST_F(SoundManagerTest, IsCreatedOnceOnAnObjectThatSurvivesSceneLoads) {
+    Log::Capture log;
+    SSoundManager* first = &manager();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(&manager(), first);
+    EXPECT_EQ(log.Count("SoundManager CREADO!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"), 1);
+    EXPECT_EQ(std::string("SoundManager CREADO!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!").size(), 19u + 39u);
+    GameObject& object = first->gameObject();
+    EXPECT_EQ(object.name(), "SSoundManager");
+    EXPECT_EQ(&object.scene(), &engine.persistentScene());
+    EXPECT_TRUE(first->musicPlayer()->loop);
+    EXPECT_FLOAT_EQ(first->musicPlayer()->volume, 1.0f);
+    engine.UnloadScene(scene);
+    engine.Step();
+    EXPECT_EQ(&manager(), first);
+    EXPECT_EQ(log.Count("SoundManager CREADO!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"), 1);
+}
+
+TEST_F(SoundManagerTest, AFourthEffectIsDroppedAndNoPlayingOneIsCut) {
+    for (const char* name : {"a", "b", "c", "d"}) manager().playSoundFX(Clip(name), false, 1);
+    EXPECT_THAT(Effects(), ::testing::ElementsAre("a", "b", "c"));
+    EXPECT_FALSE(manager().musicPlayer()->isPlaying()) << "effects never play on the music player";
+    manager().playSoundFX(nullptr, false, 1);
+    EXPECT_THAT(Effects(), ::testing::ElementsAre("a", "b", "c"));
+}
+
+TEST_F(SoundManagerTest, StopSfxStopsTheLowestPlayerPlayingAClipOfThatName) {
+    manager().playSoundFX(Clip("loop"), true, 1);
+    manager().playSoundFX(Clip("same"), false, 1);
+    manager().playSoundFX(Clip("same"), false, 1);
+    engine.RunFrames(50);  // two seconds: only the looping one is still playing, and the others ended
+    EXPECT_THAT(Effects(), ::testing::ElementsAre("loop", "-", "-"));
+    manager().playSoundFX(Clip("same"), false, 1);
+    manager().playSoundFX(Clip("same"), false, 1);
+    manager().stopSFX(Clip("same"));  // another clip object of the same name
+    EXPECT_THAT(Effects(), ::testing::ElementsAre("loop", "-", "same"));
+    manager().stopSFX(Clip("loop"));
+    EXPECT_THAT(Effects(), ::testing::ElementsAre("-", "-", "same"));
+    manager().playSoundFX(Clip("loop"), true, 1);
+    manager().StopAll();
+    EXPECT_THAT(Effects(), ::testing::ElementsAre("-", "-", "-"));
+}
+
+TEST_F(SoundManagerTest, GeneralEffectVolumeMultipliesUntilItIsSetAgain) {
+    manager().setVolumeFX(0.8f);
+    manager().playSoundFX(Clip("a"), false, 0.5f);
+    EXPECT_FLOAT_EQ(manager().effectPlayer(0)->volume, 0.4f);
+    manager().setVolumeFX(0.5f);
+    EXPECT_FLOAT_EQ(manager().effectPlayer(0)->volume, 0.5f) << "the player takes the volume itself";
+    EXPECT_FLOAT_EQ(manager().GetFxVolume(), 0.5f);
+
+    manager().playMusic(Clip("song"), true);
+    manager().setVolumeMusic(0.3f);
+    EXPECT_FLOAT_EQ(manager().musicPlayer()->volume, 0.3f);
+    manager().playMusic(Clip("other"), false);
+    EXPECT_FLOAT_EQ(manager().musicPlayer()->volume, 0.3f);
+    EXPECT_FALSE(manager().musicPlayer()->loop);
+    EXPECT_FLOAT_EQ(manager().GetMusicVolume(), 0.3f);
+}
+
+TEST_F(SoundManagerTest, MuteAllTogglesEveryPlayer) {
+    manager().musicPlayer()->mute = true;
+    manager().mute_all();
+    EXPECT_FALSE(manager().musicPlayer()->mute);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(manager().effectPlayer(i)->mute);
+    manager().mute_all();
+    EXPECT_TRUE(manager().musicPlayer()->mute);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(manager().effectPlayer(i)->mute);
+}
+
+TEST_F(SoundManagerTest, MusicPausesResumesAndStops) {
+    manager().playMusic(Clip("song"), true);
+    engine.RunFrames(5);
+    manager().pauseMusic();
+    EXPECT_FALSE(manager().musicPlayer()->isPlaying());
+    manager().resumeMusic();
+    EXPECT_TRUE(manager().musicPlayer()->isPlaying());
+    manager().stopMusic();
+    EXPECT_FALSE(manager().musicPlayer()->isPlaying());
+}
+
+TEST(SoundManagerEngines, AFreshEngineAfterAResetGetsAFreshManager) {
+    ProcessState::ResetAll();
+    Log::Capture log;
+    {
+        Engine engine;
+        SSoundManager::GetInstance().setVolumeFX(0.2f);
+    }
+    ProcessState::ResetAll();
+    Engine engine;
+    EXPECT_FLOAT_EQ(SSoundManager::GetInstance().GetFxVolume(), 1.0f);
+    EXPECT_EQ(&SSoundManager::GetInstance().gameObject().scene(), &engine.persistentScene());
+    EXPECT_EQ(log.Count("SoundManager CREADO!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"), 2);
+    ProcessState::ResetAll();
+}
+
+}  // namespace
+}  // namespace tuvik::SoundManager
