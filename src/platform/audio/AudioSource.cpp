@@ -71,6 +71,7 @@ void AudioSource::Play() {
     paused_ = false;
     started_ = true;
     Mixer().Play(voice_, startTime_);
+    AudioSystem::Of(engine()).NotePlay(*this);
 }
 
 void AudioSource::Stop() {

@@ -45,6 +45,14 @@ void AudioSystem::SetListener(std::function<void(std::span<const float>)> listen
 
 void AudioSystem::Register(AudioSource& source) { sources_.push_back(source.weak_from_this()); }
 
+void AudioSystem::SetPlayObserver(std::function<void(const AudioSource&)> observer) {
+    playObserver_ = std::move(observer);
+}
+
+void AudioSystem::NotePlay(const AudioSource& source) {
+    if (playObserver_) playObserver_(source);
+}
+
 void AudioSystem::Capture(const Time& time) { microphone_.BeginFrame(time.frameCount); }
 
 void AudioSystem::Mix(const Time& time) {

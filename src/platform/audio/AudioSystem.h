@@ -35,18 +35,23 @@ public:
     // Receives every frame's mixed audio (interleaved stereo at kOutputRate).
     void SetListener(std::function<void(std::span<const float>)> listener);
 
+    // Told of every clip a player starts (observers: the headless run's event log).
+    void SetPlayObserver(std::function<void(const AudioSource&)> observer);
+
     void Capture(const Time& time) override;
     void Mix(const Time& time) override;
 
 private:
     friend class AudioSource;
     void Register(AudioSource& source);
+    void NotePlay(const AudioSource& source);
 
     Engine& engine_;
     Microphone microphone_;
     std::unique_ptr<AudioMixer> mixer_;
     std::vector<std::weak_ptr<Component>> sources_;
     std::function<void(std::span<const float>)> listener_;
+    std::function<void(const AudioSource&)> playObserver_;
     std::vector<float> silence_;
 };
 

@@ -48,6 +48,21 @@ TEST_F(AudioSourceTest, PlaysFromItsTimeAndEndsAtZero) {
     EXPECT_EQ(peaks.back(), 0.0f);
 }
 
+TEST_F(AudioSourceTest, ThePlayObserverIsToldOfEveryStartAndNothingElse) {
+    std::vector<std::string> started;
+    AudioSystem::Of(engine).SetPlayObserver([&](const AudioSource& player) {
+        started.push_back(player.gameObject().name() + ":" + player.clip()->name());
+    });
+    source.Play();
+    source.Pause();
+    source.UnPause();
+    source.Stop();
+    source.Play();
+    source.SetEnabled(false);
+    source.Play();  // refused while disabled
+    EXPECT_EQ(started, (std::vector<std::string>{"player:level", "player:level"}));
+}
+
 TEST_F(AudioSourceTest, PauseKeepsThePositionAndStopRewinds) {
     source.Play();
     engine.RunFrames(5);
