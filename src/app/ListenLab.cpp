@@ -1,5 +1,7 @@
 #include "app/ListenLab.h"
 
+#include "app/EventLog.h"
+
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -11,34 +13,11 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/ProcessState.h"
-#include "platform/storage/AtomicFile.h"
 #include "startup/SPermanetVariables.h"
 #include "voice/TalkListen.h"
 
 namespace tuvik {
 namespace {
-
-// Where the lab's events go: standard output, or a file that appears only when the run is complete.
-class EventLog {
-public:
-    EventLog(const std::optional<std::filesystem::path>& path, std::ostream& out) : out_(out) {
-        if (path && *path != "-") file_.emplace(*path);
-        toStdout_ = path && *path == "-";
-    }
-    void Write(const nlohmann::ordered_json& event) {
-        const std::string line = event.dump() + "\n";
-        if (file_) file_->Write(line);
-        if (toStdout_) out_ << line << std::flush;
-    }
-    void Finish() {
-        if (file_) file_->Commit();
-    }
-
-private:
-    std::ostream& out_;
-    std::optional<AtomicFile> file_;
-    bool toStdout_ = false;
-};
 
 // Plays the character's side of the cycle.
 class ListenLabDriver : public Component {

@@ -1,0 +1,20 @@
+#include "app/EventLog.h"
+
+namespace tuvik {
+
+EventLog::EventLog(const std::optional<std::filesystem::path>& path, std::ostream& out) : out_(out) {
+    if (path && *path != "-") file_.emplace(*path);
+    toStdout_ = path && *path == "-";
+}
+
+void EventLog::Write(const nlohmann::ordered_json& event) {
+    const std::string line = event.dump() + "\n";
+    if (file_) file_->Write(line);
+    if (toStdout_) out_ << line << std::flush;
+}
+
+void EventLog::Finish() {
+    if (file_) file_->Commit();
+}
+
+}  // namespace tuvik
