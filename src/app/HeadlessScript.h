@@ -1,0 +1,44 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/FrameSystem.h"
+#include "platform/storage/Result.h"
+
+namespace tuvik {
+
+// What a headless run is told to do, and when: one command a line, "SECONDS COMMAND [ARG]",
+// blank lines and "#" comments ignored. A command runs in the first frame whose time is at least
+// SECONDS; commands of one frame run in the order they were written.
+struct ScriptCommand {
+    enum class Kind { Touch, Cover, Interstitial, AdClose, Focus };
+    double seconds = 0;
+    Kind kind = Kind::Touch;
+    std::string argument;  // touch: head|toe|hand|torso; cover and focus: on|off; else empty
+    int line = 0;          // in the file, for messages
+};
+
+// The whole script, or the first bad line as "NAME:LINE: what is wrong".
+Result<std::vector<ScriptCommand>> ParseScript(std::string_view text, std::string_view name);
+
+// Runs a script's commands in the input slot of the frame they fall due in (by the unscaled clock:
+// the script is the world outside the app), before the frame's pointer input is delivered, so that
+// a touch reaches its target in that frame. Add it to the engine before anything that uses the
+// input slot.
+class ScriptRunner final : public FrameSystem {
+public:
+    using Handler = std::function<void(const ScriptCommand&)>;
+    ScriptRunner(std::vector<ScriptCommand> commands, Handler handler);
+
+    void Input(const Time& time) override;
+    bool finished() const { return next_ == commands_.size(); }
+
+private:
+    std::vector<ScriptCommand> commands_;
+    Handler handler_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace tuvik
