@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/assets/Assets.h"
 #include "platform/core/ProcessState.h"
 #include "SoundManager/SSoundManager.h"
 #include "startup/SGamePackageSave.h"
@@ -21,12 +22,14 @@ public:
 
 TEST(ProcessStateEntries, AreListedInResetOrderAndEachIsReset) {
     EXPECT_THAT(ProcessState::Entries(), ElementsAre("TalkListen.instance", "SGamePackageSave.current",
-                                                     "SSaveLoad", "SSoundManager.instance", "SPermanetVariables"));
+                                                     "SSaveLoad", "SSoundManager.instance", "Assets",
+                                                     "SPermanetVariables"));
     Engine engine;
     auto& object = engine.CreateScene("s").CreateObject("o");
     object.AddComponent<TalkListen>();
     SSaveLoad::loadFinish.AddListener(&object.AddComponent<Listener>(), &Listener::Heard);
     SGamePackageSave::GetInstance();
+    Assets::Register("x", "1");
     SoundManager::SSoundManager::GetInstance();
     SPermanetVariables::isMicrophonePermitted = true;
     SPermanetVariables::isMicrophoneShow = true;
@@ -41,6 +44,7 @@ TEST(ProcessStateEntries, AreListedInResetOrderAndEachIsReset) {
     EXPECT_FALSE(SSaveLoad::loadFinish.HasListeners());
     EXPECT_FALSE(SPermanetVariables::isMicrophonePermitted);
     EXPECT_FALSE(SPermanetVariables::isMicrophoneShow);
+    EXPECT_EQ(Assets::Text("x").value(), std::nullopt);
 }
 
 }  // namespace

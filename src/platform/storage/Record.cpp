@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/storage/JsonError.h"
+
 namespace tuvik {
 namespace {
 
@@ -66,14 +68,6 @@ private:
     const nlohmann::json& object_;
 };
 
-// "[json.exception.parse_error.101] parse error at ..." -> "parse error at ..."
-std::string_view WithoutLibraryPrefix(std::string_view what) {
-    if (auto end = what.find("] "); what.starts_with('[') && end != std::string_view::npos) {
-        what.remove_prefix(end + 2);
-    }
-    return what;
-}
-
 }  // namespace
 
 std::string ToJson(const Record& record) {
@@ -88,7 +82,7 @@ Result<void> OverwriteFromJson(Record& record, std::string_view json) {
     try {
         parsed = nlohmann::json::parse(json);
     } catch (const nlohmann::json::exception& e) {
-        return Error{"not valid JSON: " + std::string(WithoutLibraryPrefix(e.what()))};
+        return Error{"not valid JSON: " + std::string(JsonErrorText(e.what()))};
     }
     if (!parsed.is_object()) {
         std::string what = parsed.is_null() ? "null" : parsed.is_array() ? "an array" : std::string("a ") + parsed.type_name();

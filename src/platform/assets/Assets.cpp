@@ -1,0 +1,147 @@
+#include "platform/assets/Assets.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <stdexcept>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/storage/JsonError.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
+#include "platform/storage/FileStore.h"
+
+#ifndef TUVIK_ASSETS_SOURCE_DIR
+#error "the build defines TUVIK_ASSETS_SOURCE_DIR as the absolute path of the project's assets folder"
+#endif
+
+namespace tuvik::Assets {
+namespace {
+
+namespace fs = std::filesystem;
+using ordered_json = nlohmann::ordered_json;
+
+using Registrations = std::map<std::string, std::optional<std::string>, std::less<>>;
+
+Registrations& Registered() {
+    static Registrations registered;
+    return registered;
+}
+
+ProcessStateReset resetRegistrations{"Assets", ResetStage::Records, [] { Registered().clear(); }};
+
+// The name between quotes, with control characters written as \xNN so that the line stays one line.
+std::string Quoted(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// Why the name cannot be an asset's, or nullopt when it can.
+std::optional<std::string> Refusal(std::string_view name) {
+    if (name.empty()) return "it is empty";
+    for (char c : name) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) return "it holds a control character";
+    }
+    if (name.front() == '/') return "it is an absolute path";
+    for (std::size_t start = 0; start <= name.size();) {
+        std::size_t end = std::min(name.find('/', start), name.size());
+        std::string_view part = name.substr(start, end - start);
+        if (part == "..") return "a \"..\" part would leave the assets folder";
+        if (part.empty() || part == ".") return "it has an empty or \".\" part";
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+std::string RefusedMessage(std::string_view name, const std::string& reason) {
+    return "asset name " + Quoted(name) + " refused: " + reason;
+}
+
+struct Found {
+    std::string where;  // the file, or the name of an in-memory registration, for messages
+    std::optional<std::string> text;
+};
+
+Result<Found> Find(std::string_view name) {
+    if (auto reason = Refusal(name)) return Error{RefusedMessage(name, *reason)};
+    const auto& registered = Registered();
+    if (auto it = registered.find(name); it != registered.end()) {
+        return Found{"asset " + Quoted(name) + " (registered in memory)", it->second};
+    }
+
+    fs::path file = Folder() / (std::string(name) + ".json");
+    // Only "nothing there" is absence; anything else that is there but cannot be read (a folder, a
+    // dangling link, a file without read permission) is an error that FileStore words.
+    std::error_code ignored;
+    if (fs::symlink_status(file, ignored).type() == fs::file_type::not_found) {
+        return Found{file.string(), std::nullopt};
+    }
+    auto text = FileStore::Read(file, kMaxBytes);
+    if (!text) return Error{text.error()};
+    return Found{file.string(), std::move(text).value()};
+}
+
+struct TooDeep {};
+
+}  // namespace
+
+fs::path Folder() {
+    if (const char* own = std::getenv("TUVIK_ASSETS_DIR"); own && *own) return own;
+    return TUVIK_ASSETS_SOURCE_DIR;
+}
+
+Result<std::optional<std::string>> Text(std::string_view name) {
+    auto found = Find(name);
+    if (!found) return Error{found.error()};
+    return std::move(found.value().text);
+}
+
+std::optional<ordered_json> Json(std::string_view name) {
+    auto found = Find(name);
+    if (!found) {
+        Log::Error(found.error());
+        return std::nullopt;
+    }
+    const auto& [where, text] = found.value();
+    if (!text) return std::nullopt;
+    if (text->find_first_not_of(" \t\n\r") == std::string::npos) return ordered_json();
+
+    // The callback sees each object and array open at the depth of its container (0 at the top).
+    auto bounded = [](int depth, nlohmann::json::parse_event_t event, ordered_json&) {
+        using Event = nlohmann::json::parse_event_t;
+        if ((event == Event::object_start || event == Event::array_start) && depth >= kMaxJsonDepth) {
+            throw TooDeep{};
+        }
+        return true;
+    };
+    try {
+        return ordered_json::parse(*text, bounded);
+    } catch (const TooDeep&) {
+        Log::Error("cannot load " + where + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    } catch (const nlohmann::json::exception& e) {
+        Log::Error("cannot load " + where + ": not valid JSON: " + std::string(JsonErrorText(e.what())));
+    }
+    return std::nullopt;
+}
+
+void Register(std::string_view name, std::optional<std::string> text) {
+    if (auto reason = Refusal(name)) throw std::invalid_argument(RefusedMessage(name, *reason));
+    Registered().insert_or_assign(std::string(name), std::move(text));
+}
+
+}  // namespace tuvik::Assets

@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/storage/Result.h"
+
+namespace tuvik {
+
+// The app's data assets (controllers, the translation table, sound and voice tables, clips), read by
+// name from the assets folder. A name is a path under the folder without its extension, parts
+// separated by '/': "languages" is <folder>/languages.json, "controllers/home" is
+// <folder>/controllers/home.json. Names come from data, so one that could reach outside the folder
+// (absolute, a ".." or "." part, an empty part, a control character such as NUL) is refused.
+//
+// Main thread only. Nothing is cached: every call reads the file again.
+namespace Assets {
+
+// Assets are small; anything bigger is refused before it is read.
+inline constexpr std::uint64_t kMaxBytes = std::uint64_t{16} << 20;
+
+// Deeper JSON than this is refused, so that code walking a parsed asset recursively has a bound.
+inline constexpr int kMaxJsonDepth = 128;
+
+// $TUVIK_ASSETS_DIR when set and not empty, else the project's assets/ folder, whose absolute path
+// the build compiles in. Read from the environment on every call.
+std::filesystem::path Folder();
+
+// The asset's text: nullopt when there is no such asset, "" when it is there but empty. The error
+// (a refused name, or a file that exists but cannot be read) names the asset and the reason. Never
+// logs: the caller says what it does without the asset.
+Result<std::optional<std::string>> Text(std::string_view name);
+
+// The asset parsed as JSON, objects keeping their keys in file order. nullopt when there is no
+// such asset (nothing is logged), or when it cannot be had: a refused name, an unreadable file or
+// text that is not JSON gives one error line naming the file and the problem. An asset that holds
+// no JSON value at all (empty, or nothing but white space) gives a null value.
+std::optional<nlohmann::ordered_json> Json(std::string_view name);
+
+// For tests and tools: from now on `name` reads as `text` (nullopt: as absent), whatever the
+// folder holds. Process state, cleared by ProcessState::ResetAll(). A name that Text would refuse
+// throws std::invalid_argument.
+void Register(std::string_view name, std::optional<std::string> text);
+
+}  // namespace Assets
+}  // namespace tuvik
