@@ -23,6 +23,10 @@ std::string DescribeListener(const Component* target);
 // Listeners whose component is gone are skipped and dropped. A listener that throws ends with one
 // error line; the others still run.
 //
+// A parameterless list also takes bindings with a constant argument, as a scene editor binds a
+// button's click to `PlayTouchEvent(TA_HEAD)`: an operation with one argument (a number, bool or
+// enumeration) and the value to pass it. The constant is part of the binding's identity.
+//
 // The list is copied only when it changes during a raise (the raise holds the old one), so adding n
 // listeners costs O(n).
 template <class... Args>
@@ -30,17 +34,26 @@ class Notification {
 public:
     template <class T>
     void AddListener(T* target, void (T::*operation)(Args...)) {
-        static_assert(std::is_base_of_v<Component, T>, "listeners are operations of components");
-        Listener listener{Ref<Component>(target), target, Key(operation),
-                          [target, operation](Args... args) { (target->*operation)(args...); }};
-        Writable().push_back(std::move(listener));
+        Add(target, Key(operation), [target, operation](Args... args) { (target->*operation)(args...); });
     }
 
     // Removes every entry of that listener.
     template <class T>
     void RemoveListener(T* target, void (T::*operation)(Args...)) {
-        auto key = Key(operation);
-        std::erase_if(Writable(), [&](const Listener& l) { return l.target == target && l.operation == key; });
+        Remove(target, Key(operation));
+    }
+
+    template <class T, class C>
+        requires(sizeof...(Args) == 0)
+    void AddListener(T* target, void (T::*operation)(C), std::type_identity_t<C> constant) {
+        Add(target, Key(operation, constant), [target, operation, constant] { (target->*operation)(constant); });
+    }
+
+    // Removes every entry of that binding with this very constant.
+    template <class T, class C>
+        requires(sizeof...(Args) == 0)
+    void RemoveListener(T* target, void (T::*operation)(C), std::type_identity_t<C> constant) {
+        Remove(target, Key(operation, constant));
     }
 
     void RemoveAllListeners() { list_ = std::make_shared<List>(); }
@@ -61,9 +74,11 @@ public:
     }
 
 private:
+    // The operation's type and bytes, and those of the constant it is bound with (zero without one).
     struct OperationKey {
         std::type_index type{typeid(void)};
         std::array<unsigned char, 2 * sizeof(void*)> bytes{};
+        std::array<unsigned char, 8> constant{};
         bool operator==(const OperationKey&) const = default;
     };
     struct Listener {
@@ -77,9 +92,30 @@ private:
     template <class M>
     static OperationKey Key(M operation) {
         static_assert(sizeof(M) <= sizeof(OperationKey::bytes));
-        OperationKey key{typeid(M), {}};
+        OperationKey key{typeid(M), {}, {}};
         std::memcpy(key.bytes.data(), &operation, sizeof(M));
         return key;
+    }
+
+    // Constants compare by their bytes, so a binding with NaN can be removed like any other.
+    template <class M, class C>
+    static OperationKey Key(M operation, C constant) {
+        static_assert(std::is_arithmetic_v<C> || std::is_enum_v<C>,
+                      "a bound constant is a number, a bool or an enumeration");
+        static_assert(sizeof(C) <= sizeof(OperationKey::constant));
+        OperationKey key = Key(operation);
+        std::memcpy(key.constant.data(), &constant, sizeof(C));
+        return key;
+    }
+
+    template <class T>
+    void Add(T* target, OperationKey key, std::function<void(Args...)> call) {
+        static_assert(std::is_base_of_v<Component, T>, "listeners are operations of components");
+        Writable().push_back(Listener{Ref<Component>(target), target, key, std::move(call)});
+    }
+
+    void Remove(const void* target, const OperationKey& key) {
+        std::erase_if(Writable(), [&](const Listener& l) { return l.target == target && l.operation == key; });
     }
 
     void DropDead() {

@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/core/Log.h"
 #include "platform/core/Notification.h"
 #include "support/EngineFixture.h"
 
@@ -9,6 +13,8 @@ namespace {
 using test::EngineTest;
 using test::Journal;
 using ::testing::ElementsAre;
+
+enum class Part { Head, Toe };
 
 class Listener : public Component {
 public:
@@ -19,6 +25,14 @@ public:
     void A() { journal_.Add(name_ + ".A"); }
     void B() { journal_.Add(name_ + ".B"); }
     void WithValue(int v) { journal_.Add(name_ + "=" + std::to_string(v)); }
+    void WithFlag(bool on) { journal_.Add(name_ + (on ? "=yes" : "=no")); }
+    void WithRatio(float r) { journal_.Add(name_ + "=" + (std::isnan(r) ? "nan" : std::to_string(r))); }
+    void Touched(Part part) { journal_.Add(name_ + (part == Part::Head ? ".head" : ".toe")); }
+    void Fail(int v) { throw std::runtime_error("no " + std::to_string(v)); }
+    void UnbindOnce(int v) {
+        list->RemoveListener(this, &Listener::UnbindOnce, v);
+        journal_.Add(name_ + ".unbound" + std::to_string(v));
+    }
     void OneShot() {
         list->RemoveListener(this, &Listener::OneShot);
         journal_.Add(name_ + ".OneShot");
@@ -101,14 +115,87 @@ TEST_F(Notifications, SkipsListenersWhoseComponentIsGone) {
     EXPECT_EQ(list.ListenerCount(), 1);
 }
 
-TEST_F(Notifications, CarryOneIntegerArgument) {
+TEST_F(Notifications, CarryOneArgumentOfTypeIntBoolOrFloat) {
     Notification<int> numbers;
+    Notification<bool> flags;
+    Notification<float> ratios;
     auto& x = Make("x");
     numbers.AddListener(&x, &Listener::WithValue);
+    flags.AddListener(&x, &Listener::WithFlag);
+    ratios.AddListener(&x, &Listener::WithRatio);
     numbers.Raise(7);
+    flags.Raise(true);
+    flags.Raise(false);
+    ratios.Raise(0.25f);
     numbers.RemoveListener(&x, &Listener::WithValue);
+    flags.RemoveListener(&x, &Listener::WithFlag);
+    ratios.RemoveListener(&x, &Listener::WithRatio);
     numbers.Raise(8);
-    EXPECT_THAT(journal.entries, ElementsAre("x=7"));
+    flags.Raise(true);
+    ratios.Raise(0.5f);
+    EXPECT_THAT(journal.entries, ElementsAre("x=7", "x=yes", "x=no", "x=0.250000"));
+}
+
+TEST_F(Notifications, PassTheConstantABindingWasMadeWith) {
+    auto& x = Make("x");
+    auto& y = Make("y");
+    list.AddListener(&x, &Listener::Touched, Part::Head);
+    list.AddListener(&y, &Listener::A);
+    list.AddListener(&y, &Listener::Touched, Part::Toe);
+    list.AddListener(&x, &Listener::WithValue, 3);
+    list.AddListener(&x, &Listener::WithFlag, false);
+    list.AddListener(&y, &Listener::WithRatio, 1.5f);
+    list.Raise();
+    list.Raise();
+    EXPECT_THAT(journal.entries, ElementsAre("x.head", "y.A", "y.toe", "x=3", "x=no", "y=1.500000",  //
+                                             "x.head", "y.A", "y.toe", "x=3", "x=no", "y=1.500000"));
+}
+
+TEST_F(Notifications, RemoveABindingOnlyWithItsTargetOperationAndConstant) {
+    auto& x = Make("x");
+    auto& y = Make("y");
+    list.AddListener(&x, &Listener::WithValue, 1);
+    list.AddListener(&x, &Listener::WithValue, 2);
+    list.AddListener(&x, &Listener::A);
+    list.AddListener(&x, &Listener::WithValue, 1);
+    list.AddListener(&x, &Listener::Touched, Part::Head);
+    list.AddListener(&x, &Listener::WithRatio, NAN);
+    list.AddListener(&x, &Listener::WithRatio, 0.0f);
+
+    list.RemoveListener(&x, &Listener::WithValue, 3);          // another constant
+    list.RemoveListener(&y, &Listener::WithValue, 1);          // another target
+    list.RemoveListener(&x, &Listener::Touched, Part::Toe);    // another enumerator
+    list.RemoveListener(&x, &Listener::WithRatio, -0.0f);      // another float, equal to 0 though
+    EXPECT_EQ(list.ListenerCount(), 7);
+
+    list.RemoveListener(&x, &Listener::WithValue, 1);
+    list.RemoveListener(&x, &Listener::Touched, Part::Head);
+    list.RemoveListener(&x, &Listener::WithRatio, NAN);
+    list.Raise();
+    EXPECT_THAT(journal.entries, ElementsAre("x=2", "x.A", "x=0.000000"));
+}
+
+TEST_F(Notifications, BindingsFollowTheRulesOfARaise) {
+    Log::Capture log;
+    auto& x = Make("x");
+    auto& y = Make("y");
+    auto& gone = Make("gone");
+    x.list = &list;
+    list.AddListener(&x, &Listener::UnbindOnce, 1);
+    list.AddListener(&x, &Listener::UnbindOnce, 2);
+    list.AddListener(&gone, &Listener::WithValue, 9);
+    list.AddListener(&y, &Listener::Fail, 4);
+    list.AddListener(&y, &Listener::WithValue, 5);
+    engine.Destroy(gone.gameObject());
+    engine.Step();
+
+    list.Raise();
+    EXPECT_THAT(journal.entries, ElementsAre("x.unbound1", "x.unbound2", "y=5"));
+    EXPECT_THAT(log.texts(), ElementsAre("a listener on \"y\" failed: no 4"));
+    EXPECT_EQ(list.ListenerCount(), 2) << "the unbound and the dead ones are gone";
+    journal.entries.clear();
+    list.Raise();
+    EXPECT_THAT(journal.entries, ElementsAre("y=5"));
 }
 
 TEST_F(Notifications, WeakHandleEmptiesOnlyWhenTheFrameEnds) {
