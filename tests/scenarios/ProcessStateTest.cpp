@@ -5,6 +5,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/core/ProcessState.h"
 #include "SoundManager/SSoundManager.h"
+#include "localisation/Translation.h"
 #include "startup/SGamePackageSave.h"
 #include "startup/SPermanetVariables.h"
 #include "startup/SSaveLoad.h"
@@ -22,7 +23,7 @@ public:
 
 TEST(ProcessStateEntries, AreListedInResetOrderAndEachIsReset) {
     EXPECT_THAT(ProcessState::Entries(), ElementsAre("TalkListen.instance", "SGamePackageSave.current",
-                                                     "SSaveLoad", "SSoundManager.instance", "Assets",
+                                                     "SSaveLoad", "SSoundManager.instance", "Translation.instance", "Assets",
                                                      "SPermanetVariables"));
     Engine engine;
     auto& object = engine.CreateScene("s").CreateObject("o");
@@ -31,6 +32,7 @@ TEST(ProcessStateEntries, AreListedInResetOrderAndEachIsReset) {
     SGamePackageSave::GetInstance();
     Assets::Register("x", "1");
     SoundManager::SSoundManager::GetInstance();
+    Translation::GetInstance().SelectedLanguage = Translation::LNG_RU;
     SPermanetVariables::isMicrophonePermitted = true;
     SPermanetVariables::isMicrophoneShow = true;
     ASSERT_TRUE(TalkListen::instance);
@@ -45,6 +47,7 @@ TEST(ProcessStateEntries, AreListedInResetOrderAndEachIsReset) {
     EXPECT_FALSE(SPermanetVariables::isMicrophonePermitted);
     EXPECT_FALSE(SPermanetVariables::isMicrophoneShow);
     EXPECT_EQ(Assets::Text("x").value(), std::nullopt);
+    EXPECT_EQ(Translation::GetInstance().SelectedLanguage, -1) << "a fresh service";
 }
 
 }  // namespace
