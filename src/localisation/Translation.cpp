@@ -1,5 +1,8 @@
 #include "localisation/Translation.h"
 
+#include "localisation/TranslatedComponents.h"
+#include "platform/core/GameObject.h"
+
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -180,6 +183,14 @@ std::string Translation::getString(std::string_view str) {
 }
 
 void Translation::getString(Text& component, std::string_view str) { component.text = getString(str); }
+
+void Translation::resetLanguage(GameObject& root) {
+    // Each object before its children; on each, its first text, then image, then string list.
+    if (auto* text = root.GetComponent<TrText>()) text->resetTranslate();
+    if (auto* image = root.GetComponent<TrImage>()) image->ResetImage();
+    if (auto* strings = root.GetComponent<TrString>()) strings->resetTranslate();
+    for (GameObject* child : std::vector<GameObject*>(root.children())) resetLanguage(*child);
+}
 
 std::string Translation::getStringByLanguage(std::string_view str, SystemLanguage sysLanguage) const {
     if (!HasLanguages()) return std::string(str);

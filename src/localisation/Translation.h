@@ -11,6 +11,7 @@
 
 namespace tuvik {
 
+class GameObject;
 class Text;
 
 // The translation table, as authored in the asset "languages".
@@ -49,6 +50,8 @@ public:
 
     void SetSelectedLanguage(Language language);
     std::string getSystemLanguage();
+    // Re-applies the language to every translated component under root, inactive ones included.
+    void resetLanguage(GameObject& root);
     void getString(Text& component, std::string_view str);
     std::string getString(std::string_view str);
     std::string getStringByLanguage(std::string_view str, SystemLanguage sysLanguage) const;
