@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Writes the fuzz targets' seed corpora, fuzz/corpus/<target>/, afresh: saved games as the app
-# writes them (Base64 of compact UTF-8 JSON, one line, no newline) and small WAV files of every
-# format the reader takes, with a few near misses among them, so the fuzzers start past the first
-# checks. The output is checked in; run this again after changing it.
+# writes them (Base64 of compact UTF-8 JSON, one line, no newline), small WAV files of every
+# format the reader takes and animator controllers, with a few near misses among them, so the
+# fuzzers start past the first checks. The output is checked in; run this again after changing it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=fuzz/corpus
@@ -90,8 +90,29 @@ saved_games() {
 EOF
 }
 
+# One animator controller per line: small ones that load (every parameter type, condition mode and
+# behaviour), then near misses the loader must refuse.
+controllers() {
+  cat <<'EOF'
+{"layers":[{"name":"Base","defaultState":"Idle","states":[{"name":"Idle","clip":"idle","length":1,"loop":true}]}]}
+{"parameters":[{"name":"Go","type":"trigger"},{"name":"HeadPlay","type":"int","default":0}],"layers":[{"name":"Base","defaultState":"Idle","states":[{"name":"Idle","clip":"idle","length":2,"loop":true,"behaviours":[{"type":"AnimatorEndEvent"}],"transitions":[{"to":"Head","conditions":[{"parameter":"Go","mode":"If"}],"duration":0.25}]},{"name":"Head","clip":"head","length":0.4,"behaviours":[{"type":"IntParameterRandomSetter","settings":{"IntParameterName":"HeadPlay","StateCount":3}}],"transitions":[{"to":"Idle","exitTime":1}]}]}]}
+{"parameters":[{"name":"Listen","type":"bool","default":true},{"name":"Energy","type":"float","default":0.5},{"name":"N","type":"int"}],"layers":[{"name":"Body","defaultState":"Stand","states":[{"name":"Stand","clip":"stand","length":1,"speed":2,"transitions":[{"to":"Sway","exitTime":0.5,"conditions":[{"parameter":"Energy","mode":"Greater","threshold":0.75},{"parameter":"Listen","mode":"IfNot"},{"parameter":"N","mode":"NotEqual","threshold":2}]}]},{"name":"Sway","clip":"sway","length":1.5,"transitions":[{"to":"Stand","conditions":[{"parameter":"Energy","mode":"Less","threshold":0.25},{"parameter":"N","mode":"Equals","threshold":-1}]}]}],"anyState":[{"to":"Stand","conditions":[{"parameter":"Listen","mode":"If"}]}]},{"name":"Hands","defaultState":"Hold","states":[{"name":"Hold","clip":"hold","length":1,"behaviours":[{"type":"InstrumentAnimationEvent","settings":{"AnimationClip":"Play"}}]}]}]}
+{"layers":[{"name":"Base","defaultState":"Idle","states":[{"name":"Idle","clip":"idle","length":0}]}]}
+{"layers":[{"name":"Base","defaultState":"Idle","states":[{"name":"Idle","clip":"idle","length":1,"transitions":[{"to":"Idle"}]}]}]}
+{"parameters":[{"name":"Go","type":"trigger","default":true}],"layers":[]}
+{"layers":[{"name":"Base","defaultState":"Idle","states":[{"name":"Idle","clip":"idle","length":1,"behaviours":[{"type":"IntParameterRandomSetter","settings":{"StateCount":"3"}}]}]}]}
+{"layers":[{"name":"Base","defaultState":"Idle","states":[{"name":"Idle","clip":"idle","length":1e39
+EOF
+}
+
 rm -rf "$out"
-mkdir -p "$out"/{SaveGameJsonFuzz,SaveGameLoadFuzz,WavReaderFuzz,WavStreamFuzz,RoomCaptureFuzz}
+mkdir -p "$out"/{SaveGameJsonFuzz,SaveGameLoadFuzz,WavReaderFuzz,WavStreamFuzz,RoomCaptureFuzz,AnimatorControllerFuzz,TranslationTableFuzz,SoundTablesFuzz}
+
+n=0
+while IFS= read -r json; do
+  n=$((n + 1))
+  printf %s "$json" >"$out/AnimatorControllerFuzz/controller-$n.json"
+done < <(controllers)
 
 n=0
 while IFS= read -r json; do
@@ -110,3 +131,9 @@ printf '{"name":"\xff\xfe"}' | base64 -w0 >"$out/SaveGameLoadFuzz/not-utf8.dat"
 wav_set "$out/WavReaderFuzz" 0
 wav_set "$out/WavStreamFuzz" 0
 wav_set "$out/RoomCaptureFuzz" 20
+
+# Translation tables (one with a null text, one whose language list is empty) and sound tables.
+printf %s '{"nextStringId":3,"OriginalText":{"languageId":"en","translations":[{"grougId":"menu","stringId":"hello","translation":"Hello"}]},"Languages":[{"languageId":"es","translations":[{"grougId":"menu","stringId":"hello","translation":"Hola"},{"grougId":"menu","stringId":"bye","translation":null}]}]}' >"$out/TranslationTableFuzz/table.json"
+printf %s '{"Languages":[]}' >"$out/TranslationTableFuzz/empty-list.json"
+printf %s '{"sounds":[{"name":"laugh","audio":"fx/laugh"},{"name":"gap"}]}' >"$out/SoundTablesFuzz/sounds.json"
+printf %s '{"useLanguage":"","voicesCollection":[{"languageId":"en","narrations":[{"stringId":"hello","voice":"en/hello"}]}]}' >"$out/SoundTablesFuzz/voices.json"
