@@ -8,7 +8,8 @@ EventLog::EventLog(const std::optional<std::filesystem::path>& path, std::ostrea
 }
 
 void EventLog::Write(const nlohmann::ordered_json& event) {
-    const std::string line = event.dump() + "\n";
+    // Texts from outside (log lines naming files) may not be UTF-8: replaced, never a throw.
+    const std::string line = event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     if (file_) file_->Write(line);
     if (toStdout_) out_ << line << std::flush;
 }

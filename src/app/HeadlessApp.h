@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/ads/ScriptedAdSdk.h"
+#include "platform/audio/WavFile.h"
+
+namespace tuvik {
+
+// `tuvik --headless`: the main scene's home mode with no window, driven by a script of touches,
+// covers, ads and focus changes, reporting what happens as JSON lines.
+struct HeadlessOptions {
+    double seconds = 30;
+    int fps = 25;
+    std::uint32_t seed = 5489u;
+    std::optional<std::filesystem::path> microphone;  // a room; none: a silent room
+    bool noMicrophone = false;
+    bool permissionGranted = true;
+    std::optional<std::string> language;             // a language code; none: the device's
+    std::optional<std::filesystem::path> dataDir;
+    AdMode ads = AdMode::Ready;
+    std::optional<std::filesystem::path> script;
+    std::optional<std::filesystem::path> events;     // "-" for standard output
+    std::optional<std::filesystem::path> heard;
+    WavWriter::Encoding heardEncoding = WavWriter::Encoding::Pcm16;
+};
+
+// Runs it. Bad input ends it with exit code 2 and one line on `errors`; outputs appear only
+// complete.
+int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream& errors);
+
+// The command line, args[0] naming the program.
+int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& errors);
+
+}  // namespace tuvik

@@ -1,0 +1,77 @@
+#pragma once
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/FrameSystem.h"
+#include "platform/core/Log.h"
+#include "platform/core/Ref.h"
+
+namespace tuvik {
+
+class Animator;
+class AudioSource;
+class EventLog;
+class PhysicsRaycaster;
+class ScriptedAdSdk;
+class TalkListen;
+struct AnimatorParameterEvent;
+struct AnimatorStateEvent;
+
+// Writes what happens in a headless run as events, one compact JSON object a line with "frame",
+// "time" and "event". As a component it hears the notifications (the character's animator, the
+// listen-and-repeat cycle); at the end of every frame it notes the states that changed during the
+// frame (touches, talking, mute), the calls into the ad SDK and the log lines.
+class HeadlessEvents : public Component {
+public:
+    struct Watched {
+        Ref<Animator> animator;
+        Ref<TalkListen> talk;
+        Ref<PhysicsRaycaster> raycaster;
+        Ref<AudioSource> muteProbe;      // a player of the sound manager: its mute is the app's
+        const ScriptedAdSdk* ads = nullptr;
+        const Log::Capture* logs = nullptr;  // the run's log lines, written as "log" events
+    };
+
+    explicit HeadlessEvents(EventLog& log) : log_(log) {}
+    void Watch(Watched watched);
+
+    // An event of this frame, for callers that write their own ("log", "language", "sound").
+    nlohmann::ordered_json Event(const char* name) const;
+    void Write(const nlohmann::ordered_json& event);
+    // Notes the states that changed since the last call; called at the end of every frame.
+    void EndOfFrame();
+
+    void OnParameter(const AnimatorParameterEvent& event);
+    void OnState(const AnimatorStateEvent& event);
+    void OnStartCalibrating();
+    void OnStopCalibrating();
+    void OnStartListening();
+    void OnStopListening();
+    void OnStartSpeaking();
+    void OnStopSpeaking();
+
+private:
+    EventLog& log_;
+    Watched watched_;
+    std::optional<bool> touches_, talk_, mute_;
+    std::size_t adCalls_ = 0;
+    std::size_t logLines_ = 0;
+    std::optional<nlohmann::ordered_json> speaking_;  // written once the playback position is set
+};
+
+// Calls HeadlessEvents::EndOfFrame in the render slot, the last of the frame.
+class HeadlessEventsAtEndOfFrame final : public FrameSystem {
+public:
+    explicit HeadlessEventsAtEndOfFrame(HeadlessEvents& events) : events_(&events) {}
+    void Render(const Time&) override {
+        if (auto* events = events_.get()) events->EndOfFrame();
+    }
+
+private:
+    Ref<HeadlessEvents> events_;
+};
+
+}  // namespace tuvik
