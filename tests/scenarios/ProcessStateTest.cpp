@@ -24,7 +24,7 @@ public:
 TEST(ProcessStateEntries, AreListedInResetOrderAndEachIsReset) {
     EXPECT_THAT(ProcessState::Entries(), ElementsAre("InstrumentAnimationEvent.otherAninator", "SAdsManager.instance", "TalkListen.instance", "SGamePackageSave.current",
                                                      "SSaveLoad", "SSoundManager.instance", "Translation.instance", "Assets",
-                                                     "SPermanetVariables"));
+                                                     "ClipStore", "SPermanetVariables", "SoundTableStore"));
     Engine engine;
     auto& object = engine.CreateScene("s").CreateObject("o");
     object.AddComponent<TalkListen>();

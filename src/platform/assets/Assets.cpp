@@ -100,6 +100,11 @@ struct TooDeep {};
 
 }  // namespace
 
+Result<void> CheckName(std::string_view name) {
+    if (auto reason = Refusal(name)) return Error{RefusedMessage(name, *reason)};
+    return {};
+}
+
 fs::path Folder() {
     if (const char* own = std::getenv("TUVIK_ASSETS_DIR"); own && *own) return own;
     return TUVIK_ASSETS_SOURCE_DIR;

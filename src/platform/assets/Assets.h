@@ -41,6 +41,10 @@ Result<std::optional<std::string>> Text(std::string_view name);
 // no JSON value at all (empty, or nothing but white space) gives a null value.
 std::optional<nlohmann::ordered_json> Json(std::string_view name);
 
+// Whether `name` may name an asset: the error is the one Text gives for a refused name
+// ("asset name \"../x\" refused: ..."). For stores of other kinds of asset in the same folder.
+Result<void> CheckName(std::string_view name);
+
 // For tests and tools: from now on `name` reads as `text` (nullopt: as absent), whatever the
 // folder holds. Process state, cleared by ProcessState::ResetAll(). A name that Text would refuse
 // throws std::invalid_argument.

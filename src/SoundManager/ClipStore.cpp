@@ -1,0 +1,72 @@
+#include "SoundManager/ClipStore.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "platform/assets/Assets.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/WavFile.h"
+#include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
+
+namespace tuvik::SoundManager::ClipStore {
+namespace {
+
+// Registered clips and every name looked up so far, found or not (null), so that a clip missing
+// from a table is reported once however often the table is loaded.
+std::map<std::string, std::shared_ptr<AudioClip>, std::less<>>& Known() {
+    static std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> known;
+    return known;
+}
+
+ProcessStateReset resetKnown{"ClipStore", ResetStage::Records, [] { Known().clear(); }};
+
+// The clip, or a WavError naming the file and the problem.
+std::shared_ptr<AudioClip> Read(const std::string& name) {
+    WavReader reader = WavReader::Open(Assets::Folder() / (name + ".wav"));
+    const WavFormat& format = reader.format();
+    const auto fail = [&](const std::string& problem) { throw WavError(reader.name() + ": " + problem); };
+    if (format.channels > 2) fail("it has " + std::to_string(format.channels) + " channels; a clip is mono or stereo");
+    const auto tooLong = [&] { fail("it holds more than " + std::to_string(kMaxSamples) + " samples"); };
+    if (format.frames * format.channels > kMaxSamples) tooLong();
+
+    std::vector<float> samples;
+    std::vector<float> block(std::size_t{4096} * static_cast<std::size_t>(format.channels));
+    while (const std::size_t frames = reader.Read(block)) {
+        const std::size_t count = frames * static_cast<std::size_t>(format.channels);
+        if (samples.size() + count > static_cast<std::size_t>(kMaxSamples)) tooLong();
+        samples.insert(samples.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(count));
+    }
+    if (samples.empty()) fail("it holds no samples");
+    const int frames = static_cast<int>(samples.size() / static_cast<std::size_t>(format.channels));
+    auto clip = std::make_shared<AudioClip>(name, frames, format.channels, format.sampleRate);
+    clip->SetData(samples, 0);
+    return clip;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> Get(std::string_view name) {
+    auto& known = Known();
+    if (auto it = known.find(name); it != known.end()) return it->second;
+    std::shared_ptr<AudioClip> clip;
+    // Clip names come from tables, which are data: one that could reach outside the assets
+    // folder is refused, by the rules asset names follow.
+    if (auto named = Assets::CheckName(name); !named) {
+        Log::Error(named.error());
+    } else {
+        try {
+            clip = Read(std::string(name));
+        } catch (const WavError& e) {
+            Log::Error("cannot load clip \"" + std::string(name) + "\": " + e.what());
+        }
+    }
+    known.emplace(std::string(name), clip);
+    return clip;
+}
+
+void Register(std::string name, std::shared_ptr<AudioClip> clip) { Known().insert_or_assign(std::move(name), std::move(clip)); }
+
+}  // namespace tuvik::SoundManager::ClipStore

@@ -1,0 +1,150 @@
+#include "SoundManager/ClipStore.h"
+#include "SoundManager/SoundTableStore.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/assets/Assets.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/WavFile.h"
+#include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
+#include "support/Files.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+
+namespace tuvik::SoundManager {
+namespace {
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+class SoundStoresTest : public ::testing::Test {
+protected:
+    void SetUp() override { ProcessState::ResetAll(); }
+    void TearDown() override { ProcessState::ResetAll(); }
+
+    // A WAV file under the assets folder, named as clip `name` would be.
+    void WriteWav(const std::string& name, int rate, int channels, const std::vector<float>& samples) {
+        const auto file = folder / (name + ".wav");
+        std::filesystem::create_directories(file.parent_path());
+        WavWriter writer(file, rate, channels, WavWriter::Encoding::Pcm16);
+        writer.Write(samples);
+        writer.Finish();
+    }
+    // A mono 16-bit file one sample over the cap, sparse so that it takes no room on the disk.
+    void WriteTooLong(const std::string& name) {
+        const auto le = [](std::uint32_t value, int bytes) {
+            std::string out;
+            for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
+            return out;
+        };
+        const auto dataBytes = static_cast<std::uint32_t>((ClipStore::kMaxSamples + 1) * 2);
+        const std::string header = "RIFF" + le(36 + dataBytes, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) +
+                                   le(44100, 4) + le(88200, 4) + le(2, 2) + le(16, 2) + "data" + le(dataBytes, 4);
+        const auto file = folder / (name + ".wav");
+        test::WriteBytes(file, header);
+        std::filesystem::resize_file(file, header.size() + dataBytes);
+    }
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> errors;
+        for (const LogLine& line : log.lines())
+            if (line.level == LogLevel::Error) errors.push_back(line.text);
+        return errors;
+    }
+
+    test::TempDir folder;
+    test::ScopedEnv env{"TUVIK_ASSETS_DIR", folder.path().string()};
+    Log::Capture log;
+};
+
+TEST_F(SoundStoresTest, AClipIsReadFromItsWavFileOnceAndNamedAfterTheAsset) {
+    WriteWav("clips/step", 22050, 2, {0.5f, -0.5f, 0.25f, -0.25f, 0, 1});
+    auto clip = ClipStore::Get("clips/step");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->name(), "clips/step");
+    EXPECT_EQ(clip->frequency(), 22050);
+    EXPECT_EQ(clip->channels(), 2);
+    ASSERT_EQ(clip->samples(), 3);
+    EXPECT_NEAR(clip->data()[0], 0.5f, 1e-4);
+    EXPECT_NEAR(clip->data()[3], -0.25f, 1e-4);
+
+    std::filesystem::remove(folder / "clips/step.wav");
+    EXPECT_EQ(ClipStore::Get("clips/step"), clip) << "shared from the first read on";
+    ProcessState::ResetAll();
+    EXPECT_FALSE(ClipStore::Get("clips/step")) << "a reset forgets it";
+}
+
+TEST_F(SoundStoresTest, AClipThatCannotBeHadIsOneErrorLineAndNone) {
+    WriteWav("six", 44100, 6, std::vector<float>(12, 0.1f));
+    WriteWav("empty", 44100, 1, {});
+    test::WriteBytes(folder / "junk.wav", "not a wav file at all");
+    WriteTooLong("long");
+    struct Case {
+        const char* name;
+        const char* error;
+    };
+    for (const Case& c : {Case{"missing", "cannot load clip \"missing\": cannot open "},
+                          Case{"junk", "junk.wav: not a WAV file (no RIFF header)"},
+                          Case{"six", "six.wav: it has 6 channels; a clip is mono or stereo"},
+                          Case{"empty", "empty.wav: it holds no samples"},
+                          Case{"long", "long.wav: it holds more than 33554432 samples"},
+                          Case{"../outside", "asset name \"../outside\" refused: a \"..\" part would leave the assets folder"},
+                          Case{"/abs", "refused: it is an absolute path"}, Case{"a//b", "refused: it has an empty or"},
+                          Case{"", "asset name \"\" refused: it is empty"}}) {
+        log.Clear();
+        EXPECT_FALSE(ClipStore::Get(c.name)) << c.name;
+        EXPECT_FALSE(ClipStore::Get(c.name)) << c.name;
+        EXPECT_THAT(Errors(), ElementsAre(HasSubstr(c.error))) << "once, however often it is asked for";
+    }
+}
+
+TEST_F(SoundStoresTest, ARegisteredClipWinsOverTheFolder) {
+    WriteWav("clips/step", 44100, 1, {0.5f});
+    auto own = std::make_shared<AudioClip>("mine", 10, 1, 100);
+    ClipStore::Register("clips/step", own);
+    EXPECT_EQ(ClipStore::Get("clips/step"), own);
+    ClipStore::Register("clips/step", nullptr);
+    EXPECT_FALSE(ClipStore::Get("clips/step"));
+    EXPECT_THAT(Errors(), IsEmpty());
+}
+
+TEST_F(SoundStoresTest, TablesAreReadOnceWithTheirClipsFromTheClipStore) {
+    auto drum = std::make_shared<AudioClip>("clips/drum", 10, 1, 100);
+    ClipStore::Register("clips/drum", drum);
+    Assets::Register("sounds/band", R"({"sounds": [{"audio": "clips/drum"}, {"audio": "clips/none"}]})");
+    auto table = SoundTableStore::Sounds("sounds/band");
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->getAudioClip(0), drum);
+    EXPECT_FALSE(table->getAudioClip(1)) << "a missing clip leaves its slot silent";
+    EXPECT_THAT(Errors(), ElementsAre(HasSubstr("cannot load clip \"clips/none\"")));
+    Assets::Register("sounds/band", std::nullopt);
+    EXPECT_EQ(SoundTableStore::Sounds("sounds/band"), table);
+
+    Assets::Register("voices/hi", R"({"useLanguage": "en", "voicesCollection": [
+        {"languageId": "en", "narrations": [{"stringId": "hi", "voice": "clips/drum"}]}]})");
+    auto voices = SoundTableStore::Voices("voices/hi");
+    ASSERT_TRUE(voices);
+    EXPECT_EQ(voices->getAudioClip("hi"), drum);
+}
+
+TEST_F(SoundStoresTest, ATableThatCannotBeHadIsOneErrorLineAndNone) {
+    Assets::Register("sounds/broken", "{");
+    Assets::Register("voices/bad", R"({"voicesCollection": 3})");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(SoundTableStore::Sounds("sounds/absent"));
+        EXPECT_FALSE(SoundTableStore::Sounds("sounds/broken"));
+        EXPECT_FALSE(SoundTableStore::Voices("voices/bad"));
+        EXPECT_FALSE(SoundTableStore::Voices("../up"));
+    }
+    EXPECT_THAT(Errors(), ElementsAre("cannot load sound table \"sounds/absent\": there is no such asset",
+                                      "cannot load sound table \"sounds/broken\": not valid JSON",
+                                      "cannot load voice table \"voices/bad\": voicesCollection is not a list",
+                                      HasSubstr("cannot load voice table \"../up\": asset name \"../up\" refused")));
+}
+
+}  // namespace
+}  // namespace tuvik::SoundManager
