@@ -1,5 +1,7 @@
 #include "SoundManager/SoundStateMachine.h"
 
+#include "SoundManager/SoundBank.h"
+
 #include <algorithm>
 #include <charconv>
 #include <optional>
@@ -112,6 +114,7 @@ std::shared_ptr<AudioClip> TrSoundStateMachine::Lookup(const std::string& entry)
 void RegisterSoundBehaviours() {
     BehaviourRegistry::Register<SoundStateMachine>("SoundStateMachine");
     BehaviourRegistry::Register<TrSoundStateMachine>("TrSoundStateMachine");
+    BehaviourRegistry::Register<SoundBankEvent>("SoundBankEvent");
 }
 
 }  // namespace tuvik::SoundManager

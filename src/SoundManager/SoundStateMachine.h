@@ -60,7 +60,7 @@ protected:
     std::shared_ptr<AudioClip> Lookup(const std::string& entry) const override;
 };
 
-// Registers SoundStateMachine and TrSoundStateMachine under their class names; call it before
+// Registers SoundStateMachine, TrSoundStateMachine and SoundBankEvent under their class names; call it before
 // loading controllers that use them. Calling it again does nothing.
 void RegisterSoundBehaviours();
 
