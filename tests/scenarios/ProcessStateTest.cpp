@@ -22,7 +22,7 @@ public:
 };
 
 TEST(ProcessStateEntries, AreListedInResetOrderAndEachIsReset) {
-    EXPECT_THAT(ProcessState::Entries(), ElementsAre("InstrumentAnimationEvent.otherAninator", "SAdsManager.instance", "SoundBank.instance", "TalkListen.instance", "SGamePackageSave.current",
+    EXPECT_THAT(ProcessState::Entries(), ElementsAre("AnimationCtrl.instance", "InstrumentAnimationEvent.otherAninator", "SAdsManager.instance", "SoundBank.instance", "TalkListen.instance", "SGamePackageSave.current",
                                                      "SSaveLoad", "SSoundManager.instance", "Translation.instance", "Assets",
                                                      "ClipStore", "SPermanetVariables", "SoundTableStore"));
     Engine engine;

@@ -1,0 +1,120 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/anim/AnimatorController.h"
+#include "platform/core/Component.h"
+#include "platform/core/Notification.h"
+#include "platform/core/Ref.h"
+
+namespace tuvik {
+
+class Animator;
+class AnimatorEndEvent;
+class PhysicsRaycaster;
+
+// The main screen's modes. It belongs to the main screen controller, and moves there once that
+// exists; the character keeps the mode it is in.
+enum class UIModes : std::int32_t {
+    UIMODE_NULL = -1,
+    UIMODE_DEFAULT = 0,
+    UIMODE_PIANO = 1,
+    UIMODE_TROMPETA = 2,
+    UIMODE_PLATILLOS = 3,
+    UIMODE_GUITARRA = 4,
+    UIMODE_TAMBOR = 5,
+    UIMODE_ANIMALS = 6,
+    UIMODE_BAILE = 7,
+};
+
+// Drives Tuvik: his state machine, the controllers he switches between, his props. In the home
+// mode he welcomes the child, blinks and fidgets while left alone, reacts to touches, and takes the
+// listening and repeating poses of the listen-and-repeat cycle.
+//
+// Every reaction ends the same way: just before starting it, the controller subscribes a one-shot
+// listener to the end event (the first AnimatorEndEvent of the current controller, on the idle
+// state), which runs when the character is back to idle and hands control back.
+class AnimationCtrl : public Component {
+public:
+    // x = min, y = max, in seconds.
+    struct Vector2 {
+        float x = 0;
+        float y = 0;
+    };
+
+    static Ref<AnimationCtrl> instance;
+
+    // Settings, set by the scene.
+    Ref<Animator> TuvikAnimator;
+    Vector2 BlinkTime{1.5f, 1.75f};
+    Vector2 InactivityTime{15, 20};
+    std::vector<Ref<Animator>> Instruments;  // piano, trumpet, cymbals, guitar, drum
+    // Home, piano, trumpet, cymbals, guitar, drum, animals, dances.
+    std::vector<std::shared_ptr<const AnimatorController>> animators;
+    Ref<Animator> Car;  // the car shown during the hand reaction
+    Ref<PhysicsRaycaster> raycaster;  // the touch path to the body: disabled, touches reach no one
+    Notification<> uiChanged;
+    Notification<> AnimalPlayEnded;
+
+    void PlayHeadTouch();
+    void PlayToeTouch();
+    void PlayHandTouch();
+    void PlayChestTouch();
+    void PlayInactivity();
+    void PlayBlink();
+    void PlayDefaultEnded();
+    void SetDefaultAnimator();
+
+    // Attached in the scene to TalkListen's StartListening, StopListening, StartSpeaking and
+    // StopSpeaking.
+    void StartListen();
+    void EndListen();
+    void StartRepeat();
+    void EndRepeat();
+
+    // Another screen covers the main screen, or has gone.
+    void NotInMainScreen();
+    void BackToMainScreen();
+
+    // Run-time state, read by observers.
+    int lastInstrument() const { return lastInstrument_; }
+    UIModes _uiMode() const { return uiMode_; }
+    UIModes _lastUIMode() const { return lastUIMode_; }
+    bool welcome() const { return welcome_; }
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    using Listener = void (AnimationCtrl::*)();
+
+    void ListenAnimEnded();
+    void RepeatAnimEnded();
+
+    void PlayReaction(const char* trigger, bool withCar);
+    // Replaces the character's controller. That cuts short whatever reaction runs, so the car of a
+    // hand reaction goes away with it.
+    void ChangeController(std::shared_ptr<const AnimatorController> controller);
+    AnimatorEndEvent* EndEvent() const;
+    // A one-shot listener is added at most once, however many reactions start before the return to
+    // idle: otherwise each would run its own chain of idle timers.
+    void AddOneShot(Listener listener);
+    void RemoveOneShot(Listener listener);
+    void SetTrigger(const char* name);
+    void SetBool(const char* name, bool value);
+    void ScheduleIdleTimers();
+    void CancelIdleTimers();
+    void SetTouches(bool on);
+    void PutCarAway();
+    static void EnableTalking();
+    static void DisableTalking();
+
+    int lastInstrument_ = -1;
+    UIModes uiMode_ = UIModes::UIMODE_DEFAULT;
+    UIModes lastUIMode_ = UIModes::UIMODE_DEFAULT;
+    bool welcome_ = true;
+};
+
+}  // namespace tuvik
