@@ -1,0 +1,131 @@
+#include "scenes/MainScene.h"
+
+#include <string>
+
+#include "SoundManager/SSoundManager.h"
+#include "SoundManager/SoundBank.h"
+#include "SoundManager/SoundStateMachine.h"
+#include "SoundManager/SoundTableStore.h"
+#include "SoundManager/UISound.h"
+#include "ads/SAdsManager.h"
+#include "character/AnimationCtrl.h"
+#include "character/CharacterBehaviours.h"
+#include "platform/anim/Animator.h"
+#include "platform/assets/Assets.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/input/PointerTarget.h"
+#include "voice/TalkListen.h"
+
+namespace tuvik {
+namespace {
+
+// A controller asset, or null with one error line.
+std::shared_ptr<const AnimatorController> Controller(const std::string& name) {
+    auto text = Assets::Text(name);
+    if (!text || !text.value()) {
+        Log::Error("main scene: no controller \"" + name + "\"" + (text ? "" : ": " + text.error()));
+        return nullptr;
+    }
+    auto controller = AnimatorController::FromJson(*text.value(), name);
+    if (!controller) {
+        Log::Error(controller.error());
+        return nullptr;
+    }
+    return controller.value();
+}
+
+// A category of the sound bank: a sound component playing a table's entries in order.
+Ref<SoundManager::UISound> Category(Scene& scene, GameObject& bank, const char* table, bool loop = false) {
+    auto& sound = scene.CreateObject(table, &bank).AddComponent<SoundManager::UISound>(
+        {.settings = [&](SoundManager::UISound& s) {
+            if (auto data = SoundManager::SoundTableStore::Sounds(std::string("sounds/") + table)) s.soundData = *data;
+            for (int i = 0; i < static_cast<int>(s.soundData.sounds.size()); ++i) s.soundIndex.push_back(i);
+            s.PlayOnLoop = loop;
+        }});
+    return Ref<SoundManager::UISound>(sound);
+}
+
+// The main screen's ad policy as far as the home mode needs it, until the main screen controller
+// exists: the first interstitial is loaded once ads are set up, and the next after each one closes.
+class HomeAdsPolicy : public Component {
+protected:
+    void Awake() override {
+        if (auto* ads = SAdsManager::instance.get()) {
+            ads->m_AdsInitialized.AddListener(this, &HomeAdsPolicy::Load);
+            ads->m_InterstitialClose.AddListener(this, &HomeAdsPolicy::Load);
+        }
+    }
+
+private:
+    void Load() {
+        if (auto* ads = SAdsManager::instance.get()) ads->LoadInterstitial();
+    }
+};
+
+}  // namespace
+
+MainScene BuildMainScene(Engine& engine) {
+    RegisterCharacterBehaviours();
+    SoundManager::RegisterSoundBehaviours();
+    SoundManager::SSoundManager::GetInstance();
+
+    // The start-up scene's ad manager, which moves itself to the persistent scene when it wakes.
+    engine.CreateScene("StartUp").CreateObject("SAdsManager").AddComponent<SAdsManager>();
+
+    Scene& scene = engine.CreateScene("Main");
+    MainScene main;
+    scene.CreateObject("Main").AddComponent<HomeAdsPolicy>();
+    main.raycaster = Ref<PhysicsRaycaster>(scene.CreateObject("Main Camera").AddComponent<PhysicsRaycaster>());
+
+    auto& bankObject = scene.CreateObject("SoundBank");
+    auto ui = Category(scene, bankObject, "ui"), normal = Category(scene, bankObject, "normal"),
+         inactive = Category(scene, bankObject, "normalInactive"), dance = Category(scene, bankObject, "danceLoop", true),
+         animals = Category(scene, bankObject, "animals"), result = Category(scene, bankObject, "animalsResult"),
+         enter = Category(scene, bankObject, "instruments"), exit = Category(scene, bankObject, "instrumentsExit");
+    bankObject.AddComponent<SoundManager::SoundBank>({.settings = [&](SoundManager::SoundBank& b) {
+        b.UI = ui, b.normal = normal, b.normalInactive = inactive, b.danceLoop = dance;
+        b.animals = animals, b.animalsResult = result, b.instruments = enter, b.instrumentsExit = exit;
+    }});
+
+    auto& tuvik = scene.CreateObject("Tuvik");
+    auto& animator = tuvik.AddComponent<Animator>();
+    main.animator = Ref<Animator>(animator);
+    tuvik.AddComponent<AudioSource>();
+    auto& talk = tuvik.AddComponent<TalkListen>();
+    main.talk = Ref<TalkListen>(talk);
+
+    auto& car = scene.CreateObject("Car").AddComponent<Animator>();
+    car.SetController(Controller("controllers/car"));
+
+    auto home = Controller("controllers/home");
+    auto& character = scene.CreateObject("AnimationCtrl").AddComponent<AnimationCtrl>({.settings = [&](AnimationCtrl& c) {
+        c.TuvikAnimator = Ref<Animator>(animator);
+        c.Car = Ref<Animator>(car);
+        c.raycaster = main.raycaster;
+        // Until the other modes exist, the home controller stands in every slot.
+        c.animators.assign(8, home);
+    }});
+    main.character = Ref<AnimationCtrl>(character);
+
+    talk.StartListening.AddListener(&character, &AnimationCtrl::StartListen);
+    talk.StopListening.AddListener(&character, &AnimationCtrl::EndListen);
+    talk.StartSpeaking.AddListener(&character, &AnimationCtrl::StartRepeat);
+    talk.StopSpeaking.AddListener(&character, &AnimationCtrl::EndRepeat);
+
+    // Each body part's pointer target starts its reaction (the main screen will route them).
+    struct Part {
+        const char* name;
+        void (AnimationCtrl::*reaction)();
+    };
+    for (const Part part : {Part{"Head", &AnimationCtrl::PlayHeadTouch}, Part{"Toe", &AnimationCtrl::PlayToeTouch},
+                            Part{"Hand", &AnimationCtrl::PlayHandTouch}, Part{"Torso", &AnimationCtrl::PlayChestTouch}}) {
+        auto& target = scene.CreateObject(part.name, &tuvik).AddComponent<PointerTarget>();
+        target.PointerClick.AddListener(&character, part.reaction);
+    }
+    return main;
+}
+
+}  // namespace tuvik

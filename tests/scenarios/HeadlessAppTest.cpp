@@ -1,0 +1,137 @@
+// The headless app end to end: a script of touches, a cover and an interstitial, and what the
+// events file says happened.
+#include "app/HeadlessApp.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "support/Files.h"
+#include "support/TempDir.h"
+
+namespace tuvik {
+namespace {
+using Json = nlohmann::json;
+
+class HeadlessApp : public ::testing::Test {
+protected:
+    // Runs `tuvik --headless` with the script and these flags; the events, one JSON object a line.
+    std::vector<Json> Run(const std::string& script, std::vector<std::string> flags) {
+        test::WriteBytes(dir / "script.txt", script);
+        std::vector<std::string> args{"tuvik", "--headless", "--script", (dir / "script.txt").string(), "--events",
+                                      (dir / "events.jsonl").string(), "--data-dir", (dir / "data").string()};
+        args.insert(args.end(), flags.begin(), flags.end());
+        std::ostringstream out, errors;
+        code = HeadlessMain(args, out, errors);
+        error = errors.str();
+        std::vector<Json> events;
+        if (code != 0) return events;
+        std::istringstream lines(test::ReadBytes(dir / "events.jsonl"));
+        for (std::string line; std::getline(lines, line);) events.push_back(Json::parse(line));
+        return events;
+    }
+    static std::vector<Json> Of(const std::vector<Json>& events, const std::string& kind) {
+        std::vector<Json> found;
+        for (const auto& e : events)
+            if (e["event"] == kind) found.push_back(e);
+        return found;
+    }
+    // The times at which a state of that layer was entered.
+    static std::vector<double> Entered(const std::vector<Json>& events, int layer, const std::string& prefix) {
+        std::vector<double> times;
+        for (const auto& e : Of(events, "state"))
+            if (e["layer"] == layer && e["name"].get<std::string>().starts_with(prefix)) times.push_back(e["time"]);
+        return times;
+    }
+
+    test::TempDir dir;
+    int code = -1;
+    std::string error;
+};
+
+TEST_F(HeadlessApp, WelcomesBlinksReactsAndFidgetsAsTheScriptSays) {
+    const auto events = Run("# a visit\n5 touch head\n5.2 touch toe\n", {"--seconds", "45", "--no-microphone", "--seed", "7"});
+    ASSERT_EQ(code, 0) << error;
+
+    const auto welcome = Entered(events, 0, "Welcome");
+    const auto blinks = Entered(events, 1, "Blink");
+    ASSERT_EQ(welcome.size(), 1u);
+    ASSERT_GE(blinks.size(), 10u);
+    EXPECT_LT(welcome[0], blinks[0]) << "the welcome comes before any blink";
+
+    // The head's reaction is a variant state; the toe's touch during it reaches no one.
+    const auto head = Entered(events, 0, "HeadPlay");
+    ASSERT_EQ(head.size(), 2u) << "the chooser, then its variant";
+    EXPECT_DOUBLE_EQ(head[0], 5.0);
+    EXPECT_TRUE(Entered(events, 0, "ToePlay").empty());
+
+    // Blinks while idle come 1.5 to 1.75 s apart (reactions and fidgets cancel the timer).
+    const auto idles = Entered(events, 0, "Idle");
+    int checked = 0;
+    for (std::size_t i = 1; i < blinks.size(); ++i) {
+        const double gap = blinks[i] - blinks[i - 1];
+        const bool quiet = std::none_of(idles.begin(), idles.end(), [&](double t) { return t > blinks[i - 1] - 3 && t < blinks[i]; });
+        if (!quiet) continue;
+        EXPECT_GE(gap, 1.5 - 1e-9);
+        EXPECT_LE(gap, 1.75 + 0.04 + 1e-9);  // the frame the delay falls in
+        ++checked;
+    }
+    EXPECT_GE(checked, 5);
+
+    // A fidget 15 to 20 s after he is idle again.
+    const auto fidgets = Entered(events, 0, "Inactivity");
+    ASSERT_FALSE(fidgets.empty());
+    const double idleBefore = *std::prev(std::upper_bound(idles.begin(), idles.end(), fidgets[0]));
+    EXPECT_GE(fidgets[0] - idleBefore, 15.0 - 1e-9);
+    EXPECT_LE(fidgets[0] - idleBefore, 20.04 + 1e-9);
+
+    // Touches go off with the reaction and on again with idle.
+    const auto touches = Of(events, "touches");
+    ASSERT_GE(touches.size(), 3u);
+    EXPECT_EQ(touches[1]["on"], false);
+    EXPECT_EQ(touches[1]["time"], 5.0);
+}
+
+TEST_F(HeadlessApp, MutesWhileTheInterstitialIsOpen) {
+    const auto events = Run("4 interstitial\n", {"--seconds", "8", "--no-microphone", "--ads", "ready"});
+    ASSERT_EQ(code, 0) << error;
+    const auto mutes = Of(events, "mute");
+    ASSERT_EQ(mutes.size(), 3u);
+    EXPECT_EQ(mutes[1]["on"], true);
+    EXPECT_EQ(mutes[2]["on"], false);
+    EXPECT_GT(mutes[1]["time"].get<double>(), 4.0);
+    bool shown = false;
+    for (const auto& e : Of(events, "ad")) shown = shown || e["call"] == "ShowInterstitial()";
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(HeadlessApp, BadInputEndsWithCodeTwoAndOneLine) {
+    struct Case {
+        std::string script;
+        std::vector<std::string> flags;
+        const char* says;
+    };
+    for (const Case& c : {Case{"3 tickle\n", {}, "script.txt:1: unknown command \"tickle\""},
+                          Case{"", {"--language", "xx"}, "--language: \"xx\" is not a language code"},
+                          Case{"", {"--ads", "maybe"}, "--ads"},
+                          Case{"", {"--fps", "0"}, "--fps must be 1..1000"}}) {
+        Run(c.script, c.flags);
+        EXPECT_EQ(code, 2) << c.says;
+        EXPECT_THAT(error, ::testing::HasSubstr(c.says));
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+        EXPECT_FALSE(std::filesystem::exists(dir / "events.jsonl"));
+    }
+}
+
+TEST_F(HeadlessApp, TheSameSeedAndScriptGiveTheSameEvents) {
+    const auto first = Run("2 touch torso\n6 touch hand\n", {"--seconds", "12", "--no-microphone", "--seed", "3"});
+    const auto second = Run("2 touch torso\n6 touch hand\n", {"--seconds", "12", "--no-microphone", "--seed", "3"});
+    ASSERT_EQ(code, 0) << error;
+    EXPECT_EQ(first, second);
+    EXPECT_FALSE(Entered(first, 0, "TorsoPlay").empty());
+}
+
+}  // namespace
+}  // namespace tuvik
