@@ -1,7 +1,6 @@
-#include <CLI/CLI.hpp>
-#include <algorithm>
 #include <sstream>
 
+#include "app/CliParse.h"
 #include "app/HeadlessApp.h"
 
 namespace tuvik {
@@ -32,17 +31,7 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
     cli.add_option("--out-format", heardFormat, "samples of the --out file: 16-bit PCM or 32-bit float")
         ->check(CLI::IsMember({"pcm16", "float"}));
 
-    std::vector<std::string> rest(args.size() > 1 ? args.begin() + 1 : args.end(), args.end());
-    std::reverse(rest.begin(), rest.end());  // CLI11 takes a vector in reverse order
-    try {
-        cli.parse(rest);
-    } catch (const CLI::CallForHelp&) {
-        out << cli.help();
-        return 0;
-    } catch (const CLI::ParseError& e) {
-        errors << program << ": " << e.what() << "\n";
-        return 2;
-    }
+    if (auto exit = ParseCommandLine(cli, args, program, out, errors)) return *exit;
     auto path = [](const std::string& p) { return p.empty() ? std::nullopt : std::optional<std::filesystem::path>(p); };
     options.microphone = path(mic);
     options.dataDir = path(dataDir);

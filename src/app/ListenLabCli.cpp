@@ -1,7 +1,6 @@
-#include <CLI/CLI.hpp>
-#include <algorithm>
 #include <sstream>
 
+#include "app/CliParse.h"
 #include "app/ListenLab.h"
 
 namespace tuvik {
@@ -38,17 +37,7 @@ int ListenLabMain(const std::vector<std::string>& args, const ListenLabOptions& 
         "is the slice [(n-1)/fps, n/fps) of the --out file: what an event starts is heard from one "
         "frame before its time.");
 
-    std::vector<std::string> rest(args.size() > 1 ? args.begin() + 1 : args.end(), args.end());
-    std::reverse(rest.begin(), rest.end());  // CLI11 takes a vector in reverse order
-    try {
-        cli.parse(rest);
-    } catch (const CLI::CallForHelp&) {
-        out << cli.help();
-        return 0;
-    } catch (const CLI::ParseError& e) {
-        errors << program << ": " << e.what() << "\n";
-        return 2;
-    }
+    if (auto exit = ParseCommandLine(cli, args, program, out, errors)) return *exit;
     options.microphone = mic.empty() ? std::nullopt : std::optional<std::filesystem::path>(mic);
     options.events = events.empty() ? std::nullopt : std::optional<std::filesystem::path>(events);
     options.heard = heard.empty() ? std::nullopt : std::optional<std::filesystem::path>(heard);

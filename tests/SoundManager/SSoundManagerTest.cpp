@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "support/EngineFixture.h"
+#include "support/SoundPlayers.h"
 
 namespace tuvik::SoundManager {
 namespace {
@@ -19,15 +20,6 @@ std::shared_ptr<AudioClip> Clip(const std::string& name) {
 class SoundManagerTest : public EngineTest {
 protected:
     SSoundManager& manager() { return SSoundManager::GetInstance(); }
-    // The clip name on each effect player that is playing, "-" for an idle one.
-    std::vector<std::string> Effects() {
-        std::vector<std::string> names;
-        for (int i = 0; i < SSoundManager::maxAudioSource; ++i) {
-            AudioSource* p = manager().effectPlayer(i);
-            names.push_back(p->isPlaying() ? p->clip()->name() : "-");
-        }
-        return names;
-    }
 };
 
 TEST_F(SoundManagerTest, IsCreatedOnceOnAnObjectThatSurvivesSceneLoads) {
@@ -49,10 +41,10 @@ TEST_F(SoundManagerTest, IsCreatedOnceOnAnObjectThatSurvivesSceneLoads) {
 
 TEST_F(SoundManagerTest, AFourthEffectIsDroppedAndNoPlayingOneIsCut) {
     for (const char* name : {"a", "b", "c", "d"}) manager().playSoundFX(Clip(name), false, 1);
-    EXPECT_THAT(Effects(), ::testing::ElementsAre("a", "b", "c"));
+    EXPECT_THAT(test::PlayingEffects(), ::testing::ElementsAre("a", "b", "c"));
     EXPECT_FALSE(manager().musicPlayer()->isPlaying()) << "effects never play on the music player";
     manager().playSoundFX(nullptr, false, 1);
-    EXPECT_THAT(Effects(), ::testing::ElementsAre("a", "b", "c"));
+    EXPECT_THAT(test::PlayingEffects(), ::testing::ElementsAre("a", "b", "c"));
 }
 
 TEST_F(SoundManagerTest, StopSfxStopsTheLowestPlayerPlayingAClipOfThatName) {
@@ -60,16 +52,16 @@ TEST_F(SoundManagerTest, StopSfxStopsTheLowestPlayerPlayingAClipOfThatName) {
     manager().playSoundFX(Clip("same"), false, 1);
     manager().playSoundFX(Clip("same"), false, 1);
     engine.RunFrames(50);  // two seconds: only the looping one is still playing, and the others ended
-    EXPECT_THAT(Effects(), ::testing::ElementsAre("loop", "-", "-"));
+    EXPECT_THAT(test::PlayingEffects(), ::testing::ElementsAre("loop", "-", "-"));
     manager().playSoundFX(Clip("same"), false, 1);
     manager().playSoundFX(Clip("same"), false, 1);
     manager().stopSFX(Clip("same"));  // another clip object of the same name
-    EXPECT_THAT(Effects(), ::testing::ElementsAre("loop", "-", "same"));
+    EXPECT_THAT(test::PlayingEffects(), ::testing::ElementsAre("loop", "-", "same"));
     manager().stopSFX(Clip("loop"));
-    EXPECT_THAT(Effects(), ::testing::ElementsAre("-", "-", "same"));
+    EXPECT_THAT(test::PlayingEffects(), ::testing::ElementsAre("-", "-", "same"));
     manager().playSoundFX(Clip("loop"), true, 1);
     manager().StopAll();
-    EXPECT_THAT(Effects(), ::testing::ElementsAre("-", "-", "-"));
+    EXPECT_THAT(test::PlayingEffects(), ::testing::ElementsAre("-", "-", "-"));
 }
 
 TEST_F(SoundManagerTest, GeneralEffectVolumeMultipliesUntilItIsSetAgain) {

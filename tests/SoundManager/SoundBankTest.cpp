@@ -16,6 +16,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "support/EngineFixture.h"
+#include "support/SoundPlayers.h"
 
 namespace tuvik::SoundManager {
 namespace {
@@ -50,15 +51,6 @@ protected:
             b.animals = animals, b.animalsResult = result, b.instruments = enter, b.instrumentsExit = exit;
         }});
         AudioSystem::Of(engine).SetPlayObserver([this](const AudioSource& s) { played.push_back(s.clip()->name()); });
-    }
-    // The clip on each effect player that is playing, "-" for an idle one.
-    std::vector<std::string> Effects() {
-        std::vector<std::string> names;
-        for (int i = 0; i < SSoundManager::maxAudioSource; ++i) {
-            AudioSource* p = SSoundManager::GetInstance().effectPlayer(i);
-            names.push_back(p->isPlaying() ? p->clip()->name() : "-");
-        }
-        return names;
     }
 
     SoundBank* bank = nullptr;
@@ -103,12 +95,12 @@ TEST_F(SoundBankTest, ANewDanceReplacesTheOldOneAndAnyOtherEffectButNotTheMusic)
     bank->DancePlayLoop(0);
     bank->HeadTouch(0);
     SSoundManager::GetInstance().playMusic(std::make_shared<AudioClip>("song", 44100, 1, 44100), true);
-    EXPECT_THAT(Effects(), ElementsAre("dance-0", "normal-5", "-"));
+    EXPECT_THAT(test::PlayingEffects(), ElementsAre("dance-0", "normal-5", "-"));
     bank->DancePlayLoop(1);
-    EXPECT_THAT(Effects(), ElementsAre("dance-1", "-", "-"));
+    EXPECT_THAT(test::PlayingEffects(), ElementsAre("dance-1", "-", "-"));
     EXPECT_TRUE(SSoundManager::GetInstance().effectPlayer(0)->loop);
     bank->StopAllSounds();
-    EXPECT_THAT(Effects(), ElementsAre("-", "-", "-"));
+    EXPECT_THAT(test::PlayingEffects(), ElementsAre("-", "-", "-"));
     EXPECT_TRUE(SSoundManager::GetInstance().musicPlayer()->isPlaying());
 }
 

@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "support/EngineFixture.h"
+#include "support/SoundPlayers.h"
 
 namespace tuvik::SoundManager {
 namespace {
@@ -56,15 +57,6 @@ protected:
         auto controller = test::LoadController(Controller(type, settings, length));
         ASSERT_TRUE(controller);
         animator.SetController(controller);
-    }
-    // The clip on each effect player that is playing, "-" for an idle one.
-    std::vector<std::string> Effects() {
-        std::vector<std::string> names;
-        for (int i = 0; i < SSoundManager::maxAudioSource; ++i) {
-            AudioSource* p = SSoundManager::GetInstance().effectPlayer(i);
-            names.push_back(p->isPlaying() ? p->clip()->name() : "-");
-        }
-        return names;
     }
     Animator& animator = scene.CreateObject("Tuvik").AddComponent<Animator>();
     std::vector<std::string>& played = journal.entries;  // "clip@frame" for every start
@@ -131,7 +123,7 @@ TEST_F(SoundStateMachineTest, LeavingTheStateStopsItsSoundWhenStopSoundOrLoopIsS
         SSoundManager::GetInstance().playSoundFX(std::make_shared<AudioClip>("other", 44100, 1, 44100), false, 1);
         animator.SetTrigger("Leave");
         engine.Step();
-        EXPECT_THAT(Effects(), ElementsAre(c.stopped ? "-" : "clips/drum", "other", "-")) << c.settings;
+        EXPECT_THAT(test::PlayingEffects(), ElementsAre(c.stopped ? "-" : "clips/drum", "other", "-")) << c.settings;
     }
 }
 
@@ -141,7 +133,7 @@ TEST_F(SoundStateMachineTest, LeavingBeforeTheSoundStartedStopsNothing) {
     SSoundManager::GetInstance().playSoundFX(ClipStore::Get("clips/drum"), false, 1);  // someone else's drum
     animator.SetTrigger("Leave");
     engine.Step();
-    EXPECT_THAT(Effects(), ElementsAre("clips/drum", "-", "-"));
+    EXPECT_THAT(test::PlayingEffects(), ElementsAre("clips/drum", "-", "-"));
 }
 
 TEST_F(SoundStateMachineTest, EntriesAreDrawnAtRandomAndAnEmptyListPlaysNothing) {
@@ -154,7 +146,7 @@ TEST_F(SoundStateMachineTest, EntriesAreDrawnAtRandomAndAnEmptyListPlaysNothing)
     for (int visit = 0; visit < 12; ++visit) {
         animator.Play("Dance", 0, 0);
         engine.Step();
-        drawn.push_back(Effects()[0]);
+        drawn.push_back(test::PlayingEffects()[0]);
         SSoundManager::GetInstance().stopAllSFX();
     }
     EXPECT_EQ(drawn, expected);
@@ -173,7 +165,7 @@ TEST_F(SoundStateMachineTest, TheVoiceVariantPlaysTheLineOfAnId) {
     EXPECT_THAT(played, ElementsAre("clips/hello@1"));
     animator.SetTrigger("Leave");
     engine.Step();
-    EXPECT_THAT(Effects(), ElementsAre("-", "-", "-"));
+    EXPECT_THAT(test::PlayingEffects(), ElementsAre("-", "-", "-"));
 }
 
 TEST_F(SoundStateMachineTest, AMissingTableIsOneErrorLineAndSilence) {

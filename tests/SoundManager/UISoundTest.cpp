@@ -12,6 +12,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Random.h"
 #include "support/EngineFixture.h"
+#include "support/SoundPlayers.h"
 
 namespace tuvik::SoundManager {
 namespace {
@@ -31,15 +32,6 @@ protected:
         });
     }
     SSoundManager& manager() { return SSoundManager::GetInstance(); }
-    // The clip on each effect player that is playing, "-" for an idle one.
-    std::vector<std::string> Effects() {
-        std::vector<std::string> names;
-        for (int i = 0; i < SSoundManager::maxAudioSource; ++i) {
-            AudioSource* p = manager().effectPlayer(i);
-            names.push_back(p->isPlaying() ? p->clip()->name() : "-");
-        }
-        return names;
-    }
     // a: 1 s, b: 0.5 s, c: 2 s.
     static SoundsData Table() {
         SoundsData data;
@@ -63,22 +55,22 @@ TEST_F(SoundComponentTest, UISoundPlaysTheTableEntryItsListNames) {
         s.PlayOnLoop = true;
     });
     sound.Play(0);
-    EXPECT_THAT(Effects(), ElementsAre("c", "-", "-"));
+    EXPECT_THAT(test::PlayingEffects(), ElementsAre("c", "-", "-"));
     EXPECT_FLOAT_EQ(sound.AudioClipLength, 2);
     EXPECT_FLOAT_EQ(manager().effectPlayer(0)->volume, 0.4f) << "Volumen times the general effect volume";
     EXPECT_TRUE(manager().effectPlayer(0)->loop);
 
     sound.StopAll();
-    EXPECT_THAT(Effects(), ElementsAre("-", "-", "-"));
+    EXPECT_THAT(test::PlayingEffects(), ElementsAre("-", "-", "-"));
     EXPECT_EQ(sound.AudioClipLength, 0);
 
     sound.Play(1);
     sound.Play(3);
     sound.Play(-1);
-    EXPECT_THAT(Effects(), ElementsAre("a", "-", "-")) << "an index outside the list plays nothing";
+    EXPECT_THAT(test::PlayingEffects(), ElementsAre("a", "-", "-")) << "an index outside the list plays nothing";
     EXPECT_FLOAT_EQ(sound.AudioClipLength, 1) << "and leaves the length alone";
     sound.Play(2);
-    EXPECT_THAT(Effects(), ElementsAre("a", "-", "-"));
+    EXPECT_THAT(test::PlayingEffects(), ElementsAre("a", "-", "-"));
     EXPECT_EQ(sound.AudioClipLength, 0) << "an entry beyond the table has no clip";
 }
 
@@ -91,7 +83,7 @@ TEST_F(SoundComponentTest, PlayDrawsAnEntryFromTheProcessGenerator) {
     std::vector<std::string> drawn;
     for (int i = 0; i < 30; ++i) {
         sound.Play();
-        drawn.push_back(Effects()[0]);
+        drawn.push_back(test::PlayingEffects()[0]);
         sound.StopAll();
     }
     EXPECT_EQ(drawn, expected);
@@ -100,7 +92,7 @@ TEST_F(SoundComponentTest, PlayDrawsAnEntryFromTheProcessGenerator) {
     UISound& empty = AddSound([](UISound&) {});
     empty.AudioClipLength = 3;
     empty.Play();
-    EXPECT_THAT(Effects(), ElementsAre("-", "-", "-"));
+    EXPECT_THAT(test::PlayingEffects(), ElementsAre("-", "-", "-"));
     EXPECT_EQ(empty.AudioClipLength, 3) << "an empty list plays nothing and changes nothing";
 }
 
@@ -115,7 +107,7 @@ TEST_F(SoundComponentTest, PlayOnStartPlaysAfterTheDelayThenEveryRepeatUntilStop
     EXPECT_THAT(played, ElementsAre("b@26", "b@151", "b@276"));
     sound.Stop();
     EXPECT_EQ(sound.AudioClipLength, 0);
-    EXPECT_THAT(Effects(), ElementsAre("b", "-", "-")) << "Stop lets the sound already playing finish";
+    EXPECT_THAT(test::PlayingEffects(), ElementsAre("b", "-", "-")) << "Stop lets the sound already playing finish";
     engine.RunFrames(300);
     EXPECT_THAT(played, ElementsAre("b@26", "b@151", "b@276"));
 }
@@ -180,10 +172,10 @@ TEST_F(SoundComponentTest, UISoundStopOfAnEntryStopsOnlyItsClip) {
     sound.Play(1);
     sound.Stop(5);
     sound.Stop(-1);
-    EXPECT_THAT(Effects(), ElementsAre("a", "c", "-"));
+    EXPECT_THAT(test::PlayingEffects(), ElementsAre("a", "c", "-"));
     EXPECT_FLOAT_EQ(sound.AudioClipLength, 2);
     sound.Stop(1);
-    EXPECT_THAT(Effects(), ElementsAre("a", "-", "-"));
+    EXPECT_THAT(test::PlayingEffects(), ElementsAre("a", "-", "-"));
     EXPECT_EQ(sound.AudioClipLength, 0);
 }
 
@@ -200,17 +192,17 @@ protected:
 TEST_F(UITrSoundTest, PlaysTheLineOfItsIdAndStopStopsTheLastOne) {
     voice.Play(1);
     voice.Play(0);
-    EXPECT_THAT(Effects(), ElementsAre("bye", "hello", "-"));
+    EXPECT_THAT(test::PlayingEffects(), ElementsAre("bye", "hello", "-"));
     EXPECT_FLOAT_EQ(voice.AudioClipLength, 1);
     ASSERT_TRUE(voice.currentClip);
     EXPECT_EQ(voice.currentClip->name(), "hello");
 
     voice.Stop();
-    EXPECT_THAT(Effects(), ElementsAre("bye", "-", "-")) << "only the line it last started";
+    EXPECT_THAT(test::PlayingEffects(), ElementsAre("bye", "-", "-")) << "only the line it last started";
     EXPECT_EQ(voice.AudioClipLength, 0);
 
     voice.Play(2);
-    EXPECT_THAT(Effects(), ElementsAre("bye", "-", "-")) << "an id the language lacks is silent";
+    EXPECT_THAT(test::PlayingEffects(), ElementsAre("bye", "-", "-")) << "an id the language lacks is silent";
     EXPECT_EQ(voice.AudioClipLength, 0);
     EXPECT_FALSE(voice.currentClip);
 }
@@ -220,17 +212,17 @@ TEST_F(UITrSoundTest, StopAllTakesTheMusicWithItAndTheOthersStopOneKind) {
     manager().playMusic(song, true);
     voice.Play(0);
     voice.StopAllFx();
-    EXPECT_THAT(Effects(), ElementsAre("-", "-", "-"));
+    EXPECT_THAT(test::PlayingEffects(), ElementsAre("-", "-", "-"));
     EXPECT_TRUE(manager().musicPlayer()->isPlaying());
 
     voice.Play(0);
     voice.StopMusic();
     EXPECT_FALSE(manager().musicPlayer()->isPlaying());
-    EXPECT_THAT(Effects(), ElementsAre("hello", "-", "-"));
+    EXPECT_THAT(test::PlayingEffects(), ElementsAre("hello", "-", "-"));
 
     manager().playMusic(song, true);
     voice.StopAll();
-    EXPECT_THAT(Effects(), ElementsAre("-", "-", "-"));
+    EXPECT_THAT(test::PlayingEffects(), ElementsAre("-", "-", "-"));
     EXPECT_FALSE(manager().musicPlayer()->isPlaying());
     EXPECT_EQ(voice.AudioClipLength, 0);
 }
