@@ -1,6 +1,7 @@
 #include "SoundManager/ClipStore.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <vector>
@@ -23,9 +24,21 @@ std::map<std::string, std::shared_ptr<AudioClip>, std::less<>>& Known() {
 
 ProcessStateReset resetKnown{"ClipStore", ResetStage::Records, [] { Known().clear(); }};
 
+// The file in the assets folder, or the generated one when only that folder has it; absent from
+// both, the error names both.
+std::filesystem::path Locate(const std::string& name) {
+    const std::filesystem::path own = Assets::Folder() / (name + ".wav");
+    const std::filesystem::path generated = GeneratedFolder() / (name + ".wav");
+    std::error_code ignored;
+    if (std::filesystem::symlink_status(own, ignored).type() != std::filesystem::file_type::not_found) return own;
+    if (std::filesystem::symlink_status(generated, ignored).type() != std::filesystem::file_type::not_found)
+        return generated;
+    throw WavError("cannot open " + own.string() + " nor " + generated.string() + ": there is no such file");
+}
+
 // The clip, or a WavError naming the file and the problem.
 std::shared_ptr<AudioClip> Read(const std::string& name) {
-    WavReader reader = WavReader::Open(Assets::Folder() / (name + ".wav"));
+    WavReader reader = WavReader::Open(Locate(name));
     const WavFormat& format = reader.format();
     const auto fail = [&](const std::string& problem) { throw WavError(reader.name() + ": " + problem); };
     if (format.channels > 2) fail("it has " + std::to_string(format.channels) + " channels; a clip is mono or stereo");
@@ -47,6 +60,11 @@ std::shared_ptr<AudioClip> Read(const std::string& name) {
 }
 
 }  // namespace
+
+std::filesystem::path GeneratedFolder() {
+    if (const char* own = std::getenv("TUVIK_GENERATED_ASSETS_DIR"); own && *own) return own;
+    return TUVIK_GENERATED_ASSETS_BUILD_DIR;
+}
 
 std::shared_ptr<AudioClip> Get(std::string_view name) {
     auto& known = Known();

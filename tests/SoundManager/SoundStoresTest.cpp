@@ -18,6 +18,7 @@
 
 namespace tuvik::SoundManager {
 namespace {
+using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -27,9 +28,13 @@ protected:
     void SetUp() override { ProcessState::ResetAll(); }
     void TearDown() override { ProcessState::ResetAll(); }
 
-    // A WAV file under the assets folder, named as clip `name` would be.
+    // A WAV file under the assets folder (or another), named as clip `name` would be.
     void WriteWav(const std::string& name, int rate, int channels, const std::vector<float>& samples) {
-        const auto file = folder / (name + ".wav");
+        WriteWavIn(folder, name, rate, channels, samples);
+    }
+    void WriteWavIn(const test::TempDir& in, const std::string& name, int rate, int channels,
+                    const std::vector<float>& samples) {
+        const auto file = in / (name + ".wav");
         std::filesystem::create_directories(file.parent_path());
         WavWriter writer(file, rate, channels, WavWriter::Encoding::Pcm16);
         writer.Write(samples);
@@ -58,6 +63,8 @@ protected:
 
     test::TempDir folder;
     test::ScopedEnv env{"TUVIK_ASSETS_DIR", folder.path().string()};
+    test::TempDir generated;
+    test::ScopedEnv generatedEnv{"TUVIK_GENERATED_ASSETS_DIR", generated.path().string()};
     Log::Capture log;
 };
 
@@ -100,6 +107,21 @@ TEST_F(SoundStoresTest, AClipThatCannotBeHadIsOneErrorLineAndNone) {
         EXPECT_FALSE(ClipStore::Get(c.name)) << c.name;
         EXPECT_THAT(Errors(), ElementsAre(HasSubstr(c.error))) << "once, however often it is asked for";
     }
+}
+
+TEST_F(SoundStoresTest, AClipTheAssetsFolderLacksIsReadFromTheGeneratedFolder) {
+    WriteWavIn(generated, "clips/made", 22050, 1, {0.25f, 0.5f});
+    WriteWavIn(generated, "clips/both", 22050, 1, {0.75f});
+    WriteWav("clips/both", 22050, 1, {-0.5f});
+    auto made = ClipStore::Get("clips/made");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->samples(), 2);
+    auto both = ClipStore::Get("clips/both");
+    ASSERT_TRUE(both);
+    EXPECT_NEAR(both->data()[0], -0.5f, 1e-4) << "the assets folder comes first";
+    EXPECT_FALSE(ClipStore::Get("clips/neither"));
+    EXPECT_THAT(Errors(), ElementsAre(AllOf(HasSubstr((folder / "clips/neither.wav").string()),
+                                            HasSubstr((generated / "clips/neither.wav").string()))));
 }
 
 TEST_F(SoundStoresTest, ARegisteredClipWinsOverTheFolder) {

@@ -1,5 +1,7 @@
 #include "character/AnimationCtrl.h"
 
+#include "SoundManager/SoundStateMachine.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -76,6 +78,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         RegisterCharacterBehaviours();
+        SoundManager::RegisterSoundBehaviours();  // the home controller's states speak through the bank
         home = LoadAsset("home");
         car = LoadAsset("car");
         ASSERT_TRUE(home && car);

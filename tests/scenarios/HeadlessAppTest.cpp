@@ -87,6 +87,19 @@ TEST_F(HeadlessApp, WelcomesBlinksReactsAndFidgetsAsTheScriptSays) {
     EXPECT_GE(fidgets[0] - idleBefore, 15.0 - 1e-9);
     EXPECT_LE(fidgets[0] - idleBefore, 20.04 + 1e-9);
 
+    // Each line matches its animation: the welcome's jingle, and the head variant's own line.
+    auto soundAt = [&](double time) {
+        for (const auto& e : Of(events, "sound"))
+            if (std::abs(e["time"].get<double>() - time) < 1e-9) return e["clip"].get<std::string>();
+        return std::string("none");
+    };
+    EXPECT_EQ(soundAt(welcome[0]), "clips/fx/welcome-jingle");
+    std::string variant;
+    for (const auto& e : Of(events, "state"))
+        if (e["time"] == head[1]) variant = e["name"];
+    EXPECT_EQ(soundAt(head[1]), variant == "HeadPlay0" ? "clips/fx/ooh" : "clips/fx/whee") << variant;
+    EXPECT_EQ(soundAt(blinks[0]), "clips/fx/blink-tick");
+
     // Touches go off with the reaction and on again with idle.
     const auto touches = Of(events, "touches");
     ASSERT_GE(touches.size(), 3u);

@@ -1,0 +1,107 @@
+// The checked-in sound and voice tables against the clips the build made (tools/tuvik-make-sounds),
+// through the stores the app uses: every clip a table names is there and plays.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "SoundManager/ClipStore.h"
+#include "SoundManager/SoundTableStore.h"
+#include "platform/assets/Assets.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
+
+namespace tuvik::SoundManager {
+namespace {
+using ::testing::IsEmpty;
+
+class MadeSoundsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ProcessState::ResetAll(); }
+    void TearDown() override { ProcessState::ResetAll(); }
+
+    // The asset names of the tables of one kind ("sounds", "voices").
+    static std::vector<std::string> Tables(const std::string& kind) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Assets::Folder() / kind))
+            if (entry.path().extension() == ".json") names.push_back(kind + "/" + entry.path().stem().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // A clip a table named: there, a short line or effect, and audible.
+    static void ExpectPlayable(const std::shared_ptr<AudioClip>& clip, const std::string& where) {
+        ASSERT_TRUE(clip) << where << " (clips are read from " << Assets::Folder() << " and "
+                          << ClipStore::GeneratedFolder() << "; the build makes the latter)";
+        const double seconds = static_cast<double>(clip->samples()) / clip->frequency();
+        EXPECT_GE(seconds, 0.1) << clip->name();
+        EXPECT_LE(seconds, 4.0) << clip->name();
+        double energy = 0;
+        for (float s : clip->data()) energy += static_cast<double>(s) * s;
+        EXPECT_GT(std::sqrt(energy / static_cast<double>(clip->data().size())), 0.02) << clip->name() << " is silent";
+    }
+
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> errors;
+        for (const LogLine& line : log.lines())
+            if (line.level == LogLevel::Error) errors.push_back(line.text);
+        return errors;
+    }
+
+    Log::Capture log;
+};
+
+TEST_F(MadeSoundsTest, EverySoundTableLoadsWithEveryClipPlayable) {
+    const auto tables = Tables("sounds");
+    for (const char* category :
+         {"ui", "normal", "normalInactive", "danceLoop", "animals", "animalsResult", "instruments", "instrumentsExit"})
+        EXPECT_NE(std::find(tables.begin(), tables.end(), std::string("sounds/") + category), tables.end())
+            << "the sound bank loads sounds/" << category;
+    for (const auto& name : tables) {
+        const auto table = SoundTableStore::Sounds(name);
+        ASSERT_TRUE(table) << name;
+        for (std::size_t i = 0; i < table->sounds.size(); ++i)
+            ExpectPlayable(table->sounds[i].audio, name + " entry " + std::to_string(i));
+    }
+    EXPECT_THAT(Errors(), IsEmpty());
+}
+
+TEST_F(MadeSoundsTest, TheHomeCategoriesHaveTheEntriesTheBankPlays) {
+    const auto normal = SoundTableStore::Sounds("sounds/normal");
+    ASSERT_TRUE(normal);
+    EXPECT_EQ(normal->sounds.size(), 10u) << "torso 0-1, toe 2-4, head 5-6, hand 7, blink 8, welcome 9";
+    const auto inactive = SoundTableStore::Sounds("sounds/normalInactive");
+    ASSERT_TRUE(inactive);
+    EXPECT_EQ(inactive->sounds.size(), 3u) << "one per fidget";
+    const auto ui = SoundTableStore::Sounds("sounds/ui");
+    ASSERT_TRUE(ui);
+    EXPECT_FALSE(ui->sounds.empty());
+}
+
+TEST_F(MadeSoundsTest, TheWelcomeIsSpokenInEveryLanguageOfTheApp) {
+    const auto welcome = SoundTableStore::Voices("voices/welcome");
+    ASSERT_TRUE(welcome);
+    const auto languages = Assets::Json("languages");
+    ASSERT_TRUE(languages);
+    std::vector<std::string> expected, spoken;
+    for (const auto& language : languages->at("Languages")) expected.push_back(language.at("languageId").get<std::string>());
+    for (const auto& narration : welcome->voicesCollection) {
+        spoken.push_back(narration.languageId);
+        ASSERT_EQ(narration.narrations.size(), 1u) << narration.languageId;
+        EXPECT_EQ(narration.narrations[0].stringId, "welcome");
+        ExpectPlayable(narration.narrations[0].voice, "the welcome in " + narration.languageId);
+    }
+    std::sort(expected.begin(), expected.end());
+    std::sort(spoken.begin(), spoken.end());
+    EXPECT_EQ(spoken, expected);
+    EXPECT_THAT(Errors(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace tuvik::SoundManager
