@@ -9,6 +9,7 @@
 #include <iostream>
 #include <vector>
 
+#include "app/CliParse.h"
 #include "platform/audio/WavFile.h"
 #include "platform/core/Random.h"
 
@@ -38,15 +39,9 @@ int main(int argc, char** argv) {
     cli.add_option("--gap", gap, "seconds of silence after each phrase")->check(CLI::Range(0.0, 600.0));
     cli.add_option("--peak", peak, "peak level of the speech, 0..1")->check(CLI::Range(0.0, 1.0));
     cli.add_option("--noise", noise, "peak level of the noise floor, 0..1")->check(CLI::Range(0.0, 1.0));
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        std::cout << cli.help();
-        return 0;
-    } catch (const CLI::ParseError& e) {
-        std::cerr << "tuvik-make-room: " << e.what() << "\n";
-        return 2;
-    }
+    if (auto exit = tuvik::ParseCommandLine(cli, std::vector<std::string>(argv, argv + argc), "tuvik-make-room", std::cout,
+                                            std::cerr))
+        return *exit;
 
     const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
     if (rate <= 0) {

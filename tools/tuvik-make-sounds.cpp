@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CliParse.h"
 #include "platform/audio/WavFile.h"
 #include "platform/core/Random.h"
 
@@ -257,15 +258,9 @@ int main(int argc, char** argv) {
     std::string out;
     cli.add_option("folder", out, "the folder to write clips/fx/*.wav and clips/voice/<language>/*.wav into")
         ->required();
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        std::cout << cli.help();
-        return 0;
-    } catch (const CLI::ParseError& e) {
-        std::cerr << "tuvik-make-sounds: " << e.what() << "\n";
-        return 2;
-    }
+    if (auto exit = tuvik::ParseCommandLine(cli, std::vector<std::string>(argv, argv + argc), "tuvik-make-sounds", std::cout,
+                                            std::cerr))
+        return *exit;
 
     const std::filesystem::path folder = std::filesystem::path(out) / "clips";
     try {
