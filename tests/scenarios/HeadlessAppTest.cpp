@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "support/Files.h"
+#include "support/Rooms.h"
 #include "support/TempDir.h"
 
 namespace tuvik {
@@ -118,6 +119,30 @@ TEST_F(HeadlessApp, MutesWhileTheInterstitialIsOpen) {
     bool shown = false;
     for (const auto& e : Of(events, "ad")) shown = shown || e["call"] == "ShowInterstitial()";
     EXPECT_TRUE(shown);
+}
+
+TEST_F(HeadlessApp, ListensAndRepeatsWithHisPosesTouchesOffWhileHeListens) {
+    // A quiet room in which a child speaks from 6 to 7.5 s.
+    std::vector<float> room(44100 * 12, 0.001f);
+    const auto voice = test::Tone(220, 1.5, 0.5f, 44100);
+    std::copy(voice.begin(), voice.end(), room.begin() + 6 * 44100);
+    test::WriteWav(dir / "room.wav", room, 44100);
+    const auto events = Run("", {"--seconds", "12", "--mic", (dir / "room.wav").string()});
+    ASSERT_EQ(code, 0) << error;
+
+    std::vector<std::string> cycle;
+    for (const auto& e : events) {
+        const std::string kind = e["event"];
+        if (kind == "state" && e["layer"] == 0) cycle.push_back(e["name"]);
+        if (kind == "touches") cycle.push_back(e["on"] ? "touches on" : "touches off");
+        if (kind.starts_with("Start") || kind.starts_with("Stop")) cycle.push_back(kind);
+    }
+    const auto from = std::find(cycle.begin(), cycle.end(), "StartListening");
+    ASSERT_NE(from, cycle.end()) << ::testing::PrintToString(cycle);
+    EXPECT_THAT(std::vector<std::string>(from, cycle.end()),
+                ::testing::ElementsAre("StartListening", "Listen", "touches off", "StopListening", "Idle",
+                                       "StartSpeaking", "touches on", "Repeat", "StopSpeaking", "Idle"))
+        << "touches are on again while the recording plays back";
 }
 
 TEST_F(HeadlessApp, BadInputEndsWithCodeTwoAndOneLine) {
