@@ -163,12 +163,14 @@ void Translation::SetSelectedLanguage(Language language) {
 }
 
 std::string Translation::getSystemLanguage() {
-    if (SelectedLanguage <= 0) SelectedLanguage = FromDevice(DeviceLanguage());
     if (SelectedLanguage >= LNG_SIZE) {
-        // Not a language: nothing to speak but the fallback, and said so.
-        Log::Error("Translations: " + std::to_string(SelectedLanguage) + " is not a language; speaking \"en\"");
-        return "en";
+        // Past the code table there is no language (reading its code would run off the table): the
+        // device decides, as for no selection, and that is said.
+        Log::Error("Translations: " + std::to_string(SelectedLanguage) +
+                   " is not a language; following the device");
+        SelectedLanguage = LNG_NULL;
     }
+    if (SelectedLanguage <= 0) SelectedLanguage = FromDevice(DeviceLanguage());
     const std::string code(kCodes[SelectedLanguage]);
     return FindLanguage(code) ? code : "en";
 }

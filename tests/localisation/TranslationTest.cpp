@@ -75,6 +75,12 @@ TEST_F(TranslationTest, SelectingNotifiesEveryTimeAndNullFollowsTheDevice) {
     EXPECT_EQ(changes, 3);
     t.SetSelectedLanguage(Translation::LNG_N_ES);
     EXPECT_EQ(t.getSystemLanguage(), "en") << "no n_es record";
+
+    Log::Capture log;
+    t.SelectedLanguage = Translation::LNG_SIZE;
+    EXPECT_EQ(t.getSystemLanguage(), "es") << "past the table: the device decides";
+    EXPECT_EQ(t.SelectedLanguage, Translation::LNG_ES);
+    EXPECT_EQ(log.Count("Translations: 14 is not a language; following the device"), 1);
 }
 
 TEST_F(TranslationTest, TextsComeFromTheLanguageThenTheSourceThenTheKey) {

@@ -127,7 +127,7 @@ TEST_F(HeadlessApp, ListensAndRepeatsWithHisPosesTouchesOffWhileHeListens) {
     const auto voice = test::Tone(220, 1.5, 0.5f, 44100);
     std::copy(voice.begin(), voice.end(), room.begin() + 6 * 44100);
     test::WriteWav(dir / "room.wav", room, 44100);
-    const auto events = Run("", {"--seconds", "12", "--mic", (dir / "room.wav").string()});
+    const auto events = Run("7 touch head  # while he listens\n", {"--seconds", "12", "--mic", (dir / "room.wav").string()});
     ASSERT_EQ(code, 0) << error;
 
     std::vector<std::string> cycle;
@@ -143,6 +143,7 @@ TEST_F(HeadlessApp, ListensAndRepeatsWithHisPosesTouchesOffWhileHeListens) {
                 ::testing::ElementsAre("StartListening", "Listen", "touches off", "StopListening", "Idle",
                                        "StartSpeaking", "touches on", "Repeat", "StopSpeaking", "Idle"))
         << "touches are on again while the recording plays back";
+    EXPECT_TRUE(Entered(events, 0, "HeadPlay").empty()) << "the touch during the listening pose reached no one";
 }
 
 TEST_F(HeadlessApp, BadInputEndsWithCodeTwoAndOneLine) {
