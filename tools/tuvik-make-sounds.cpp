@@ -1,6 +1,7 @@
 // tuvik-make-sounds: makes the character's clips into a folder, as <folder>/clips/...: the effects
 // (giggles, boings, the blink, the jingle, the UI click), synthesised without words, and the
-// welcome line spoken in each of the app's languages by espeak-ng at a cartoon pitch. All mono,
+// character's lines (the welcome, the animal game's, the instruments', the animal calls) spoken in
+// each of the app's languages by espeak-ng at a cartoon pitch. All mono,
 // 22050 Hz, 16-bit. Deterministic: the same build gives the same bytes, so the build can make
 // them rather than keep them in the source tree.
 #include <espeak-ng/speak_lib.h>
@@ -169,34 +170,135 @@ const std::vector<Effect>& Effects() {
     return effects;
 }
 
-// The welcome in each language, by language id: the voices to try in order, each with its text.
-struct Attempt {
-    const char* voice;
-    const char* text;
+// The spoken lines, by clip name under clips/voice/<language>/, in the order every language's texts
+// follow: the welcome, the animal game's three successes and three failures, each instrument picked
+// up and put down (piano, trumpet, cymbals, guitar, drum), and each animal's call in the order of
+// the app's animal_* strings. The sound and voice tables in assets name them.
+const std::vector<std::string>& LineNames() {
+    static const std::vector<std::string> names{
+        "welcome",   "success-1",   "success-2",   "success-3",   "failure-1",   "failure-2",   "failure-3",
+        "piano",     "trumpet",     "cymbals",     "guitar",      "drum",        "piano-bye",   "trumpet-bye",
+        "cymbals-bye", "guitar-bye", "drum-bye",   "dog",         "cat",         "cow",         "pig",
+        "sheep",     "horse",       "duck",        "rooster",     "frog",        "lion",        "elephant",
+        "monkey"};
+    return names;
+}
+
+using Texts = std::vector<const char*>;  // one per line name, in that order
+
+// A language's voices to try in order, each with its texts.
+struct Voice {
+    const char* name;
+    const Texts* texts;
 };
-struct Line {
-    const char* language;
-    std::vector<Attempt> attempts;
+struct Language {
+    const char* code;
+    std::vector<Voice> voices;
 };
 
-const std::vector<Line>& Welcome() {
-    static const std::vector<Line> lines{
-        {"es", {{"es", "¡Hola! ¡Soy Tuvik!"}}},
-        {"en", {{"en", "Hello! I'm Tuvik!"}}},
-        {"pt", {{"pt", "Olá! Eu sou o Tuvik!"}}},
+const std::vector<Language>& Languages() {
+    static const Texts spanish{"¡Hola! ¡Soy Tuvik!",
+                               "¡Muy bien!", "¡Genial!", "¡Sí!", "¡Uy!", "¡Inténtalo otra vez!", "¡Ese no!",
+                               "¡Piano!", "¡Trompeta!", "¡Platillos!", "¡Guitarra!", "¡Tambor!",
+                               "¡Adiós, piano!", "¡Adiós, trompeta!", "¡Adiós, platillos!", "¡Adiós, guitarra!", "¡Adiós, tambor!",
+                               "¡Guau guau!", "¡Miau!", "¡Muuu!", "¡Oinc oinc!", "¡Beee!", "¡Iiijiii!", "¡Cua cua!",
+                               "¡Quiquiriquí!", "¡Croac croac!", "¡Grrroar!", "¡Tuuut!", "¡Uh uh ah ah!"};
+    static const Texts english{"Hello! I'm Tuvik!",
+                               "Well done!", "Great!", "Yes!", "Oops!", "Try again!", "Not that one!",
+                               "Piano!", "Trumpet!", "Cymbals!", "Guitar!", "Drum!",
+                               "Bye, piano!", "Bye, trumpet!", "Bye, cymbals!", "Bye, guitar!", "Bye, drum!",
+                               "Woof woof!", "Meow!", "Moo!", "Oink oink!", "Baa!", "Neigh!", "Quack quack!",
+                               "Cock-a-doodle-doo!", "Ribbit!", "Roar!", "Toot toot!", "Ooh ooh ah ah!"};
+    static const Texts portuguese{"Olá! Eu sou o Tuvik!",
+                                  "Muito bem!", "Boa!", "Isso!", "Ops!", "Tenta outra vez!", "Esse não!",
+                                  "Piano!", "Trompete!", "Pratos!", "Violão!", "Tambor!",
+                                  "Tchau, piano!", "Tchau, trompete!", "Tchau, pratos!", "Tchau, violão!", "Tchau, tambor!",
+                                  "Au au!", "Miau!", "Muuu!", "Óinc óinc!", "Méé!", "Iiirrí!", "Quá quá!",
+                                  "Cocoricó!", "Croac croac!", "Grrroar!", "Tuuu!", "Uh uh ah ah!"};
+    static const Texts pinyin{"ni3 hao3! wo3 shi4 tu2 wei2 ke4!",
+                              "zhen1 bang4!", "tai4 hao3 le!", "dui4!", "ai1 ya1!", "zai4 shi4 yi2 ci4!",
+                              "bu2 shi4 zhe4 ge4!",
+                              "gang1 qin2!", "xiao3 hao4!", "bo2!", "ji2 ta1!", "gu3!",
+                              "zai4 jian4, gang1 qin2!", "zai4 jian4, xiao3 hao4!", "zai4 jian4, bo2!",
+                              "zai4 jian4, ji2 ta1!", "zai4 jian4, gu3!",
+                              "wang1 wang1!", "miao1 miao1!", "mou1 mou1!", "heng1 heng1!", "mie1 mie1!",
+                              "xi1 lv4 lv4!", "ga1 ga1!", "wo1 wo1 wo1!", "gua1 gua1!", "ao2 wu1!", "du1 du1!",
+                              "zhi1 zhi1!"};
+    static const Texts hanzi{"你好！我是图维克！",
+                             "真棒！", "太好了！", "对！", "哎呀！", "再试一次！", "不是这个！",
+                             "钢琴！", "小号！", "钹！", "吉他！", "鼓！",
+                             "再见，钢琴！", "再见，小号！", "再见，钹！", "再见，吉他！", "再见，鼓！",
+                             "汪汪！", "喵喵！", "哞哞！", "哼哼！", "咩咩！", "希律律！", "嘎嘎！", "喔喔喔！", "呱呱！",
+                             "嗷呜！", "嘟嘟！", "吱吱！"};
+    static const Texts japanese{"こんにちは！ぼく、トゥヴィク！",
+                                "よくできたね！", "すごい！", "そうだよ！", "おっと！", "もういっかい！", "それじゃないよ！",
+                                "ピアノ！", "トランペット！", "シンバル！", "ギター！", "たいこ！",
+                                "バイバイ、ピアノ！", "バイバイ、トランペット！", "バイバイ、シンバル！", "バイバイ、ギター！",
+                                "バイバイ、たいこ！",
+                                "ワンワン！", "ニャー！", "モー！", "ブーブー！", "メー！", "ヒヒーン！", "ガーガー！",
+                                "コケコッコー！", "ケロケロ！", "ガオー！", "パオーン！", "キーキー！"};
+    static const Texts korean{"안녕! 나는 투빅이야!",
+                              "잘했어!", "멋져!", "맞아!", "앗!", "다시 해 봐!", "그거 아니야!",
+                              "피아노!", "트럼펫!", "심벌즈!", "기타!", "북!",
+                              "안녕, 피아노!", "안녕, 트럼펫!", "안녕, 심벌즈!", "안녕, 기타!", "안녕, 북!",
+                              "멍멍!", "야옹!", "음매!", "꿀꿀!", "매에!", "히힝!", "꽥꽥!", "꼬끼오!", "개굴개굴!", "어흥!",
+                              "뿌우!", "우끼끼!"};
+    static const Texts french{"Salut ! Je suis Tuvik !",
+                              "Bravo !", "Super !", "Oui !", "Oups !", "Essaie encore !", "Pas celui-là !",
+                              "Piano !", "Trompette !", "Cymbales !", "Guitare !", "Tambour !",
+                              "Au revoir, piano !", "Au revoir, trompette !", "Au revoir, cymbales !",
+                              "Au revoir, guitare !", "Au revoir, tambour !",
+                              "Ouaf ouaf !", "Miaou !", "Meuh !", "Groin groin !", "Bêê !", "Hiii !", "Coin coin !",
+                              "Cocorico !", "Croâ croâ !", "Roaar !", "Pouêt !", "Hou hou ha ha !"};
+    static const Texts italian{"Ciao! Sono Tuvik!",
+                               "Bravo!", "Fantastico!", "Sì!", "Ops!", "Riprova!", "Non quello!",
+                               "Pianoforte!", "Tromba!", "Piatti!", "Chitarra!", "Tamburo!",
+                               "Ciao, pianoforte!", "Ciao, tromba!", "Ciao, piatti!", "Ciao, chitarra!", "Ciao, tamburo!",
+                               "Bau bau!", "Miao!", "Muuu!", "Oink oink!", "Beee!", "Iiih!", "Qua qua!",
+                               "Chicchirichì!", "Cra cra!", "Roar!", "Tuuu!", "Uh uh ah ah!"};
+    static const Texts german{"Hallo! Ich bin Tuvik!",
+                              "Gut gemacht!", "Super!", "Ja!", "Hoppla!", "Versuch es nochmal!", "Nicht der!",
+                              "Klavier!", "Trompete!", "Becken!", "Gitarre!", "Trommel!",
+                              "Tschüss, Klavier!", "Tschüss, Trompete!", "Tschüss, Becken!", "Tschüss, Gitarre!",
+                              "Tschüss, Trommel!",
+                              "Wau wau!", "Miau!", "Muh!", "Grunz grunz!", "Mäh!", "Hihihi!", "Quak quak!",
+                              "Kikeriki!", "Quaaak!", "Roaar!", "Törööö!", "Uh uh ah ah!"};
+    static const Texts russian{"Привет! Я Тувик!",
+                               "Молодец!", "Здорово!", "Ура!", "Ой!", "Попробуй ещё!", "Не тот!",
+                               "Пианино!", "Труба!", "Тарелки!", "Гитара!", "Барабан!",
+                               "Пока, пианино!", "Пока, труба!", "Пока, тарелки!", "Пока, гитара!", "Пока, барабан!",
+                               "Гав-гав!", "Мяу!", "Му-у!", "Хрю-хрю!", "Бе-е!", "И-го-го!", "Кря-кря!", "Ку-ка-ре-ку!",
+                               "Ква-ква!", "Р-р-р!", "Ту-ту!", "У-у-а-а!"};
+    static const Texts turkish{"Merhaba! Ben Tuvik!",
+                               "Aferin!", "Harika!", "Evet!", "Hop!", "Bir daha dene!", "O değil!",
+                               "Piyano!", "Trompet!", "Ziller!", "Gitar!", "Davul!",
+                               "Hoşça kal, piyano!", "Hoşça kal, trompet!", "Hoşça kal, ziller!", "Hoşça kal, gitar!",
+                               "Hoşça kal, davul!",
+                               "Hav hav!", "Miyav!", "Mööö!", "Ok ok!", "Meee!", "İhihi!", "Vak vak!", "Ü ürü üüü!",
+                               "Vırak vırak!", "Aaarrr!", "Tuuu!", "Uu uu aa aa!"};
+    static const Texts indonesian{"Halo! Aku Tuvik!",
+                                  "Hebat!", "Bagus!", "Ya!", "Ups!", "Coba lagi!", "Bukan yang itu!",
+                                  "Piano!", "Trompet!", "Simbal!", "Gitar!", "Drum!",
+                                  "Dadah, piano!", "Dadah, trompet!", "Dadah, simbal!", "Dadah, gitar!", "Dadah, drum!",
+                                  "Guk guk!", "Meong!", "Mooo!", "Oink oink!", "Mbeee!", "Hiiee!", "Kwek kwek!",
+                                  "Kukuruyuk!", "Kwok kwok!", "Aum!", "Tuuut!", "Uk uk aa aa!"};
+    static const std::vector<Language> languages{
+        {"es", {{"es", &spanish}}},
+        {"en", {{"en", &english}}},
+        {"pt", {{"pt", &portuguese}}},
         // Pinyin reads the most reliably; the voice that reads characters is there on more systems.
-        {"zh", {{"cmn-latn-pinyin", "ni3 hao3! wo3 shi4 tu2 wei2 ke4!"}, {"cmn", "你好！我是图维克！"}}},
-        {"ja", {{"ja", "こんにちは！ぼく、トゥヴィク！"}}},
-        {"ko", {{"ko", "안녕! 나는 투빅이야!"}}},
-        {"fr", {{"fr", "Salut ! Je suis Tuvik !"}}},
-        {"it", {{"it", "Ciao! Sono Tuvik!"}}},
-        {"de", {{"de", "Hallo! Ich bin Tuvik!"}}},
-        {"ru", {{"ru", "Привет! Я Тувик!"}}},
-        {"tk", {{"tr", "Merhaba! Ben Tuvik!"}}},
-        {"hi", {{"id", "Halo! Aku Tuvik!"}}},
-        {"n_es", {{"es-419", "¡Hola! ¡Soy Tuvik!"}, {"es", "¡Hola! ¡Soy Tuvik!"}}},
+        {"zh", {{"cmn-latn-pinyin", &pinyin}, {"cmn", &hanzi}}},
+        {"ja", {{"ja", &japanese}}},
+        {"ko", {{"ko", &korean}}},
+        {"fr", {{"fr", &french}}},
+        {"it", {{"it", &italian}}},
+        {"de", {{"de", &german}}},
+        {"ru", {{"ru", &russian}}},
+        {"tk", {{"tr", &turkish}}},
+        {"hi", {{"id", &indonesian}}},
+        {"n_es", {{"es-419", &spanish}, {"es", &spanish}}},
     };
-    return lines;
+    return languages;
 }
 
 int Collect(short* samples, int count, espeak_EVENT* events) {
@@ -207,27 +309,34 @@ int Collect(short* samples, int count, espeak_EVENT* events) {
     return 0;
 }
 
-// The line in the first of its voices this espeak-ng has, high and a little fast; a voice passed
-// over is logged. Throws when it has none of them.
-Samples Speak(const Line& line) {
-    for (const Attempt& attempt : line.attempts) {
-        if (espeak_SetVoiceByName(attempt.voice) != EE_OK) {
-            std::cerr << "tuvik-make-sounds: no espeak-ng voice \"" << attempt.voice << "\" for \"" << line.language
+// The first of the language's voices this espeak-ng has, set up high and a little fast; a voice
+// passed over is logged. Throws when it has none of them.
+const Voice& UseVoice(const Language& language) {
+    for (const Voice& voice : language.voices) {
+        if (espeak_SetVoiceByName(voice.name) != EE_OK) {
+            std::cerr << "tuvik-make-sounds: no espeak-ng voice \"" << voice.name << "\" for \"" << language.code
                       << "\"; trying the next\n";
             continue;
         }
         espeak_SetParameter(espeakPITCH, 85, 0);
         espeak_SetParameter(espeakRANGE, 80, 0);
         espeak_SetParameter(espeakRATE, 190, 0);
-        Samples speech;
-        const std::string text = attempt.text;
-        espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &speech);
-        if (&attempt != &line.attempts.front())
-            std::cerr << "tuvik-make-sounds: \"" << line.language << "\" spoken with the voice \"" << attempt.voice
+        if (&voice != &language.voices.front())
+            std::cerr << "tuvik-make-sounds: \"" << language.code << "\" spoken with the voice \"" << voice.name
                       << "\"\n";
-        return speech;
+        if (voice.texts->size() != LineNames().size())
+            throw std::logic_error("the voice \"" + std::string(voice.name) + "\" has " +
+                                   std::to_string(voice.texts->size()) + " texts for " +
+                                   std::to_string(LineNames().size()) + " lines");
+        return voice;
     }
-    throw std::runtime_error(std::string("espeak-ng has none of the voices for \"") + line.language + "\"");
+    throw std::runtime_error(std::string("espeak-ng has none of the voices for \"") + language.code + "\"");
+}
+
+Samples Speak(const std::string& text) {
+    Samples speech;
+    espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &speech);
+    return speech;
 }
 
 // Leading and trailing silence off, then the peak at 0.8, so every clip plays at the same level.
@@ -283,11 +392,15 @@ int main(int argc, char** argv) {
             ~Stop() { espeak_Terminate(); }
         } stop;
         espeak_SetSynthCallback(Collect);
-        for (const Line& line : Welcome()) {
-            try {
-                Write(folder / "voice" / line.language / "welcome.wav", Finished(Speak(line)));
-            } catch (const std::runtime_error& e) {
-                throw std::runtime_error("the welcome in \"" + std::string(line.language) + "\": " + e.what());
+        for (const Language& language : Languages()) {
+            const Voice& voice = UseVoice(language);
+            for (std::size_t i = 0; i < LineNames().size(); ++i) {
+                const std::string& line = LineNames()[i];
+                try {
+                    Write(folder / "voice" / language.code / (line + ".wav"), Finished(Speak((*voice.texts)[i])));
+                } catch (const std::runtime_error& e) {
+                    throw std::runtime_error("\"" + line + "\" in \"" + language.code + "\": " + e.what());
+                }
             }
         }
     } catch (const std::exception& e) {

@@ -13,7 +13,9 @@ namespace tuvik::SoundManager {
 namespace SoundTableStore {
 
 // The table, or null when it is absent, unreadable or broken: one error line naming it, the first
-// time only. Loaded tables and failures are process state ("SoundTableStore").
+// time only. "{lang}" in a clip name stands for the app's language code
+// (Translation::getSystemLanguage), so one table serves every language: such a table is loaded and
+// kept once per language. Loaded tables and failures are process state ("SoundTableStore").
 std::shared_ptr<const SoundsData> Sounds(std::string_view name);
 std::shared_ptr<const TrSoundsData> Voices(std::string_view name);
 

@@ -12,6 +12,7 @@
 
 #include "SoundManager/ClipStore.h"
 #include "SoundManager/SoundTableStore.h"
+#include "localisation/Translation.h"
 #include "platform/assets/Assets.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Log.h"
@@ -57,31 +58,50 @@ protected:
     Log::Capture log;
 };
 
-TEST_F(MadeSoundsTest, EverySoundTableLoadsWithEveryClipPlayable) {
+TEST_F(MadeSoundsTest, EverySoundTableLoadsWithEveryClipPlayableInEveryLanguage) {
     const auto tables = Tables("sounds");
     for (const char* category :
          {"ui", "normal", "normalInactive", "danceLoop", "animals", "animalsResult", "instruments", "instrumentsExit"})
         EXPECT_NE(std::find(tables.begin(), tables.end(), std::string("sounds/") + category), tables.end())
             << "the sound bank loads sounds/" << category;
-    for (const auto& name : tables) {
-        const auto table = SoundTableStore::Sounds(name);
-        ASSERT_TRUE(table) << name;
-        for (std::size_t i = 0; i < table->sounds.size(); ++i)
-            ExpectPlayable(table->sounds[i].audio, name + " entry " + std::to_string(i));
+    for (int language = Translation::LNG_NULL + 1; language < Translation::LNG_SIZE; ++language) {
+        const std::string code(Translation::kCodes[language]);
+        Translation::GetInstance().SetSelectedLanguage(static_cast<Translation::Language>(language));
+        ASSERT_EQ(Translation::GetInstance().getSystemLanguage(), code) << "the app's table has every language";
+        for (const auto& name : tables) {
+            const auto table = SoundTableStore::Sounds(name);
+            ASSERT_TRUE(table) << name;
+            for (std::size_t i = 0; i < table->sounds.size(); ++i)
+                ExpectPlayable(table->sounds[i].audio, name + " entry " + std::to_string(i) + " in " + code);
+        }
     }
     EXPECT_THAT(Errors(), IsEmpty());
 }
 
-TEST_F(MadeSoundsTest, TheHomeCategoriesHaveTheEntriesTheBankPlays) {
-    const auto normal = SoundTableStore::Sounds("sounds/normal");
-    ASSERT_TRUE(normal);
-    EXPECT_EQ(normal->sounds.size(), 10u) << "torso 0-1, toe 2-4, head 5-6, hand 7, blink 8, welcome 9";
-    const auto inactive = SoundTableStore::Sounds("sounds/normalInactive");
-    ASSERT_TRUE(inactive);
-    EXPECT_EQ(inactive->sounds.size(), 3u) << "one per fidget";
-    const auto ui = SoundTableStore::Sounds("sounds/ui");
-    ASSERT_TRUE(ui);
-    EXPECT_FALSE(ui->sounds.empty());
+TEST_F(MadeSoundsTest, TheCategoriesHaveTheEntriesTheBankPlays) {
+    const auto size = [](const char* name) {
+        const auto table = SoundTableStore::Sounds(name);
+        return table ? table->sounds.size() : 0u;
+    };
+    EXPECT_EQ(size("sounds/normal"), 10u) << "torso 0-1, toe 2-4, head 5-6, hand 7, blink 8, welcome 9";
+    EXPECT_EQ(size("sounds/normalInactive"), 3u) << "one per fidget";
+    EXPECT_GT(size("sounds/ui"), 0u);
+    EXPECT_EQ(size("sounds/animalsResult"), 6u) << "0-2 success, 3-5 failure";
+    EXPECT_EQ(size("sounds/instruments"), 5u) << "piano, trumpet, cymbals, guitar, drum";
+    EXPECT_EQ(size("sounds/instrumentsExit"), 5u) << "piano, trumpet, cymbals, guitar, drum";
+
+    // One call per animal of the game, numbered as the app's animal names are.
+    const auto languages = Assets::Json("languages");
+    ASSERT_TRUE(languages);
+    std::vector<std::string> expected, calls;
+    for (const auto& entry : languages->at("OriginalText").at("translations")) {
+        const auto id = entry.at("stringId").get<std::string>();
+        if (id.starts_with("animal_")) expected.push_back("clips/voice/{lang}/" + id.substr(7));
+    }
+    const auto animals = Assets::Json("sounds/animals");
+    ASSERT_TRUE(animals);
+    for (const auto& entry : animals->at("sounds")) calls.push_back(entry.at("audio").get<std::string>());
+    EXPECT_EQ(calls, expected);
 }
 
 TEST_F(MadeSoundsTest, TheWelcomeIsSpokenInEveryLanguageOfTheApp) {

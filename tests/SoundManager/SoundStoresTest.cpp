@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "localisation/Translation.h"
 #include "platform/assets/Assets.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/WavFile.h"
@@ -151,6 +152,46 @@ TEST_F(SoundStoresTest, TablesAreReadOnceWithTheirClipsFromTheClipStore) {
     auto voices = SoundTableStore::Voices("voices/hi");
     ASSERT_TRUE(voices);
     EXPECT_EQ(voices->getAudioClip("hi"), drum);
+}
+
+TEST_F(SoundStoresTest, LangInAClipNameIsTheAppsLanguageWithATableForEachLanguage) {
+    Assets::Register("languages", R"({"OriginalText": {"languageId": "en", "translations": []}, "Languages": [
+        {"languageId": "en", "translations": []}, {"languageId": "fr", "translations": []}]})");
+    const auto clip = [](const std::string& name) {
+        auto made = std::make_shared<AudioClip>(name, 10, 1, 100);
+        ClipStore::Register(name, made);
+        return made;
+    };
+    const auto yesEn = clip("clips/en/yes"), yesFr = clip("clips/fr/yes"), twiceFr = clip("clips/fr/fr"),
+               bell = clip("clips/bell");
+    Assets::Register("sounds/yes", R"({"sounds": [{"audio": "clips/{lang}/yes"}, {"audio": "clips/bell"},
+        {"audio": "clips/{lang}/no"}, {"audio": "clips/{lang}/{lang}"}]})");
+    Assets::Register("sounds/bell", R"({"sounds": [{"audio": "clips/bell"}]})");
+    auto& translation = Translation::GetInstance();
+
+    translation.SetSelectedLanguage(Translation::LNG_EN);
+    const auto english = SoundTableStore::Sounds("sounds/yes");
+    const auto bells = SoundTableStore::Sounds("sounds/bell");
+    ASSERT_TRUE(english);
+    EXPECT_EQ(english->getAudioClip(0), yesEn);
+    EXPECT_EQ(english->getAudioClip(1), bell);
+    EXPECT_FALSE(english->getAudioClip(2));
+
+    translation.SetSelectedLanguage(Translation::LNG_FR);
+    const auto french = SoundTableStore::Sounds("sounds/yes");
+    ASSERT_TRUE(french);
+    EXPECT_EQ(french->getAudioClip(0), yesFr);
+    EXPECT_EQ(french->getAudioClip(1), bell);
+    EXPECT_FALSE(french->getAudioClip(2));
+    EXPECT_EQ(french->getAudioClip(3), twiceFr) << "every {lang} is replaced";
+    EXPECT_EQ(SoundTableStore::Sounds("sounds/bell"), bells) << "a table without {lang} is one for every language";
+
+    translation.SetSelectedLanguage(Translation::LNG_EN);
+    EXPECT_EQ(SoundTableStore::Sounds("sounds/yes"), english) << "each language's table is kept";
+    EXPECT_THAT(Errors(), ElementsAre(HasSubstr("cannot load clip \"clips/en/no\""),
+                                      HasSubstr("cannot load clip \"clips/en/en\""),
+                                      HasSubstr("cannot load clip \"clips/fr/no\"")))
+        << "a clip a language lacks is one error line for that language";
 }
 
 TEST_F(SoundStoresTest, ATableThatCannotBeHadIsOneErrorLineAndNone) {
