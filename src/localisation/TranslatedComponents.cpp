@@ -78,12 +78,9 @@ void TrImage::ResetImage() {
 }
 
 void TrImage::Reset() {
-    const auto& table = Translation::GetInstance().translationData();
-    if (!table) {
-        Log::Info("TrImage: Try create without TranslationData");
-        return;
-    }
-    if (!table->Languages) return;
+    // Read from the resources directly: where scenes are authored there is no running service to ask.
+    const auto table = Translation::Load("TrImage");
+    if (!table || !table->Languages) return;
     for (const auto& language : *table->Languages) {
         const bool present = std::any_of(Images.begin(), Images.end(),
                                          [&](const TranslationEntry& e) { return e.languageId == language.languageId; });

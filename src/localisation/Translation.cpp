@@ -68,19 +68,23 @@ Translation& Translation::GetInstance() {
     return *instance;
 }
 
-Translation::Translation() {
+Translation::Translation() : translationData_(Load("Translations")) {}
+
+std::optional<TranslationData> Translation::Load(std::string_view who) {
+    const std::string prefix = std::string(who) + ": ";
     auto json = Assets::Text("languages");
     if (!json) {
-        Log::Error("Translations: " + json.error());
-        return;
+        Log::Error(prefix + json.error());
+        return std::nullopt;
     }
     if (!json.value()) {
-        Log::Info("Translations: Try create without TranslationData");
-        return;
+        Log::Info(prefix + "Try create without TranslationData");
+        return std::nullopt;
     }
     std::string problem;
-    translationData_ = Parse(*json.value(), problem);
-    if (!translationData_) Log::Error("Translations: the table \"languages\" cannot be used: " + problem);
+    auto table = Parse(*json.value(), problem);
+    if (!table) Log::Error(prefix + "the table \"languages\" cannot be used: " + problem);
+    return table;
 }
 
 std::optional<TranslationData> Translation::Parse(std::string_view text, std::string& problem) {
@@ -159,7 +163,7 @@ SystemLanguage DeviceLanguage() {
 void Translation::SetSelectedLanguage(Language language) {
     SelectedLanguage = language;
     if (language <= 0) getSystemLanguage();
-    if (LanguageChanged) LanguageChanged();
+    LanguageChanged.Raise();
 }
 
 std::string Translation::getSystemLanguage() {

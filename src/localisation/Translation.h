@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Application.h"
+#include "platform/core/Notification.h"
 
 namespace tuvik {
 
@@ -45,7 +45,7 @@ public:
     static Translation& GetInstance();
     static std::string NextStringId();
 
-    std::function<void()> LanguageChanged;
+    Notification<> LanguageChanged;  // raised on every SetSelectedLanguage, also an unchanged one
     std::int32_t SelectedLanguage = -1;  // 0 or less: the device decides at the next lookup
 
     void SetSelectedLanguage(Language language);
@@ -64,6 +64,9 @@ public:
 
     // Reads a table from its JSON text: the table, or an error saying what is wrong with it.
     static std::optional<TranslationData> Parse(std::string_view json, std::string& problem);
+    // Loads the table "languages" from the app's resources; an absent, unreadable or broken table is
+    // logged under `who` and gives none.
+    static std::optional<TranslationData> Load(std::string_view who);
 
 private:
     Translation();

@@ -122,6 +122,15 @@ TEST_F(Translated, AnImageShowsTheFirstPictureOfTheLanguageOrTheDefault) {
     EXPECT_THAT(codes, ::testing::ElementsAre("es:es-1", "es:es-2", "en:default", "ru:default"));
 }
 
+TEST_F(Translated, AddingAnImageWithoutATableSaysSoOnceAndAddsNothing) {
+    Assets::Register("languages", std::nullopt);
+    auto& localised = scene.CreateObject("flag").AddComponent<TrImage>();
+    Log::Capture log;
+    localised.Reset();
+    EXPECT_THAT(log.texts(), ::testing::ElementsAre("TrImage: Try create without TranslationData"));
+    EXPECT_THAT(localised.Images, ::testing::IsEmpty());
+}
+
 TEST_F(Translated, ResetLanguageWalksInactiveObjectsToo) {
     auto& root = scene.CreateObject("root");
     auto& child = scene.CreateObject("child", &root);

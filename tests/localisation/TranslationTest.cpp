@@ -62,13 +62,24 @@ TEST_F(TranslationTest, TheDeviceLanguageChoosesTheSelectionOnce) {
     }
 }
 
-TEST_F(TranslationTest, SelectingNotifiesEveryTimeAndNullFollowsTheDevice) {
-    Translation& t = WithTable(kTable, SystemLanguage::Spanish);
+// Counts the language changes it hears.
+struct LanguageWatcher : Component {
     int changes = 0;
-    t.LanguageChanged = [&] { ++changes; };
+    void Heard() { ++changes; }
+};
+
+TEST_F(TranslationTest, SelectingNotifiesEveryListenerEveryTimeAndNullFollowsTheDevice) {
+    Translation& t = WithTable(kTable, SystemLanguage::Spanish);
+    t.SetSelectedLanguage(Translation::LNG_ES);  // nobody listens yet
+    auto& first = scene.CreateObject("first").AddComponent<LanguageWatcher>();
+    auto& second = scene.CreateObject("second").AddComponent<LanguageWatcher>();
+    t.LanguageChanged.AddListener(&first, &LanguageWatcher::Heard);
+    t.LanguageChanged.AddListener(&second, &LanguageWatcher::Heard);
+    int& changes = first.changes;
     t.SetSelectedLanguage(Translation::LNG_RU);
     t.SetSelectedLanguage(Translation::LNG_RU);
     EXPECT_EQ(changes, 2);
+    EXPECT_EQ(second.changes, 2) << "a second listener does not displace the first";
     EXPECT_EQ(t.getSystemLanguage(), "ru");
     t.SetSelectedLanguage(Translation::LNG_NULL);
     EXPECT_EQ(t.SelectedLanguage, Translation::LNG_ES);
