@@ -112,6 +112,13 @@ void AnimationCtrl::StartRepeat() {
 }
 
 void AnimationCtrl::EndRepeat() {
+    // A playback of a frame or less ends before the state machine has seen "Repeat": he never left
+    // idle, so no return to idle would come and he would stay with talking disabled and no timers.
+    if (AnimatorEndEvent* end = EndEvent(); end && end->inState()) {
+        SetBool("Repeat", false);
+        RepeatAnimEnded();
+        return;
+    }
     AddOneShot(&AnimationCtrl::RepeatAnimEnded);
     SetBool("Repeat", false);
 }

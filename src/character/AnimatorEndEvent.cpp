@@ -2,8 +2,14 @@
 
 namespace tuvik {
 
-void AnimatorEndEvent::OnStateEnter(Animator&, const AnimatorStateInfo&, int) { EnterAnimation.Raise(); }
+void AnimatorEndEvent::OnStateEnter(Animator&, const AnimatorStateInfo&, int) {
+    inState_ = true;
+    EnterAnimation.Raise();
+}
 
-void AnimatorEndEvent::OnStateExit(Animator&, const AnimatorStateInfo&, int) { ExitAnimationEnded.Raise(); }
+void AnimatorEndEvent::OnStateExit(Animator&, const AnimatorStateInfo&, int) {
+    inState_ = false;
+    ExitAnimationEnded.Raise();
+}
 
 }  // namespace tuvik

@@ -12,8 +12,14 @@ public:
     Notification<> EnterAnimation;
     Notification<> ExitAnimationEnded;
 
+    // Its state is current: entered and not left since.
+    bool inState() const { return inState_; }
+
     void OnStateEnter(Animator& animator, const AnimatorStateInfo& info, int layerIndex) override;
     void OnStateExit(Animator& animator, const AnimatorStateInfo& info, int layerIndex) override;
+
+private:
+    bool inState_ = false;
 };
 
 }  // namespace tuvik

@@ -300,6 +300,23 @@ TEST_F(AnimationCtrlTest, TheListeningAndRepeatingPosesFollowTheListenCycle) {
     EXPECT_THAT(states->Base(), ElementsAre("Entry", "Welcome", "Idle", "Listen", "Idle", "Repeat", "RepeatDone", "Idle"));
 }
 
+// Nothing was recorded, so the playback ends in the next frame, before the state machine has seen
+// "Repeat": he never leaves idle, and the end of the playback alone hands control back.
+TEST_F(AnimationCtrlTest, APlaybackTooShortForTheRepeatingPoseStillEndsIt) {
+    PastTheWelcome();
+    ctrl->StartListen();
+    engine.Step();
+    ctrl->EndListen();
+    engine.RunFrames(3);
+    EXPECT_THAT(states->Base(), ElementsAre("Entry", "Welcome", "Idle", "Listen", "Idle"));
+    EXPECT_FALSE(character->GetBool("Repeat"));
+    EXPECT_TRUE(TimersPending());
+    EXPECT_TRUE(talk->allowListen());
+    EXPECT_TRUE(TouchesOn());
+    EXPECT_EQ(character->GetBehaviour<AnimatorEndEvent>()->EnterAnimation.ListenerCount(), 0)
+        << "no stale listener to start a second chain of timers at the next return to idle";
+}
+
 TEST_F(AnimationCtrlTest, ACoverDuringTheListeningPoseEndsIt) {
     PastTheWelcome();
     ctrl->NotInMainScreen();  // not listening: only the timers stop

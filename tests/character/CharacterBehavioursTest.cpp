@@ -71,8 +71,13 @@ TEST_F(CharacterBehavioursTest, TheEndEventAnnouncesItsStateEnteredAndLeft) {
     end->ExitAnimationEnded.AddListener(&listener, &EndListener::Exited);
     end->EnterAnimation.AddListener(&listener, &EndListener::Once);
     engine.Step();
+    EXPECT_TRUE(end->inState());
     animator.SetTrigger("Go");
-    engine.RunFrames(6);  // Idle -> Head in frame 2, back in frame 7
+    engine.Step();  // Idle -> Head in frame 2
+    EXPECT_FALSE(end->inState());
+    EXPECT_TRUE(ends[1]->inState());
+    engine.RunFrames(5);  // back in frame 7
+    EXPECT_TRUE(end->inState());
     animator.SetTrigger("Go");
     engine.RunFrames(6);
     EXPECT_THAT(journal.entries, ElementsAre("entered@1", "once@1", "exited@2", "entered@7", "exited@8", "entered@13"));
