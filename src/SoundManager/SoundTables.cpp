@@ -4,6 +4,7 @@
 
 #include "localisation/Translation.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/storage/JsonError.h"
 
 namespace tuvik::SoundManager {
 namespace {
@@ -40,19 +41,6 @@ bool ReadString(const Json& object, const char* key, std::string& out, const std
     return true;
 }
 
-std::optional<Json> ParseObject(std::string_view text, std::string& problem) {
-    Json json = Json::parse(text, nullptr, false);
-    if (json.is_discarded()) {
-        problem = "not valid JSON";
-        return std::nullopt;
-    }
-    if (!json.is_object()) {
-        problem = "not a JSON object";
-        return std::nullopt;
-    }
-    return json;
-}
-
 std::shared_ptr<AudioClip> Clip(const std::string& name, const ClipResolver& clips) {
     return name.empty() || !clips ? nullptr : clips(name);
 }
@@ -77,7 +65,7 @@ std::shared_ptr<AudioClip> TrSoundsData::getAudioClip(std::string_view id) const
 }
 
 std::optional<SoundsData> SoundsData::FromJson(std::string_view text, const ClipResolver& clips, std::string& problem) {
-    auto json = ParseObject(text, problem);
+    auto json = ParseJsonObject<Json>(text, problem);
     if (!json) return std::nullopt;
     SoundsData data;
     const bool read = EachObject(*json, "sounds", "", problem, [&](const Json& e, const std::string& at) {
@@ -93,7 +81,7 @@ std::optional<SoundsData> SoundsData::FromJson(std::string_view text, const Clip
 }
 
 std::optional<TrSoundsData> TrSoundsData::FromJson(std::string_view text, const ClipResolver& clips, std::string& problem) {
-    auto json = ParseObject(text, problem);
+    auto json = ParseJsonObject<Json>(text, problem);
     if (!json) return std::nullopt;
     TrSoundsData data;
     if (!ReadString(*json, "useLanguage", data.useLanguage, "", problem)) return std::nullopt;

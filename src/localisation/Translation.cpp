@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
+#include "platform/storage/JsonError.h"
 #include "platform/ui/Text.h"
 
 namespace tuvik {
@@ -88,15 +89,9 @@ std::optional<TranslationData> Translation::Load(std::string_view who) {
 }
 
 std::optional<TranslationData> Translation::Parse(std::string_view text, std::string& problem) {
-    const Json json = Json::parse(text, nullptr, false);
-    if (json.is_discarded()) {
-        problem = "not valid JSON";
-        return std::nullopt;
-    }
-    if (!json.is_object()) {
-        problem = "not a JSON object";
-        return std::nullopt;
-    }
+    const auto parsed = ParseJsonObject<Json>(text, problem);
+    if (!parsed) return std::nullopt;
+    const Json& json = *parsed;
     TranslationData data;
     Reader read{problem};
     if (auto it = json.find("nextStringId"); it != json.end()) {
