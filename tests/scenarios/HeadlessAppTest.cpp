@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "support/Files.h"
@@ -45,6 +47,13 @@ protected:
         for (const auto& e : Of(events, "state"))
             if (e["layer"] == layer && e["name"].get<std::string>().starts_with(prefix)) times.push_back(e["time"]);
         return times;
+    }
+
+    // The clip a sound event started at that time, or "none".
+    static std::string SoundAt(const std::vector<Json>& events, double time) {
+        for (const auto& e : Of(events, "sound"))
+            if (std::abs(e["time"].get<double>() - time) < 1e-9) return e["clip"].get<std::string>();
+        return "none";
     }
 
     test::TempDir dir;
@@ -88,24 +97,47 @@ TEST_F(HeadlessApp, WelcomesBlinksReactsAndFidgetsAsTheScriptSays) {
     EXPECT_GE(fidgets[0] - idleBefore, 15.0 - 1e-9);
     EXPECT_LE(fidgets[0] - idleBefore, 20.04 + 1e-9);
 
-    // Each line matches its animation: the welcome's jingle, and the head variant's own line.
-    auto soundAt = [&](double time) {
-        for (const auto& e : Of(events, "sound"))
-            if (std::abs(e["time"].get<double>() - time) < 1e-9) return e["clip"].get<std::string>();
-        return std::string("none");
-    };
-    EXPECT_EQ(soundAt(welcome[0]), "clips/fx/welcome-jingle");
-    std::string variant;
-    for (const auto& e : Of(events, "state"))
-        if (e["time"] == head[1]) variant = e["name"];
-    EXPECT_EQ(soundAt(head[1]), variant == "HeadPlay0" ? "clips/fx/ooh" : "clips/fx/whee") << variant;
-    EXPECT_EQ(soundAt(blinks[0]), "clips/fx/blink-tick");
+    EXPECT_EQ(SoundAt(events, welcome[0]), "clips/fx/welcome-jingle");
+    EXPECT_EQ(SoundAt(events, blinks[0]), "clips/fx/blink-tick");
 
     // Touches go off with the reaction and on again with idle.
     const auto touches = Of(events, "touches");
     ASSERT_GE(touches.size(), 3u);
     EXPECT_EQ(touches[1]["on"], false);
     EXPECT_EQ(touches[1]["time"], 5.0);
+}
+
+TEST_F(HeadlessApp, EachTouchPlaysAVariantOfItsReactionWithThatVariantsLine) {
+    const std::map<std::string, std::string> lines{
+        {"HeadPlay0", "clips/fx/ooh"},          {"HeadPlay1", "clips/fx/whee"},
+        {"ToePlay0", "clips/fx/boing"},         {"ToePlay1", "clips/fx/boing-high"},
+        {"ToePlay2", "clips/fx/boing-double"},  {"HandPlay", "clips/fx/high-five"},
+        {"TorsoPlay0", "clips/fx/giggle-high"}, {"TorsoPlay1", "clips/fx/giggle-low"},
+    };
+    const std::vector<std::pair<std::string, double>> touches{{"head", 5}, {"toe", 10}, {"hand", 15}, {"torso", 20}};
+    std::string script;
+    for (const auto& [part, at] : touches) script += std::to_string(at) + " touch " + part + "\n";
+    // Several seeds, so that more than one variant of each reaction is seen.
+    std::set<std::string> seen;
+    for (const char* seed : {"1", "2", "3", "4", "5", "6"}) {
+        const auto events = Run(script, {"--seconds", "24", "--no-microphone", "--seed", seed});
+        ASSERT_EQ(code, 0) << error;
+        std::vector<std::string> reactions;
+        for (const auto& e : Of(events, "state")) {
+            const std::string name = e["name"];
+            if (e["layer"] != 0 || !lines.contains(name)) continue;
+            reactions.push_back(name);
+            seen.insert(name);
+            EXPECT_EQ(SoundAt(events, e["time"]), lines.at(name)) << name << " with seed " << seed;
+        }
+        ASSERT_EQ(reactions.size(), touches.size()) << "seed " << seed;
+        for (std::size_t i = 0; i < touches.size(); ++i) {
+            std::string part = touches[i].first;
+            part[0] = static_cast<char>(part[0] - 'a' + 'A');
+            EXPECT_TRUE(reactions[i].starts_with(part)) << reactions[i] << " for a touch on the " << touches[i].first;
+        }
+    }
+    EXPECT_GE(seen.size(), 6u) << "the choosers pick among the variants";
 }
 
 TEST_F(HeadlessApp, MutesWhileTheInterstitialIsOpen) {
