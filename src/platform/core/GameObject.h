@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
 
 namespace tuvik {
 
@@ -20,6 +21,8 @@ public:
 
     const std::string& name() const { return name_; }
     Scene& scene() const { return *scene_; }
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
 
     // Awake (and OnEnable) run inside this call when the object is active in the hierarchy;
     // otherwise they wait until it is activated. The arguments go to T's constructor.
@@ -80,6 +83,7 @@ private:
 
     Scene* scene_;
     std::string name_;
+    Transform transform_{*this};
     bool activeSelf_ = true;
     bool destroying_ = false;
     GameObject* parent_ = nullptr;

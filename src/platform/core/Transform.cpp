@@ -1,0 +1,32 @@
+#include "platform/core/Transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/GameObject.h"
+
+namespace tuvik {
+
+glm::mat4 Transform::localToParent() const {
+    glm::mat4 m = glm::mat4_cast(localRotation);
+    m[0] *= localScale.x;
+    m[1] *= localScale.y;
+    m[2] *= localScale.z;
+    m[3] = glm::vec4(localPosition, 1.0f);
+    return m;
+}
+
+glm::mat4 Transform::localToWorld() const {
+    glm::mat4 m = localToParent();
+    for (const GameObject* p = owner_.parent(); p; p = p->parent()) m = p->transform().localToParent() * m;
+    return m;
+}
+
+glm::mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+
+glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }
+
+glm::vec3 Transform::forward() const { return glm::normalize(glm::vec3(localToWorld() * glm::vec4(0, 0, 1, 0))); }
+
+glm::vec3 Transform::TransformPoint(glm::vec3 local) const { return glm::vec3(localToWorld() * glm::vec4(local, 1.0f)); }
+
+}  // namespace tuvik

@@ -1,0 +1,34 @@
+#pragma once
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+namespace tuvik {
+
+class GameObject;
+
+// Every scene object's place in 3D: a position, rotation and scale relative to its parent. World
+// values are computed on demand from the parent chain, so they are right at once after any write.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    glm::vec3 localPosition{0.0f};
+    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale{1.0f};
+
+    glm::mat4 localToParent() const;
+    glm::mat4 localToWorld() const;
+    glm::mat4 worldToLocal() const;
+    glm::vec3 position() const;  // in the world
+    // The world direction of the object's local +Z and the world of a local point.
+    glm::vec3 forward() const;
+    glm::vec3 TransformPoint(glm::vec3 local) const;
+
+private:
+    GameObject& owner_;
+};
+
+}  // namespace tuvik
