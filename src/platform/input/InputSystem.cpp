@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/PointerTarget.h"
+#include "platform/render/Camera.h"
 
 namespace tuvik {
 namespace {
@@ -12,6 +13,15 @@ void ForEachObject(Engine& engine, F&& f) {
         for (const auto& object : scene->objects()) f(*object);
     for (const auto& object : engine.persistentScene().objects()) f(*object);
 }
+
+PhysicsRaycaster* LiveRaycaster(Engine& engine) {
+    PhysicsRaycaster* found = nullptr;
+    ForEachObject(engine, [&](GameObject& object) {
+        if (auto* raycaster = object.GetComponent<PhysicsRaycaster>(); !found && raycaster && raycaster->isActiveAndEnabled())
+            found = raycaster;
+    });
+    return found;
+}
 }  // namespace
 
 InputSystem& InputSystem::Of(Engine& engine) {
@@ -19,7 +29,11 @@ InputSystem& InputSystem::Of(Engine& engine) {
     return engine.AddSystem(std::make_unique<InputSystem>(engine));
 }
 
-void InputSystem::Tap(std::string objectName) { taps_.push_back(std::move(objectName)); }
+void InputSystem::Tap(std::string objectName) { events_.push_back({Event::Kind::Tap, std::move(objectName)}); }
+void InputSystem::PointerDown(glm::vec2 pixel) { events_.push_back({Event::Kind::Down, {}, pixel}); }
+void InputSystem::PointerMove(glm::vec2 pixel) { events_.push_back({Event::Kind::Move, {}, pixel}); }
+void InputSystem::PointerUp(glm::vec2 pixel) { events_.push_back({Event::Kind::Up, {}, pixel}); }
+void InputSystem::Key(std::string name) { events_.push_back({Event::Kind::Key, std::move(name)}); }
 
 void InputSystem::SetObserver(std::function<void(const std::string&, bool)> observer) {
     observer_ = std::move(observer);
@@ -27,30 +41,73 @@ void InputSystem::SetObserver(std::function<void(const std::string&, bool)> obse
 
 PointerTarget* InputSystem::Reachable(const std::string& objectName) const {
     PointerTarget* target = nullptr;
-    bool raycasting = false;
     ForEachObject(engine_, [&](GameObject& object) {
-        if (auto* raycaster = object.GetComponent<PhysicsRaycaster>(); raycaster && raycaster->isActiveAndEnabled())
-            raycasting = true;
         if (!target && object.name() == objectName)
             if (auto* t = object.GetComponent<PointerTarget>(); t && t->isActiveAndEnabled()) target = t;
     });
-    if (target && target->layer == PointerTarget::Layer::World && !raycasting) return nullptr;
+    if (target && target->layer == PointerTarget::Layer::World && !LiveRaycaster(engine_)) return nullptr;
     return target;
 }
 
+PointerTarget* InputSystem::TargetAt(glm::vec2 pixel) const {
+    PhysicsRaycaster* raycaster = LiveRaycaster(engine_);
+    if (!raycaster) return nullptr;
+    const Camera* camera = raycaster->gameObject().GetComponent<Camera>();
+    if (!camera) camera = Camera::main(engine_);
+    if (!camera) return nullptr;
+    const Ray ray = camera->ScreenPointToRay(pixel, screenSize_);
+    PointerTarget* nearest = nullptr;
+    float best = 0.0f;
+    ForEachObject(engine_, [&](GameObject& object) {
+        auto* target = object.GetComponent<PointerTarget>();
+        auto* collider = object.GetComponent<SphereCollider>();
+        if (!target || !collider || target->layer != PointerTarget::Layer::World || !target->isActiveAndEnabled() ||
+            !collider->isActiveAndEnabled())
+            return;
+        if (auto distance = collider->Raycast(ray); distance && (!nearest || *distance < best)) {
+            nearest = target;
+            best = *distance;
+        }
+    });
+    return nearest;
+}
+
 void InputSystem::Input(const Time&) {
-    auto taps = std::move(taps_);
-    taps_.clear();
-    for (const std::string& name : taps) {
-        PointerTarget* target = Reachable(name);
-        if (observer_) observer_(name, target != nullptr);
-        if (!target) continue;
-        // Held as a handle: a listener may destroy the target (destruction waits for the frame's
-        // end anyway) or switch the raycaster off, which does not take back a touch already made.
-        Ref<PointerTarget> held(target);
-        target->PointerDown.Raise();
-        if (held) held->PointerUp.Raise();
-        if (held) held->PointerClick.Raise();
+    auto events = std::move(events_);
+    events_.clear();
+    for (const Event& event : events) {
+        switch (event.kind) {
+            case Event::Kind::Tap: {
+                PointerTarget* target = Reachable(event.name);
+                if (observer_) observer_(event.name, target != nullptr);
+                if (!target) break;
+                // Held as a handle: a listener may destroy the target (destruction waits for the
+                // frame's end anyway) or switch the raycaster off, which does not take back a touch
+                // already made.
+                Ref<PointerTarget> held(target);
+                target->PointerDown.Raise();
+                if (held) held->PointerUp.Raise();
+                if (held) held->PointerClick.Raise();
+                break;
+            }
+            case Event::Kind::Down:
+                pressed_ = Ref<PointerTarget>(TargetAt(event.pixel));
+                if (PointerTarget* target = pressed_.get()) target->PointerDown.Raise();
+                break;
+            case Event::Kind::Move: break;  // World targets take no enter or exit
+            case Event::Kind::Up: {
+                Ref<PointerTarget> pressed = pressed_;
+                pressed_.reset();
+                PointerTarget* target = pressed.get();
+                if (!target) break;
+                const bool over = TargetAt(event.pixel) == target;
+                target->PointerUp.Raise();
+                if (observer_ && pressed) observer_(pressed->gameObject().name(), over);
+                if (over && pressed) pressed->PointerClick.Raise();
+                break;
+            }
+            case Event::Kind::Key: KeyPressed.Raise(event.name); break;
+        }
     }
 }
 

@@ -4,16 +4,20 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 #include "platform/core/FrameSystem.h"
+#include "platform/core/Notification.h"
+#include "platform/core/Ref.h"
 
 namespace tuvik {
 
 class Engine;
 class PointerTarget;
 
-// The frame's pointer input, delivered in the input slot. The headless run (and tests) press a
-// target by the name of its object; a device front end turns pixels into the same presses once it
-// has found what lies under the finger.
+// The frame's pointer and key input, delivered in the input slot in the order it came. The
+// headless run (and tests) press a target by the name of its object; a window sends the one
+// pointer's presses at pixels, which find their target through the 3D raycaster, and keys by name.
 class InputSystem final : public FrameSystem {
 public:
     static InputSystem& Of(Engine& engine);
@@ -24,17 +28,41 @@ public:
     // delivered in the next frame's input slot: PointerDown, PointerUp, PointerClick. A World target
     // is reached only through a live PhysicsRaycaster (enabled, on an active object).
     void Tap(std::string objectName);
-    // Told of every tap as it is delivered, and whether it reached its target.
+
+    // The one pointer at a pixel of the screen (y down from the top-left). Down presses the target
+    // under it; up goes to the pressed target, with a click when it is still over that target.
+    void PointerDown(glm::vec2 pixel);
+    void PointerMove(glm::vec2 pixel);
+    void PointerUp(glm::vec2 pixel);
+    // A key by name ("escape", "space", "a", ...), raised as KeyPressed in the input slot.
+    void Key(std::string name);
+    Notification<const std::string&> KeyPressed;
+
+    // The size in pixels that pointer positions refer to (the window's, or the headless run's).
+    void SetScreenSize(glm::vec2 pixels) { screenSize_ = pixels; }
+    glm::vec2 screenSize() const { return screenSize_; }
+
+    // Told of every tap and click as it is delivered: the object, and whether a target took it.
     void SetObserver(std::function<void(const std::string& objectName, bool reached)> observer);
 
     // The target a tap on that object would reach now, or null.
     PointerTarget* Reachable(const std::string& objectName) const;
+    // The World target a press at that pixel would reach now (nearest collider hit), or null.
+    PointerTarget* TargetAt(glm::vec2 pixel) const;
 
     void Input(const Time& time) override;
 
 private:
+    struct Event {
+        enum class Kind { Tap, Down, Move, Up, Key } kind;
+        std::string name;
+        glm::vec2 pixel{0.0f};
+    };
+
     Engine& engine_;
-    std::vector<std::string> taps_;
+    std::vector<Event> events_;
+    glm::vec2 screenSize_{720.0f, 1280.0f};
+    Ref<PointerTarget> pressed_;
     std::function<void(const std::string&, bool)> observer_;
 };
 

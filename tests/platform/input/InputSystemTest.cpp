@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/PointerTarget.h"
+#include "platform/render/Camera.h"
 #include "support/EngineFixture.h"
 
 namespace tuvik {
@@ -23,6 +24,12 @@ protected:
 
 private:
     void Note(const char* what) { journal->push_back(std::string(what) + "@" + std::to_string(time().frameCount)); }
+};
+
+class KeyLog : public Component {
+public:
+    void Press(const std::string& key) { pressed.push_back(key); }
+    std::vector<std::string> pressed;
 };
 
 class Taps : public EngineTest {
@@ -75,6 +82,72 @@ TEST_F(Taps, OnTheSceneReachNoOneWhileTheRaycasterIsOffButUiTargetsStillDo) {
     input().Tap("Nobody");
     engine.Step();
     EXPECT_THAT(seen, ElementsAre("Head refused", "Head refused", "Nobody refused"));
+}
+
+
+// The window's pointer: a camera at (0, 1, 5) looking down -z at a head sphere around (0, 1, 0)
+// on a 720 x 1280 screen, whose centre is the head's centre.
+class Pointer : public Taps {
+protected:
+    void SetUp() override {
+        Taps::SetUp();
+        auto& camera = raycaster->gameObject();
+        camera.AddComponent<Camera>();
+        camera.transform().localPosition = {0, 1, 5};
+        bone = &scene.CreateObject("HeadBone");
+        bone->transform().localPosition = {0, 1, 0};
+        collider = &target->gameObject().AddComponent<SphereCollider>();
+        collider->bone = Ref<GameObject>(bone);
+        collider->radius = 0.3f;
+    }
+    static constexpr glm::vec2 kCentre{360, 640};
+    GameObject* bone = nullptr;
+    SphereCollider* collider = nullptr;
+};
+
+TEST_F(Pointer, APressAndReleaseOnTheColliderClicksAndOneBesideItReachesNoOne) {
+    input().PointerDown(kCentre);
+    input().PointerUp(kCentre + glm::vec2(5, 5));
+    input().PointerDown({40, 40});
+    input().PointerUp({40, 40});
+    engine.Step();
+    EXPECT_THAT(entries, ElementsAre("down@2", "up@2", "click@2", "update@2"));
+    EXPECT_THAT(seen, ElementsAre("Head reached"));
+}
+
+TEST_F(Pointer, ReleasingOffTheTargetGivesUpWithoutClickAndTheColliderRidesItsBone) {
+    input().PointerDown(kCentre);
+    input().PointerMove({40, 40});
+    input().PointerUp({40, 40});
+    engine.Step();
+    EXPECT_THAT(entries, ElementsAre("down@2", "up@2", "update@2"));
+    EXPECT_THAT(seen, ElementsAre("Head refused"));
+
+    bone->transform().localPosition = {1, 1, 0};  // the head moved right: the centre now misses
+    EXPECT_EQ(input().TargetAt(kCentre), nullptr);
+    const glm::vec3 onScreen = raycaster->gameObject().GetComponent<Camera>()->WorldToScreenPoint({1, 1, 0}, {720, 1280});
+    EXPECT_EQ(input().TargetAt({onScreen.x, onScreen.y}), target);
+    EXPECT_NEAR(onScreen.z, 5.0f, 1e-4f);
+
+    raycaster->SetEnabled(false);
+    EXPECT_EQ(input().TargetAt({onScreen.x, onScreen.y}), nullptr);
+}
+
+TEST_F(Pointer, TheNearestColliderTakesThePressAndKeysArriveInOrder) {
+    auto& nose = scene.CreateObject("Nose");
+    auto& noseTarget = nose.AddComponent<PointerTarget>();
+    nose.AddComponent<SphereCollider>().radius = 0.05f;
+    nose.transform().localPosition = {0, 1, 0.4f};  // in front of the head, inside its outline
+    EXPECT_EQ(input().TargetAt(kCentre), &noseTarget);
+    EXPECT_EQ(input().TargetAt(kCentre + glm::vec2(30, 0)), target) << "beside the nose, the head";
+
+    auto& keys = scene.CreateObject("Keys").AddComponent<KeyLog>();
+    input().KeyPressed.AddListener(&keys, &KeyLog::Press);
+    input().Key("escape");
+    input().Key("space");
+    EXPECT_TRUE(keys.pressed.empty());
+    engine.Step();
+    EXPECT_THAT(keys.pressed, ElementsAre("escape", "space"));
 }
 
 }  // namespace
