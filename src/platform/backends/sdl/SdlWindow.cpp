@@ -1,0 +1,150 @@
+#include "platform/backends/sdl/SdlWindow.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/core/Engine.h"
+#include "platform/input/InputSystem.h"
+
+namespace tuvik {
+namespace {
+
+std::string KeyName(SDL_Keycode key) {
+    if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) return "escape";
+    std::string name = SDL_GetKeyName(key);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return c == ' ' ? '-' : std::tolower(c); });
+    return name;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::string& error) {
+    // The offscreen driver must be chosen explicitly; SDL would try a display server first.
+    if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers come as finger events only
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindow> self(new SdlWindow());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the renderer draws into its own targets
+
+    glm::ivec2 size = glm::max(options.size, glm::ivec2(1));
+    if (!options.offscreen) {
+        // A phone-like window that fits the screen, keeping its shape.
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+            const float scale = std::min({1.0f, 0.92f * static_cast<float>(usable.w) / static_cast<float>(size.x),
+                                          0.92f * static_cast<float>(usable.h) / static_cast<float>(size.y)});
+            size = glm::max(glm::ivec2(glm::vec2(size) * scale), glm::ivec2(1));
+        }
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!options.offscreen) flags |= SDL_WINDOW_RESIZABLE;
+    self->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+    if (!self->window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    self->context_ = SDL_GL_CreateContext(self->window_);
+    if (!self->context_) {
+        error = std::string("no OpenGL ES 3.0: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(self->window_, self->context_);
+    SDL_GL_SetSwapInterval(0);  // the app paces its own frames
+    SDL_DisableScreenSaver();
+    return self;
+}
+
+SdlWindow::~SdlWindow() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+glm::ivec2 SdlWindow::drawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {w, h};
+}
+
+glm::ivec2 SdlWindow::windowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {w, h};
+}
+
+void SdlWindow::Present() { SDL_GL_SwapWindow(window_); }
+
+bool SdlWindow::Pump(Engine& engine, const std::function<void(const WindowInput&)>& seen) {
+    InputSystem& input = InputSystem::Of(engine);
+    input.SetScreenSize(glm::vec2(windowSize()));
+    auto deliver = [&](const WindowInput& e) {
+        switch (e.kind) {
+            case WindowInput::Kind::Down: input.PointerDown(e.pixel); break;
+            case WindowInput::Kind::Move: input.PointerMove(e.pixel); break;
+            case WindowInput::Kind::Up: input.PointerUp(e.pixel); break;
+            case WindowInput::Kind::Key: input.Key(e.key); break;
+            case WindowInput::Kind::Focus: engine.SetFocus(e.focused); break;
+        }
+        if (seen) seen(e);
+    };
+    const glm::vec2 window(windowSize());
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                if (!closed_) deliver({.kind = WindowInput::Kind::Key, .key = "escape"});
+                closed_ = true;
+                break;
+            case SDL_KEYDOWN:
+                if (!event.key.repeat) deliver({.kind = WindowInput::Kind::Key, .key = KeyName(event.key.keysym.sym)});
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || finger_ >= 0) break;
+                mouseDown_ = true;
+                deliver({.kind = WindowInput::Kind::Down, .pixel = {event.button.x, event.button.y}});
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+                deliver({.kind = WindowInput::Kind::Move, .pixel = {event.motion.x, event.motion.y}});
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+                mouseDown_ = false;
+                deliver({.kind = WindowInput::Kind::Up, .pixel = {event.button.x, event.button.y}});
+                break;
+            // One pointer: the first finger down, until it lifts; other fingers are ignored.
+            case SDL_FINGERDOWN:
+                if (finger_ >= 0 || mouseDown_) break;
+                finger_ = static_cast<long long>(event.tfinger.fingerId);
+                deliver({.kind = WindowInput::Kind::Down, .pixel = {event.tfinger.x * window.x, event.tfinger.y * window.y}});
+                break;
+            case SDL_FINGERMOTION:
+                if (static_cast<long long>(event.tfinger.fingerId) != finger_) break;
+                deliver({.kind = WindowInput::Kind::Move, .pixel = {event.tfinger.x * window.x, event.tfinger.y * window.y}});
+                break;
+            case SDL_FINGERUP:
+                if (static_cast<long long>(event.tfinger.fingerId) != finger_) break;
+                finger_ = -1;
+                deliver({.kind = WindowInput::Kind::Up, .pixel = {event.tfinger.x * window.x, event.tfinger.y * window.y}});
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) deliver({.kind = WindowInput::Kind::Focus, .focused = true});
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) deliver({.kind = WindowInput::Kind::Focus, .focused = false});
+                break;
+            default: break;
+        }
+    }
+    return !closed_;
+}
+
+}  // namespace tuvik

@@ -1,0 +1,59 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "platform/render/RenderSystem.h"
+
+struct SDL_Window;
+
+namespace tuvik {
+
+class Engine;
+
+// What the window turned into engine input, for whoever records a session.
+struct WindowInput {
+    enum class Kind { Down, Move, Up, Key, Focus } kind = Kind::Down;
+    glm::vec2 pixel{0.0f};  // window pixels, y down
+    std::string key = {};   // Key: the key's name
+    bool focused = false;   // Focus
+};
+
+struct WindowOptions {
+    bool offscreen = false;           // SDL's offscreen driver: real GL with no display
+    glm::ivec2 size{720, 1280};       // window pixels; a visible window shrinks to fit the screen
+    std::string title = "Tuvik";
+};
+
+// An SDL window with an OpenGL ES 3.0 context, current on the calling (main) thread while it
+// lives. Its pointer is the mouse or the first finger of a touch screen.
+class SdlWindow final : public RenderSurface {
+public:
+    // Null, with the reason in `error`, when there is no display or no GL ES 3.0.
+    static std::unique_ptr<SdlWindow> Open(const WindowOptions& options, std::string& error);
+    ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    glm::ivec2 drawableSize() const override;
+    void Present() override;
+    glm::ivec2 windowSize() const;  // the units of pointer positions
+
+    // Hands the events waiting since the last call to the engine's input (pointer, keys, focus),
+    // telling `seen` of each. Closing the window arrives as the Back key, "escape", which is how the
+    // app leaves. Returns false once the window is closed.
+    bool Pump(Engine& engine, const std::function<void(const WindowInput&)>& seen);
+
+private:
+    SdlWindow() = default;
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    long long finger_ = -1;  // the finger that is the pointer, while one is down
+    bool mouseDown_ = false;
+    bool closed_ = false;
+};
+
+}  // namespace tuvik

@@ -1,0 +1,445 @@
+#include "platform/render/gl/GlRenderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/mat3x3.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
+
+namespace tuvik {
+namespace {
+
+constexpr const char* kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+uniform float uOutline;  // world units per unit of distance from the camera; 0 for the surface
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vWorld;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    // The outline keeps the same width on screen however far the surface is.
+    world.xyz += n * uOutline * length(world.xyz - uCameraPosition);
+    vNormal = n;
+    vUv = aUv;
+    vWorld = world.xyz;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* kMeshFragment = R"(#version 300 es
+precision highp float;
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vWorld;
+uniform sampler2D _BaseMap;
+uniform vec4 uColor;
+uniform vec3 uLight;  // towards the light
+uniform vec3 uCameraPosition;
+uniform float uOutline;
+out vec4 fragment;
+void main() {
+    vec4 base = texture(_BaseMap, vUv) * uColor;
+    if (uOutline > 0.0) {
+        fragment = vec4(base.rgb * 0.32, 1.0);
+        return;
+    }
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uCameraPosition - vWorld);
+    float light = dot(n, uLight);
+    // Two tones with a soft edge, a narrow highlight and a rim that lifts the silhouette.
+    float lit = smoothstep(-0.05, 0.08, light);
+    float shade = mix(0.68, 1.0, lit);
+    float highlight = smoothstep(0.965, 0.985, dot(reflect(-uLight, n), v)) * 0.22 * lit;
+    float rim = smoothstep(0.62, 0.8, 1.0 - max(dot(n, v), 0.0)) * 0.14;
+    fragment = vec4(base.rgb * shade + vec3(highlight + rim), base.a);
+}
+)";
+
+constexpr const char* kOverlayVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;  // pixels, y down
+layout(location = 1) in vec2 aUv;
+uniform vec2 uScreen;
+out vec2 vUv;
+void main() {
+    vUv = aUv;
+    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kOverlayFragment = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+out vec4 fragment;
+void main() { fragment = texture(uTexture, vUv) * uColor; }
+)";
+
+GLuint Compile(GLenum type, const char* source, bool& ok) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint status = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    if (!status) {
+        char text[1024] = {};
+        glGetShaderInfoLog(shader, sizeof text - 1, nullptr, text);
+        Log::Error(std::string("Renderer: a shader does not compile: ") + text);
+        ok = false;
+    }
+    return shader;
+}
+
+// Zero (after one error line) when the program cannot be built: nothing is drawn with it.
+GLuint Program(const char* vertex, const char* fragment) {
+    bool ok = true;
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, ok), fs = Compile(GL_FRAGMENT_SHADER, fragment, ok);
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint status = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &status);
+    if (!ok || !status) {
+        if (ok) {
+            char text[1024] = {};
+            glGetProgramInfoLog(program, sizeof text - 1, nullptr, text);
+            Log::Error(std::string("Renderer: a shader program does not link: ") + text);
+        }
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+template <class F>
+void ForEachObject(Engine& engine, F&& f) {
+    for (const auto& scene : engine.scenes())
+        for (const auto& object : scene->objects()) f(*object);
+    for (const auto& object : engine.persistentScene().objects()) f(*object);
+}
+
+}  // namespace
+
+struct GlRenderer::GpuMesh {
+    std::weak_ptr<const Mesh> source;
+    GLuint vao = 0, positions = 0, normals = 0, uvs = 0, indices = 0;
+    GLsizei vertexCount = 0;
+    bool deformed = false;  // positions and normals are streamed each frame
+
+    ~GpuMesh() {
+        GLuint buffers[] = {positions, normals, uvs, indices};
+        glDeleteBuffers(4, buffers);
+        glDeleteVertexArrays(1, &vao);
+    }
+};
+
+struct GlRenderer::GpuTexture {
+    std::weak_ptr<const Texture> source;
+    GLuint id = 0;
+    std::uint64_t generation = 0;
+    ~GpuTexture() { glDeleteTextures(1, &id); }
+};
+
+// A multisampled frame and the single-sample copy it resolves into (read back for screenshots).
+struct GlRenderer::Targets {
+    glm::ivec2 size{0};
+    GLuint msFramebuffer = 0, msColor = 0, msDepth = 0;
+    GLuint framebuffer = 0, color = 0;
+
+    explicit Targets(glm::ivec2 s) : size(s) {
+        GLint maxSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        const GLsizei samples = std::min(4, std::max(maxSamples, 0));
+        glGenRenderbuffers(1, &msColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, msColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+        glGenRenderbuffers(1, &msDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
+        glGenFramebuffers(1, &msFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, msFramebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    ~Targets() {
+        GLuint framebuffers[] = {msFramebuffer, framebuffer};
+        GLuint renderbuffers[] = {msColor, msDepth, color};
+        glDeleteFramebuffers(2, framebuffers);
+        glDeleteRenderbuffers(3, renderbuffers);
+    }
+};
+
+GlRenderer::GlRenderer() {
+    meshProgram_ = Program(kMeshVertex, kMeshFragment);
+    overlayProgram_ = Program(kOverlayVertex, kOverlayFragment);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenVertexArrays(1, &quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+    glBindVertexArray(0);
+}
+
+GlRenderer::~GlRenderer() {
+    meshes_.clear();
+    textures_.clear();
+    targets_.reset();
+    glDeleteBuffers(1, &quadVbo_);
+    glDeleteVertexArrays(1, &quadVao_);
+    glDeleteTextures(1, &white_);
+    glDeleteProgram(meshProgram_);
+    glDeleteProgram(overlayProgram_);
+}
+
+GlRenderer::GpuMesh& GlRenderer::MeshFor(const std::shared_ptr<const Mesh>& mesh) {
+    auto& slot = meshes_[mesh.get()];
+    // A new mesh at the address of one that is gone is a new mesh.
+    if (slot && slot->source.lock() == mesh) return *slot;
+    slot = std::make_unique<GpuMesh>();
+    GpuMesh& gpu = *slot;
+    gpu.source = mesh;
+    gpu.vertexCount = static_cast<GLsizei>(mesh->positions.size());
+    gpu.deformed = !mesh->joints.empty() || !mesh->blendShapes.empty();
+    const GLenum usage = gpu.deformed ? GL_STREAM_DRAW : GL_STATIC_DRAW;
+
+    std::vector<glm::vec3> normals = mesh->normals;
+    normals.resize(mesh->positions.size(), glm::vec3(0, 1, 0));
+    std::vector<glm::vec2> uvs = mesh->uvs;
+    uvs.resize(mesh->positions.size(), glm::vec2(0.5f));
+    // An index past the vertices would read outside the buffers: its triangle collapses to a point
+    // (kept in place, so the submeshes' ranges still hold).
+    std::vector<std::uint32_t> indices = mesh->indices;
+    const auto n = static_cast<std::uint32_t>(mesh->positions.size());
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3)
+        if (indices[i] >= n || indices[i + 1] >= n || indices[i + 2] >= n) indices[i] = indices[i + 1] = indices[i + 2] = 0;
+
+    glGenVertexArrays(1, &gpu.vao);
+    glBindVertexArray(gpu.vao);
+    auto attribute = [&](GLuint& buffer, GLuint location, int components, const void* data, std::size_t bytes, GLenum use) {
+        glGenBuffers(1, &buffer);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, use);
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, 0, nullptr);
+    };
+    attribute(gpu.positions, 0, 3, mesh->positions.data(), mesh->positions.size() * sizeof(glm::vec3), usage);
+    attribute(gpu.normals, 1, 3, normals.data(), normals.size() * sizeof(glm::vec3), usage);
+    attribute(gpu.uvs, 2, 2, uvs.data(), uvs.size() * sizeof(glm::vec2), GL_STATIC_DRAW);
+    glGenBuffers(1, &gpu.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    return gpu;
+}
+
+unsigned GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture) {
+    if (!texture || texture->width <= 0 || texture->height <= 0 ||
+        texture->pixels.size() < static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4)
+        return white_;
+    auto& slot = textures_[texture.get()];
+    if (!slot || slot->source.lock() != texture) {
+        slot = std::make_unique<GpuTexture>();
+        slot->source = texture;
+        glGenTextures(1, &slot->id);
+        slot->generation = texture->generation + 1;  // uploads below
+    }
+    glBindTexture(GL_TEXTURE_2D, slot->id);
+    if (slot->generation != texture->generation) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     texture->pixels.data());
+        const GLint filter = texture->smooth ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        slot->generation = texture->generation;
+    }
+    return slot->id;
+}
+
+void GlRenderer::Sweep() {
+    std::erase_if(meshes_, [](const auto& entry) { return entry.second->source.expired(); });
+    std::erase_if(textures_, [](const auto& entry) { return entry.second->source.expired(); });
+}
+
+void GlRenderer::Draw(Engine& engine, glm::ivec2 size, const std::vector<OverlayQuad>& overlay) {
+    size = glm::max(size, glm::ivec2(1));
+    if (!targets_ || targets_->size != size) targets_ = std::make_unique<Targets>(size);
+    Sweep();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, targets_->msFramebuffer);
+    glViewport(0, 0, size.x, size.y);
+    DrawScene(engine, size);
+    DrawOverlay(size, overlay);
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, targets_->msFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targets_->framebuffer);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, targets_->framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::DrawScene(Engine& engine, glm::ivec2 size) {
+    const Camera* camera = Camera::main(engine);
+    const glm::vec4 background = camera ? camera->backgroundColor : glm::vec4(0, 0, 0, 1);
+    glClearColor(background.r, background.g, background.b, background.a);
+    glClearDepthf(1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!camera || !meshProgram_) return;
+
+    const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
+    const glm::mat4 viewProjection = camera->projectionMatrix(aspect) * camera->viewMatrix();
+    const glm::vec3 eye = camera->gameObject().transform().position();
+    // Three pixels of outline on a 1280-pixel-high frame, scaled with the frame.
+    const float pixels = 3.0f * static_cast<float>(size.y) / 1280.0f;
+    const float outline =
+        std::max(pixels, 1.5f) * 2.0f * std::tan(glm::radians(camera->fieldOfView) / 2.0f) / static_cast<float>(size.y);
+
+    glUseProgram(meshProgram_);
+    const GLint model = glGetUniformLocation(meshProgram_, "uModel");
+    const GLint normalMatrix = glGetUniformLocation(meshProgram_, "uNormalMatrix");
+    const GLint outlineAt = glGetUniformLocation(meshProgram_, "uOutline");
+    const GLint colorAt = glGetUniformLocation(meshProgram_, "uColor");
+    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uCameraPosition"), 1, glm::value_ptr(eye));
+    const glm::vec3 light = glm::normalize(glm::vec3(-0.45f, 0.75f, 0.55f));
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uLight"), 1, glm::value_ptr(light));
+    glUniform1i(glGetUniformLocation(meshProgram_, "_BaseMap"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+
+    std::vector<glm::vec3> positions, normals;
+    ForEachObject(engine, [&](GameObject& object) {
+        const auto* renderer = object.GetComponent<MeshRenderer>();
+        if (!renderer || !renderer->isActiveAndEnabled() || !renderer->mesh || renderer->mesh->positions.empty()) return;
+        GpuMesh& gpu = MeshFor(renderer->mesh);
+        if (gpu.deformed) {
+            if (const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(renderer)) skinned->Deform(positions, normals);
+            else positions = renderer->mesh->positions, normals = renderer->mesh->normals;
+            normals.resize(positions.size(), glm::vec3(0, 1, 0));
+            glBindBuffer(GL_ARRAY_BUFFER, gpu.positions);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(positions.size() * sizeof(glm::vec3)), positions.data());
+            glBindBuffer(GL_ARRAY_BUFFER, gpu.normals);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(normals.size() * sizeof(glm::vec3)), normals.data());
+        }
+        const glm::mat4 world = object.transform().localToWorld();
+        const glm::mat3 normalWorld = glm::inverseTranspose(glm::mat3(world));
+        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(world));
+        glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, glm::value_ptr(normalWorld));
+        glBindVertexArray(gpu.vao);
+
+        const Mesh& mesh = *renderer->mesh;
+        std::vector<Mesh::Submesh> submeshes = mesh.submeshes;
+        if (submeshes.empty()) submeshes.push_back({0, static_cast<std::uint32_t>(mesh.indices.size())});
+        for (int pass = renderer->outline ? 0 : 1; pass < 2; ++pass) {
+            // The outline is the back faces pushed out; the surface then covers all but its rim.
+            glCullFace(pass == 0 ? GL_FRONT : GL_BACK);
+            glUniform1f(outlineAt, pass == 0 ? outline : 0.0f);
+            for (std::size_t s = 0; s < submeshes.size(); ++s) {
+                const Material* material = renderer->MaterialOf(s);
+                const glm::vec4 color = material ? material->color : glm::vec4(1.0f);
+                glUniform4fv(colorAt, 1, glm::value_ptr(color));
+                glBindTexture(GL_TEXTURE_2D, material ? TextureFor(material->GetTexture("_BaseMap")) : white_);
+                const auto first = std::min<std::size_t>(submeshes[s].firstIndex, mesh.indices.size());
+                const auto count = std::min<std::size_t>(submeshes[s].indexCount, mesh.indices.size() - first);
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count - count % 3), GL_UNSIGNED_INT,
+                               reinterpret_cast<void*>(first * sizeof(std::uint32_t)));
+            }
+        }
+    });
+    glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::DrawOverlay(glm::ivec2 size, const std::vector<OverlayQuad>& overlay) {
+    if (overlay.empty() || !overlayProgram_) return;
+    glUseProgram(overlayProgram_);
+    glUniform2f(glGetUniformLocation(overlayProgram_, "uScreen"), static_cast<float>(size.x), static_cast<float>(size.y));
+    glUniform1i(glGetUniformLocation(overlayProgram_, "uTexture"), 0);
+    const GLint colorAt = glGetUniformLocation(overlayProgram_, "uColor");
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glActiveTexture(GL_TEXTURE0);
+    for (const OverlayQuad& q : overlay) {
+        const glm::vec2 a = q.position, b = q.position + q.size;
+        const float vertices[] = {a.x, a.y, q.uvMin.x, q.uvMin.y, b.x, a.y, q.uvMax.x, q.uvMin.y,
+                                  a.x, b.y, q.uvMin.x, q.uvMax.y, b.x, b.y, q.uvMax.x, q.uvMax.y};
+        glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STREAM_DRAW);
+        glUniform4fv(colorAt, 1, glm::value_ptr(q.color));
+        glBindTexture(GL_TEXTURE_2D, TextureFor(q.texture));
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+}
+
+Frame GlRenderer::ReadFrame() const {
+    Frame frame;
+    if (!targets_) return frame;
+    frame.width = targets_->size.x;
+    frame.height = targets_->size.y;
+    frame.pixels.resize(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, targets_->framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_BYTE, frame.pixels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL's rows run bottom to top.
+    const std::size_t row = static_cast<std::size_t>(frame.width) * 4;
+    for (int y = 0; y < frame.height / 2; ++y)
+        std::swap_ranges(frame.pixels.begin() + static_cast<std::ptrdiff_t>(y * row),
+                         frame.pixels.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                         frame.pixels.begin() + static_cast<std::ptrdiff_t>((frame.height - 1 - y) * row));
+    return frame;
+}
+
+}  // namespace tuvik

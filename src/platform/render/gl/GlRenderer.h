@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "platform/render/Overlay.h"
+
+namespace tuvik {
+
+class Engine;
+struct Frame;
+struct Mesh;
+struct Texture;
+
+// Draws the engine's scenes with OpenGL ES 3.0 into the current context: a cartoon look (banded
+// light with a rim, and an outline from the back faces pushed out along the normals), multisampled,
+// then the overlay quads. GPU copies of meshes and textures are made on first use and dropped once
+// their source is gone.
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Renders one frame at that size and copies it to the default framebuffer.
+    void Draw(Engine& engine, glm::ivec2 size, const std::vector<OverlayQuad>& overlay);
+    Frame ReadFrame() const;
+
+private:
+    struct GpuMesh;
+    struct GpuTexture;
+    struct Targets;
+
+    GpuMesh& MeshFor(const std::shared_ptr<const Mesh>& mesh);
+    unsigned TextureFor(const std::shared_ptr<const Texture>& texture);
+    void Sweep();
+    void DrawScene(Engine& engine, glm::ivec2 size);
+    void DrawOverlay(glm::ivec2 size, const std::vector<OverlayQuad>& overlay);
+
+    unsigned meshProgram_ = 0;
+    unsigned overlayProgram_ = 0;
+    unsigned white_ = 0;
+    unsigned quadVao_ = 0;
+    unsigned quadVbo_ = 0;
+    std::unique_ptr<Targets> targets_;
+    std::map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
+    std::map<const Texture*, std::unique_ptr<GpuTexture>> textures_;
+};
+
+}  // namespace tuvik

@@ -1,0 +1,111 @@
+// The renderer through a real GL ES context on SDL's offscreen driver (Mesa's software rasteriser):
+// what lands in the pixels.
+#include "platform/render/RenderSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/constants.hpp>
+
+#include "platform/backends/sdl/SdlWindow.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "support/EngineFixture.h"
+
+namespace tuvik {
+namespace {
+
+// A unit-radius sphere, as latitude and longitude bands.
+std::shared_ptr<Mesh> Sphere() {
+    auto mesh = std::make_shared<Mesh>();
+    constexpr int rings = 24, segments = 48;
+    for (int r = 0; r <= rings; ++r)
+        for (int s = 0; s <= segments; ++s) {
+            const float theta = glm::pi<float>() * static_cast<float>(r) / rings;
+            const float phi = 2 * glm::pi<float>() * static_cast<float>(s) / segments;
+            const glm::vec3 p{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+            mesh->positions.push_back(p);
+            mesh->normals.push_back(p);
+        }
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segments; ++s) {
+            const std::uint32_t a = r * (segments + 1) + s, b = a + segments + 1;
+            // Counter-clockwise seen from outside.
+            mesh->indices.insert(mesh->indices.end(), {a, a + 1, b, a + 1, b + 1, b});
+        }
+    return mesh;
+}
+
+class GlRendererTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        test::EngineTest::SetUp();
+        std::string error;
+        window = SdlWindow::Open({.offscreen = true, .size = {120, 200}}, error);
+        ASSERT_TRUE(window) << error;
+        RenderSystem::Install(engine, *window);
+        auto& eye = scene.CreateObject("Camera");
+        camera = &eye.AddComponent<Camera>();
+        camera->backgroundColor = {0, 0, 1, 1};
+        eye.transform().localPosition = {0, 0, 10};  // the ball is 74 pixels wide
+        auto& ball = scene.CreateObject("Ball");
+        auto& renderer = ball.AddComponent<MeshRenderer>();
+        renderer.mesh = Sphere();
+        material = std::make_shared<Material>();
+        material->color = {1, 0, 0, 1};
+        renderer.materials = {material};
+    }
+    Frame Draw() {
+        engine.Step();
+        return RenderSystem::Find(engine)->ReadFrame();
+    }
+    static glm::ivec4 At(const Frame& f, int x, int y) {
+        const std::uint8_t* p = &f.pixels[(static_cast<std::size_t>(y) * f.width + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+    std::unique_ptr<SdlWindow> window;
+    Camera* camera = nullptr;
+    std::shared_ptr<Material> material;
+};
+
+TEST_F(GlRendererTest, DrawsTheLitMeshWithItsOutlineOverTheBackground) {
+    const Frame frame = Draw();
+    ASSERT_EQ(frame.width, 120);
+    ASSERT_EQ(frame.height, 200);
+    EXPECT_EQ(At(frame, 2, 2), glm::ivec4(0, 0, 255, 255)) << "the background in a corner";
+    const glm::ivec4 centre = At(frame, 60, 100);
+    EXPECT_GT(centre.r, 150);
+    EXPECT_LT(centre.g, 60);
+    EXPECT_LT(centre.b, 60);
+    // Lit from the upper left: that side is brighter than the lower right.
+    EXPECT_GT(At(frame, 48, 88).r, At(frame, 78, 125).r + 40);
+    // Walking right from the centre: red surface, then a dark outline, then the background.
+    bool outline = false;
+    for (int x = 60; x < 120; ++x) {
+        const glm::ivec4 p = At(frame, x, 100);
+        if (p.b > 200) break;
+        outline = outline || (p.r < 110 && p.b < 200);  // darker than the shadowed red
+    }
+    EXPECT_TRUE(outline);
+}
+
+TEST_F(GlRendererTest, OverlayQuadsCoverTheSceneAndTheBaseMapTintsTheSurface) {
+    auto texture = std::make_shared<Texture>();
+    texture->width = texture->height = 1;
+    texture->pixels = {0, 255, 0, 255};
+    material->color = {1, 1, 1, 1};
+    material->SetTexture("_BaseMap", texture);
+    RenderSystem::Find(engine)->AddOverlay({.position = {0, 0}, .size = {20, 10}, .color = {1, 1, 0, 1}});
+    const Frame frame = Draw();
+    EXPECT_EQ(At(frame, 5, 5), glm::ivec4(255, 255, 0, 255));
+    EXPECT_EQ(At(frame, 25, 5), glm::ivec4(0, 0, 255, 255));
+    const glm::ivec4 centre = At(frame, 60, 100);
+    EXPECT_GT(centre.g, 150);
+    EXPECT_LT(centre.r, 60);
+
+    // The overlay lasts one frame.
+    EXPECT_EQ(At(Draw(), 5, 5), glm::ivec4(0, 0, 255, 255));
+}
+
+}  // namespace
+}  // namespace tuvik
