@@ -1,12 +1,58 @@
 #pragma once
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <sstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 namespace tuvik {
+
+// "WxH" in pixels, 1..8192 each way.
+inline std::optional<glm::ivec2> ParseSize(const std::string& text) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    std::istringstream in(text);
+    if (!(in >> w >> x >> h) || (x != 'x' && x != 'X') || in >> rest) return std::nullopt;
+    if (w < 1 || h < 1 || w > 8192 || h > 8192) return std::nullopt;
+    return glm::ivec2(w, h);
+}
+
+// The flags of a session of the app that the window and the headless run share.
+struct SessionFlags {
+    std::uint32_t seed = 5489u;
+    std::string mic, language, dataDir, events, ads, size = "720x1280";
+    bool noMicrophone = false;
+
+    static std::optional<std::filesystem::path> Path(const std::string& p) {
+        return p.empty() ? std::nullopt : std::optional<std::filesystem::path>(p);
+    }
+    std::optional<std::string> Language() const { return language.empty() ? std::nullopt : std::optional(language); }
+    glm::ivec2 Size() const { return *ParseSize(size); }  // checked by the parse
+
+    void AddTo(CLI::App& cli, const std::string& sizeHelp) {
+        cli.add_option("--seed", seed, "seed of the random numbers")->capture_default_str();
+        auto* micOption =
+            cli.add_option("--mic", mic, "WAV file: the sound of the room from the start of the run, as the microphone");
+        cli.add_flag("--no-microphone", noMicrophone, "run with no microphone at all")->excludes(micOption);
+        cli.add_option("--language", language,
+                       "a language code (es en pt zh ja ko fr it de ru tk hi n_es); default: the locale's");
+        cli.add_option("--data-dir", dataDir, "the app's data folder (the saved game)");
+        cli.add_option("--events", events,
+                       "write what happens as JSON lines to this file (- for stdout); written through a link to the "
+                       "file it ends at; a device, FIFO, socket or folder is refused");
+        cli.add_option("--size", size, sizeHelp)
+            ->capture_default_str()
+            ->check(CLI::Validator(
+                [](std::string& text) { return ParseSize(text) ? std::string() : "not WxH (1..8192 pixels each way)"; },
+                "WxH"));
+    }
+};
 
 // Parses args (args[0] names the program) into the app's options. nullopt when the parse worked;
 // else the exit code: 0 after printing --help to `out`, 2 after one line on `errors`.

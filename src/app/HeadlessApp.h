@@ -6,13 +6,21 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 #include "platform/ads/ScriptedAdSdk.h"
 #include "platform/audio/WavFile.h"
 
 namespace tuvik {
 
+// A picture of the first frame at or after `seconds`, as a PNG file.
+struct Screenshot {
+    double seconds = 0;
+    std::filesystem::path file;
+};
+
 // `tuvik --headless`: the main scene's home mode with no window, driven by a script of touches,
-// covers, ads and focus changes, reporting what happens as JSON lines.
+// covers, ads, the pointer, keys and focus changes, reporting what happens as JSON lines.
 struct HeadlessOptions {
     double seconds = 30;
     int fps = 25;
@@ -27,6 +35,8 @@ struct HeadlessOptions {
     std::optional<std::filesystem::path> events;     // "-" for standard output
     std::optional<std::filesystem::path> heard;
     WavWriter::Encoding heardEncoding = WavWriter::Encoding::Pcm16;
+    glm::ivec2 size{720, 1280};                      // the screen's pixels: pointer positions, pictures
+    std::vector<Screenshot> screenshots;             // drawn offscreen; none: nothing is drawn
 };
 
 // Runs it. Bad input ends it with exit code 2 and one line on `errors`; outputs appear only

@@ -1,47 +1,68 @@
+#include <cmath>
 #include <sstream>
 
 #include "app/CliParse.h"
 #include "app/HeadlessApp.h"
 
 namespace tuvik {
+namespace {
+
+// "SECONDS:FILE": a time of 0 or more, and a file.
+std::optional<Screenshot> ParseScreenshot(const std::string& text) {
+    const auto colon = text.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return std::nullopt;
+    std::istringstream in(text.substr(0, colon));
+    double seconds = 0;
+    char rest = 0;
+    if (!(in >> seconds) || in >> rest || !std::isfinite(seconds) || seconds < 0) return std::nullopt;
+    return Screenshot{seconds, text.substr(colon + 1)};
+}
+
+}  // namespace
 
 int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& errors) {
     HeadlessOptions options;
     const std::string program = args.empty() ? "tuvik" : std::filesystem::path(args[0]).filename().string();
     CLI::App cli{"Runs Tuvik's main scene in the home mode with no window, as a script says.", program + " --headless"};
-    std::string mic, language, dataDir, ads = "ready", script, events, heard, permission = "granted", heardFormat = "pcm16";
+    SessionFlags flags;
+    flags.ads = "ready";
+    std::string script, heard, permission = "granted", heardFormat = "pcm16";
+    std::vector<std::string> screenshots;
     bool headless = true;
     cli.add_flag("--headless", headless, "run with no window (this mode)");
     cli.add_option("--seconds", options.seconds, "app time to run")->capture_default_str();
     cli.add_option("--fps", options.fps, "frames per second")->capture_default_str();
-    cli.add_option("--seed", options.seed, "seed of the random numbers")->capture_default_str();
-    auto* micOption = cli.add_option("--mic", mic, "WAV file: the sound of the room from the start of the run (default: silence)");
-    cli.add_flag("--no-microphone", options.noMicrophone, "run with no microphone at all")->excludes(micOption);
+    flags.AddTo(cli, "the screen's size in pixels: what pointer positions and pictures refer to");
     cli.add_option("--permission", permission, "microphone permission")->check(CLI::IsMember({"granted", "denied"}));
-    cli.add_option("--language", language, "a language code (es en pt zh ja ko fr it de ru tk hi n_es); default: the locale's");
-    cli.add_option("--data-dir", dataDir, "the app's data folder (the saved game)");
-    cli.add_option("--ads", ads, "what the scripted ad SDK answers")->check(CLI::IsMember({"ready", "none", "fail"}));
+    cli.add_option("--ads", flags.ads, "what the scripted ad SDK answers")->check(CLI::IsMember({"ready", "none", "fail"}));
     cli.add_option("--script", script,
                    "commands, one a line: SECONDS COMMAND [ARG]; touch head|toe|hand|torso, cover on|off, "
-                   "interstitial, ad-close, focus on|off; # comments");
-    cli.add_option("--events", events,
-                   "write what happens as JSON lines to this file (- for stdout); written through a link to the "
-                   "file it ends at; a device, FIFO, socket or folder is refused");
+                   "interstitial, ad-close, focus on|off, down X Y, move X Y, up X Y (pixels), key NAME; "
+                   "# comments");
     cli.add_option("--out", heard, "write everything the app played to this WAV file (stereo, 44.1 kHz)");
     cli.add_option("--out-format", heardFormat, "samples of the --out file: 16-bit PCM or 32-bit float")
         ->check(CLI::IsMember({"pcm16", "float"}));
+    cli.add_option("--screenshot", screenshots,
+                   "SECONDS:FILE.png: draw the first frame at or after SECONDS offscreen and write it (repeatable)")
+        ->allow_extra_args(false)
+        ->check(CLI::Validator(
+            [](std::string& text) { return ParseScreenshot(text) ? std::string() : "not SECONDS:FILE.png"; },
+            "SECONDS:FILE"));
 
     if (auto exit = ParseCommandLine(cli, args, program, out, errors)) return *exit;
-    auto path = [](const std::string& p) { return p.empty() ? std::nullopt : std::optional<std::filesystem::path>(p); };
-    options.microphone = path(mic);
-    options.dataDir = path(dataDir);
-    options.script = path(script);
-    options.events = path(events);
-    options.heard = path(heard);
-    if (!language.empty()) options.language = language;
+    options.seed = flags.seed;
+    options.microphone = SessionFlags::Path(flags.mic);
+    options.noMicrophone = flags.noMicrophone;
+    options.language = flags.Language();
+    options.dataDir = SessionFlags::Path(flags.dataDir);
+    options.events = SessionFlags::Path(flags.events);
+    options.size = flags.Size();
+    options.script = SessionFlags::Path(script);
+    options.heard = SessionFlags::Path(heard);
     options.permissionGranted = permission == "granted";
-    options.ads = *ParseAdMode(ads);
+    options.ads = *ParseAdMode(flags.ads);
     options.heardEncoding = heardFormat == "float" ? WavWriter::Encoding::Float32 : WavWriter::Encoding::Pcm16;
+    for (const auto& shot : screenshots) options.screenshots.push_back(*ParseScreenshot(shot));
 
     std::ostringstream problem;
     const int code = RunHeadless(options, out, problem);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/core/Time.h"
+#include "platform/input/InputSystem.h"
 
 namespace tuvik {
 namespace {
@@ -17,16 +18,22 @@ constexpr double kSlack = 1e-6;
 struct Syntax {
     std::string_view word;
     ScriptCommand::Kind kind;
-    std::vector<std::string_view> arguments;  // empty: takes none
+    enum class Takes { Nothing, OneOf, Point, Name } takes = Takes::Nothing;
+    std::vector<std::string_view> arguments = {};  // OneOf: the words it takes
 };
 
-const std::array<Syntax, 5>& Commands() {
-    static const std::array<Syntax, 5> commands{{
-        {"touch", ScriptCommand::Kind::Touch, {"head", "toe", "hand", "torso"}},
-        {"cover", ScriptCommand::Kind::Cover, {"on", "off"}},
-        {"interstitial", ScriptCommand::Kind::Interstitial, {}},
-        {"ad-close", ScriptCommand::Kind::AdClose, {}},
-        {"focus", ScriptCommand::Kind::Focus, {"on", "off"}},
+const std::array<Syntax, 9>& Commands() {
+    using Takes = Syntax::Takes;
+    static const std::array<Syntax, 9> commands{{
+        {"touch", ScriptCommand::Kind::Touch, Takes::OneOf, {"head", "toe", "hand", "torso"}},
+        {"cover", ScriptCommand::Kind::Cover, Takes::OneOf, {"on", "off"}},
+        {"interstitial", ScriptCommand::Kind::Interstitial},
+        {"ad-close", ScriptCommand::Kind::AdClose},
+        {"focus", ScriptCommand::Kind::Focus, Takes::OneOf, {"on", "off"}},
+        {"down", ScriptCommand::Kind::Down, Takes::Point},
+        {"move", ScriptCommand::Kind::Move, Takes::Point},
+        {"up", ScriptCommand::Kind::Up, Takes::Point},
+        {"key", ScriptCommand::Kind::Key, Takes::Name},
     }};
     return commands;
 }
@@ -38,6 +45,11 @@ std::string Join(const std::vector<std::string_view>& words) {
         out += w;
     }
     return out;
+}
+
+bool Number(const std::string& text, float& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && std::isfinite(value);
 }
 
 }  // namespace
@@ -64,13 +76,26 @@ Result<std::vector<ScriptCommand>> ParseScript(std::string_view text, std::strin
         const auto syntax = std::find_if(Commands().begin(), Commands().end(), [&](const Syntax& s) { return s.word == word; });
         if (syntax == Commands().end()) return fail("unknown command \"" + word + "\"");
         command.kind = syntax->kind;
-        const bool hasArgument = static_cast<bool>(words >> argument);
-        if (syntax->arguments.empty()) {
-            if (hasArgument) return fail("\"" + word + "\" takes no argument");
-        } else {
-            if (!hasArgument || std::find(syntax->arguments.begin(), syntax->arguments.end(), argument) == syntax->arguments.end())
-                return fail("\"" + word + "\" takes " + Join(syntax->arguments));
-            command.argument = argument;
+        switch (syntax->takes) {
+            case Syntax::Takes::Nothing:
+                if (words >> argument) return fail("\"" + word + "\" takes no argument");
+                break;
+            case Syntax::Takes::OneOf:
+                if (!(words >> argument) ||
+                    std::find(syntax->arguments.begin(), syntax->arguments.end(), argument) == syntax->arguments.end())
+                    return fail("\"" + word + "\" takes " + Join(syntax->arguments));
+                command.argument = argument;
+                break;
+            case Syntax::Takes::Point: {
+                std::string x, y;
+                if (!(words >> x >> y) || !Number(x, command.point.x) || !Number(y, command.point.y))
+                    return fail("\"" + word + "\" takes X Y, a point in pixels");
+                break;
+            }
+            case Syntax::Takes::Name:
+                if (!(words >> argument) || !IsKeyName(argument)) return fail("\"" + word + "\" takes a key name (a-z, 0-9, -)");
+                command.argument = argument;
+                break;
         }
         if (words >> extra) return fail("unexpected \"" + extra + "\" after the command");
         commands.push_back(std::move(command));
@@ -78,6 +103,25 @@ Result<std::vector<ScriptCommand>> ParseScript(std::string_view text, std::strin
     std::stable_sort(commands.begin(), commands.end(),
                      [](const ScriptCommand& a, const ScriptCommand& b) { return a.seconds < b.seconds; });
     return commands;
+}
+
+std::string FormatCommand(const ScriptCommand& command) {
+    auto exact = [](auto value) {
+        std::array<char, 64> text{};
+        const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+        return std::string(text.data(), end);
+    };
+    const auto syntax = std::find_if(Commands().begin(), Commands().end(),
+                                     [&](const Syntax& s) { return s.kind == command.kind; });
+    std::string line = exact(command.seconds);
+    line.append(" ").append(syntax->word);
+    switch (syntax->takes) {
+        case Syntax::Takes::Nothing: break;
+        case Syntax::Takes::OneOf:
+        case Syntax::Takes::Name: line.append(" ").append(command.argument); break;
+        case Syntax::Takes::Point: line.append(" ").append(exact(command.point.x)).append(" ").append(exact(command.point.y)); break;
+    }
+    return line;
 }
 
 ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, Handler handler)

@@ -16,7 +16,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/input/InputSystem.h"
 #include "platform/input/PointerTarget.h"
+#include "startup/SGamePackageSave.h"
+#include "startup/SSaveLoad.h"
 #include "voice/TalkListen.h"
 
 namespace tuvik {
@@ -65,6 +68,24 @@ private:
     }
 };
 
+// Back on the main screen leaves the app, keeping the saved game: until the start-up scene reads it,
+// the file is read just before it is written, so that leaving never replaces it with defaults.
+class HomeBackKey : public Component {
+protected:
+    void Awake() override { InputSystem::Of(engine()).KeyPressed.AddListener(this, &HomeBackKey::Key); }
+
+private:
+    void Key(const std::string& name) {
+        if (name != "escape") return;
+        if (!SGamePackageSave::current) {
+            SGamePackageSave::GetInstance();
+            SSaveLoad::load(false);
+        }
+        SSaveLoad::save();
+        engine().application().Quit();
+    }
+};
+
 }  // namespace
 
 MainScene BuildMainScene(Engine& engine) {
@@ -77,7 +98,9 @@ MainScene BuildMainScene(Engine& engine) {
 
     Scene& scene = engine.CreateScene("Main");
     MainScene main;
-    scene.CreateObject("Main").AddComponent<HomeAdsPolicy>();
+    auto& mainObject = scene.CreateObject("Main");
+    mainObject.AddComponent<HomeAdsPolicy>();
+    mainObject.AddComponent<HomeBackKey>();
     main.raycaster = Ref<PhysicsRaycaster>(scene.CreateObject("Main Camera").AddComponent<PhysicsRaycaster>());
 
     auto& bankObject = scene.CreateObject("SoundBank");

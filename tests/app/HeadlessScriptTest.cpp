@@ -25,6 +25,44 @@ TEST(HeadlessScript, ParsesCommandsCommentsAndBlankLinesInTimeOrder) {
     EXPECT_THAT(seen, ElementsAre("4:1:on", "5:4:off", "3:0:head", "6:2:", "7:3:"));
 }
 
+TEST(HeadlessScript, TheWindowsInputReadsBackAsItWasRecorded) {
+    auto script = ParseScript("0.08 down 360.5 410\n0.12 move 361 412.25\n0.16 up 361 412.25\n0.2 key escape\n", "rec");
+    ASSERT_TRUE(script) << script.error();
+    const auto& c = script.value();
+    ASSERT_EQ(c.size(), 4u);
+    EXPECT_EQ(c[0].kind, ScriptCommand::Kind::Down);
+    EXPECT_EQ(c[0].point, glm::vec2(360.5f, 410));
+    EXPECT_EQ(c[1].kind, ScriptCommand::Kind::Move);
+    EXPECT_EQ(c[2].point, glm::vec2(361, 412.25f));
+    EXPECT_EQ(c[3].kind, ScriptCommand::Kind::Key);
+    EXPECT_EQ(c[3].argument, "escape");
+}
+
+TEST(HeadlessScript, AWrittenCommandReadsBackExactly) {
+    using Kind = ScriptCommand::Kind;
+    std::vector<ScriptCommand> recorded{
+        {.seconds = 7.0 / 25, .kind = Kind::Down, .argument = {}, .point = {0.1f, 1234.567f}},
+        {.seconds = 1001.0 / 30, .kind = Kind::Move, .argument = {}, .point = {1.0f / 3, 2.0f / 3}},
+        {.seconds = 123456.0 / 25, .kind = Kind::Up, .argument = {}, .point = {719.999f, 0}},
+        {.seconds = 123457.0 / 25, .kind = Kind::Key, .argument = "left-shift"},
+        {.seconds = 123458.0 / 25, .kind = Kind::Focus, .argument = "off"},
+        {.seconds = 123459.0 / 25, .kind = Kind::Touch, .argument = "toe"},
+        {.seconds = 123460.0 / 25, .kind = Kind::AdClose, .argument = {}},
+    };
+    std::string text;
+    for (const auto& c : recorded) text += FormatCommand(c) + "\n";
+    auto script = ParseScript(text, "rec");
+    ASSERT_TRUE(script) << script.error() << "\n" << text;
+    ASSERT_EQ(script.value().size(), recorded.size());
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        const auto& c = script.value()[i];
+        EXPECT_EQ(c.seconds, recorded[i].seconds) << text;
+        EXPECT_EQ(c.kind, recorded[i].kind);
+        EXPECT_EQ(c.point, recorded[i].point) << text;
+        EXPECT_EQ(c.argument, recorded[i].argument);
+    }
+}
+
 TEST(HeadlessScript, ABadLineIsNamedWithWhatIsWrong) {
     struct Case {
         const char* line;
@@ -42,6 +80,12 @@ TEST(HeadlessScript, ABadLineIsNamedWithWhatIsWrong) {
              Case{"3 cover maybe", "s.txt:2: \"cover\" takes on|off"},
              Case{"3 interstitial now", "s.txt:2: \"interstitial\" takes no argument"},
              Case{"3 focus on off", "s.txt:2: unexpected \"off\" after the command"},
+             Case{"3 down 10", "s.txt:2: \"down\" takes X Y, a point in pixels"},
+             Case{"3 up 10 inf", "s.txt:2: \"up\" takes X Y, a point in pixels"},
+             Case{"3 move 1,5 2", "s.txt:2: \"move\" takes X Y, a point in pixels"},
+             Case{"3 down 1 2 3", "s.txt:2: unexpected \"3\" after the command"},
+             Case{"3 key", "s.txt:2: \"key\" takes a key name (a-z, 0-9, -)"},
+             Case{"3 key Escape", "s.txt:2: \"key\" takes a key name (a-z, 0-9, -)"},
          }) {
         auto script = ParseScript(std::string("1 touch toe\n") + c.line + "\n", "s.txt");
         ASSERT_FALSE(script) << c.line;

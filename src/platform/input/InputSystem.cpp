@@ -1,5 +1,7 @@
 #include "platform/input/InputSystem.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/PointerTarget.h"
@@ -23,6 +25,12 @@ PhysicsRaycaster* LiveRaycaster(Engine& engine) {
     return found;
 }
 }  // namespace
+
+bool IsKeyName(std::string_view name) {
+    return !name.empty() && name.size() <= 32 && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    });
+}
 
 InputSystem& InputSystem::Of(Engine& engine) {
     if (auto* existing = engine.FindSystem<InputSystem>()) return *existing;

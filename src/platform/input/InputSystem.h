@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -18,6 +19,10 @@ class PointerTarget;
 // The frame's pointer and key input, delivered in the input slot in the order it came. The
 // headless run (and tests) press a target by the name of its object; a window sends the one
 // pointer's presses at pixels, which find their target through the 3D raycaster, and keys by name.
+// Key names are lower-case letters, digits and dashes, at most 32 of them: a window turns its keys'
+// names into these, and a script can write every one of them.
+bool IsKeyName(std::string_view name);
+
 class InputSystem final : public FrameSystem {
 public:
     static InputSystem& Of(Engine& engine);
@@ -34,7 +39,7 @@ public:
     void PointerDown(glm::vec2 pixel);
     void PointerMove(glm::vec2 pixel);
     void PointerUp(glm::vec2 pixel);
-    // A key by name ("escape", "space", "a", ...), raised as KeyPressed in the input slot.
+    // A key by name ("escape", "space", "a", ...; see IsKeyName), raised as KeyPressed in the input slot.
     void Key(std::string name);
     Notification<const std::string&> KeyPressed;
 

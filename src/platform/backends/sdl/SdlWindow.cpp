@@ -1,9 +1,13 @@
 #include "platform/backends/sdl/SdlWindow.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
@@ -11,11 +15,28 @@
 namespace tuvik {
 namespace {
 
+// The key's name as scripts write it, or "" for a key whose name has other characters ("[", ";").
 std::string KeyName(SDL_Keycode key) {
     if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) return "escape";
     std::string name = SDL_GetKeyName(key);
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return c == ' ' ? '-' : std::tolower(c); });
-    return name;
+    return IsKeyName(name) ? name : "";
+}
+
+// Keeps the GL driver's libraries loaded for the rest of the process. Unloaded at SDL's quit, they
+// would leave the leak checker only nameless addresses for the allocations they keep for good.
+void PinGlDrivers() {
+    std::vector<std::string> paths;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const std::string path = info->dlpi_name ? info->dlpi_name : "";
+            if (path.find("/dri/") != std::string::npos || path.find("mesa") != std::string::npos ||
+                path.find("libLLVM") != std::string::npos || path.find("libglapi") != std::string::npos)
+                static_cast<std::vector<std::string>*>(out)->push_back(path);
+            return 0;
+        },
+        &paths);
+    for (const auto& path : paths) dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 }  // namespace
@@ -59,6 +80,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
         return nullptr;
     }
     SDL_GL_MakeCurrent(self->window_, self->context_);
+    PinGlDrivers();
     SDL_GL_SetSwapInterval(0);  // the app paces its own frames
     SDL_DisableScreenSaver();
     return self;
@@ -105,9 +127,11 @@ bool SdlWindow::Pump(Engine& engine, const std::function<void(const WindowInput&
                 if (!closed_) deliver({.kind = WindowInput::Kind::Key, .key = "escape"});
                 closed_ = true;
                 break;
-            case SDL_KEYDOWN:
-                if (!event.key.repeat) deliver({.kind = WindowInput::Kind::Key, .key = KeyName(event.key.keysym.sym)});
+            case SDL_KEYDOWN: {
+                const std::string name = KeyName(event.key.keysym.sym);
+                if (!event.key.repeat && !name.empty()) deliver({.kind = WindowInput::Kind::Key, .key = name});
                 break;
+            }
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || finger_ >= 0) break;
                 mouseDown_ = true;
@@ -137,10 +161,16 @@ bool SdlWindow::Pump(Engine& engine, const std::function<void(const WindowInput&
                 finger_ = -1;
                 deliver({.kind = WindowInput::Kind::Up, .pixel = {event.tfinger.x * window.x, event.tfinger.y * window.y}});
                 break;
-            case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) deliver({.kind = WindowInput::Kind::Focus, .focused = true});
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) deliver({.kind = WindowInput::Kind::Focus, .focused = false});
+            case SDL_WINDOWEVENT: {
+                // Only changes: the engine starts focused, and the window's first "gained" must not
+                // become an input that a recording would have to replay.
+                const bool gained = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                if ((gained || event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) && gained != focused_) {
+                    focused_ = gained;
+                    deliver({.kind = WindowInput::Kind::Focus, .focused = gained});
+                }
                 break;
+            }
             default: break;
         }
     }

@@ -54,6 +54,7 @@ private:
     long long finger_ = -1;  // the finger that is the pointer, while one is down
     bool mouseDown_ = false;
     bool closed_ = false;
+    bool focused_ = true;
 };
 
 }  // namespace tuvik

@@ -1,0 +1,145 @@
+#include "app/DesktopApp.h"
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "app/AppSession.h"
+#include "app/HeadlessApp.h"
+#include "platform/audio/RoomCapture.h"
+#include "platform/backends/sdl/SdlWindow.h"
+#include "platform/core/Engine.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/storage/AtomicFile.h"
+
+namespace tuvik {
+namespace {
+
+// The window's input as script lines that a headless run with the same seed replays in the same
+// frames. Input seen before frame n+1 runs is delivered in it, so it is written at that frame's time;
+// a focus change is handed to the components one frame after a script runs it, so it is written at
+// the time of the frame before. The microphone is never part of it.
+class SessionRecording {
+public:
+    SessionRecording(const std::filesystem::path& path, const DesktopOptions& options, glm::ivec2 window)
+        : file_(path) {
+        file_.Write("# Replay: tuvik --headless --script FILE --seed " + std::to_string(options.seed) + " --size " +
+                    std::to_string(window.x) + "x" + std::to_string(window.y) + "\n");
+    }
+
+    void Write(const WindowInput& input, const Engine& engine) {
+        const int frames = engine.time().frameCount;
+        ScriptCommand command;
+        command.seconds = static_cast<double>(input.kind == WindowInput::Kind::Focus ? frames : frames + 1) / engine.fps();
+        command.point = input.pixel;
+        switch (input.kind) {
+            case WindowInput::Kind::Down: command.kind = ScriptCommand::Kind::Down; break;
+            case WindowInput::Kind::Move: command.kind = ScriptCommand::Kind::Move; break;
+            case WindowInput::Kind::Up: command.kind = ScriptCommand::Kind::Up; break;
+            case WindowInput::Kind::Key:
+                command.kind = ScriptCommand::Kind::Key;
+                command.argument = input.key;
+                break;
+            case WindowInput::Kind::Focus:
+                command.kind = ScriptCommand::Kind::Focus;
+                command.argument = input.focused ? "on" : "off";
+                break;
+        }
+        file_.Write(FormatCommand(command) + "\n");
+    }
+
+    void Finish() { file_.Commit(); }
+
+private:
+    AtomicFile file_;
+};
+
+// With no display: the same scene headless on the sample room, with pictures of it.
+int RunDemo(const DesktopOptions& options, const std::string& why, std::ostream& out, std::ostream& errors) {
+    out << "No display (" << why << "): running the headless demo instead.\n";
+    const auto& folder = options.demoFolder;
+    std::filesystem::create_directories(folder / "demo");
+    const auto script = folder / "demo" / "script.txt";
+    {
+        AtomicFile file(script);
+        file.Write("# The demo: the welcome, a touch on each body part, then the sample room speaks.\n"
+                   "6 touch head\n10 touch toe\n14 touch hand\n18 touch torso\n");
+        file.Commit();
+    }
+    HeadlessOptions demo;
+    demo.seconds = 40;
+    demo.seed = options.seed;
+    demo.language = options.language;
+    demo.dataDir = options.dataDir;
+    demo.ads = options.ads.value_or(AdMode::Ready);
+    demo.script = script;
+    demo.microphone = options.microphone ? *options.microphone : folder / "sample-room.wav";
+    demo.noMicrophone = options.noMicrophone;
+    if (demo.noMicrophone) demo.microphone.reset();
+    demo.events = options.events ? *options.events : folder / "demo" / "events.jsonl";
+    demo.heard = folder / "demo" / "heard.wav";
+    demo.size = options.size;
+    for (const auto& [seconds, name] : {std::pair{1.5, "welcome"}, std::pair{5.0, "idle"}, std::pair{6.8, "head"},
+                                        std::pair{10.8, "toe"}, std::pair{14.8, "hand"}, std::pair{18.8, "torso"}})
+        demo.screenshots.push_back({seconds, folder / "demo" / (std::string(name) + ".png")});
+    const int code = RunHeadless(demo, out, errors);
+    if (code != 0) return code;
+    out << "events: " << demo.events->string() << "\nheard: " << demo.heard->string() << "\n";
+    for (const auto& shot : demo.screenshots) out << "screenshot: " << shot.file.string() << "\n";
+    return 0;
+}
+
+}  // namespace
+
+int RunDesktop(const DesktopOptions& options, std::ostream& out, std::ostream& errors) {
+    try {
+        std::string error;
+        auto window = SdlWindow::Open({.size = options.size}, error);
+        if (!window) return RunDemo(options, error, out, errors);
+
+        std::unique_ptr<CaptureBackend> microphone;
+        constexpr int kFps = 25;  // the app's own frame rate, as the start-up scene sets it
+        if (options.noMicrophone)
+            microphone = RoomCapture::NoMicrophone(kFps);
+        else if (options.microphone)
+            microphone = RoomCapture::FromWav(*options.microphone, kFps);
+        AppSession app({.fps = kFps,
+                        .seed = options.seed,
+                        .language = options.language,
+                        .dataDir = options.dataDir,
+                        .scriptedAds = options.ads,
+                        .events = options.events,
+                        .script = {},
+                        .screenSize = glm::vec2(window->windowSize())},
+                       std::move(microphone), out);
+        Engine& engine = app.engine();
+        RenderSystem::Install(engine, *window);
+        std::optional<SessionRecording> recording;
+        if (options.record) recording.emplace(*options.record, options, window->windowSize());
+
+        // Fixed steps at the app's rate, each drawn; a frame late by more than a few is not made up
+        // for (the app's time is its frame count, so a stall only slows it).
+        using Clock = std::chrono::steady_clock;
+        const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kFps));
+        auto due = Clock::now();
+        bool open = true;
+        while (open && !engine.application().quitRequested) {
+            open = window->Pump(engine, [&](const WindowInput& input) {
+                if (recording) recording->Write(input, engine);
+            });
+            engine.Step();
+            due += step;
+            const auto now = Clock::now();
+            if (now > due + 4 * step) due = now;
+            std::this_thread::sleep_until(due);
+        }
+        app.Finish();
+        if (recording) recording->Finish();
+        return 0;
+    } catch (const std::exception& e) {
+        errors << e.what() << "\n";
+        return 2;
+    }
+}
+
+}  // namespace tuvik
