@@ -9,6 +9,7 @@
 #include "character/AnimationCtrl.h"
 #include "localisation/Translation.h"
 #include "platform/ads/HouseAdSdk.h"
+#include "platform/ads/HouseAdView.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -104,6 +105,9 @@ AppSession::AppSession(const SessionOptions& options, std::unique_ptr<CaptureBac
     recorder.Write(e);
 
     scene_ = BuildMainScene(engine);
+    if (houseAds_)
+        engine.persistentScene().CreateObject("HouseAds").AddComponent<HouseAdView>(
+            {.settings = [this](HouseAdView& view) { view.sdk = houseAds_; }});
     audio_->SetPlayObserver([&recorder](const AudioSource& player) {
         auto sound = recorder.Event("sound");
         sound["player"] = PlayerName(player);

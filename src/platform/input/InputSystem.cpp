@@ -58,6 +58,21 @@ PointerTarget* InputSystem::Reachable(const std::string& objectName) const {
 }
 
 PointerTarget* InputSystem::TargetAt(glm::vec2 pixel) const {
+    PointerTarget* top = nullptr;
+    int topOrder = 0;
+    ForEachObject(engine_, [&](GameObject& object) {
+        auto* target = object.GetComponent<PointerTarget>();
+        auto* rect = object.GetComponent<ScreenRect>();
+        if (!target || !rect || target->layer != PointerTarget::Layer::UI || !target->isActiveAndEnabled() ||
+            !rect->isActiveAndEnabled() || !rect->Contains(pixel))
+            return;
+        if (!top || rect->order >= topOrder) {
+            top = target;
+            topOrder = rect->order;
+        }
+    });
+    if (top) return top;
+
     PhysicsRaycaster* raycaster = LiveRaycaster(engine_);
     if (!raycaster) return nullptr;
     const Camera* camera = raycaster->gameObject().GetComponent<Camera>();

@@ -52,7 +52,8 @@ public:
 
     // The target a tap on that object would reach now, or null.
     PointerTarget* Reachable(const std::string& objectName) const;
-    // The World target a press at that pixel would reach now (nearest collider hit), or null.
+    // The target a press at that pixel would reach now, or null: the topmost UI target whose screen
+    // rect holds it, else (only then: any UI hit blocks the scene behind) the nearest World collider hit.
     PointerTarget* TargetAt(glm::vec2 pixel) const;
 
     void Input(const Time& time) override;

@@ -150,5 +150,28 @@ TEST_F(Pointer, TheNearestColliderTakesThePressAndKeysArriveInOrder) {
     EXPECT_THAT(keys.pressed, ElementsAre("escape", "space"));
 }
 
+TEST_F(Pointer, AUiTargetOverTheSceneTakesThePressTheTopmostFirst) {
+    auto ui = [&](const char* name, glm::vec2 min, glm::vec2 max, int order) {
+        auto& object = scene.CreateObject(name);
+        auto& t = object.AddComponent<PointerTarget>();
+        t.layer = PointerTarget::Layer::UI;
+        auto& rect = object.AddComponent<ScreenRect>();
+        rect.min = min, rect.max = max, rect.order = order;
+        return &t;
+    };
+    auto* panel = ui("Panel", {0, 0}, {720, 1280}, 1);
+    auto* button = ui("Button", {340, 620}, {380, 660}, 2);
+    auto* below = ui("Below", {0, 0}, {720, 1280}, 0);
+    EXPECT_EQ(input().TargetAt(kCentre), button);
+    EXPECT_EQ(input().TargetAt(kCentre + glm::vec2(30, 0)), panel) << "the head behind the panel is not reached";
+    EXPECT_EQ(input().TargetAt({380, 660}), panel) << "a rect's far edges are outside it";
+
+    panel->gameObject().SetActive(false);
+    button->SetEnabled(false);
+    EXPECT_EQ(input().TargetAt(kCentre), below);
+    below->gameObject().GetComponent<ScreenRect>()->max = {100, 100};
+    EXPECT_EQ(input().TargetAt(kCentre), target) << "with no UI under the pointer, the scene";
+}
+
 }  // namespace
 }  // namespace tuvik

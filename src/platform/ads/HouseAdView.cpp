@@ -1,0 +1,130 @@
+#include "platform/ads/HouseAdView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/vec4.hpp>
+
+#include "platform/ads/HouseAdSdk.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/PointerTarget.h"
+#include "platform/render/RenderSystem.h"
+
+namespace tuvik {
+namespace {
+
+// A white picture with soft edges from a coverage function of the pixel's centre in [0, 1]^2.
+std::shared_ptr<const Texture> Picture(const char* name, int size, float (*coverage)(glm::vec2)) {
+    auto texture = std::make_shared<Texture>();
+    texture->name = name;
+    texture->width = texture->height = size;
+    texture->pixels.resize(static_cast<std::size_t>(size) * size * 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float a = std::clamp(coverage({(x + 0.5f) / size, (y + 0.5f) / size}), 0.0f, 1.0f);
+            std::uint8_t* p = &texture->pixels[(static_cast<std::size_t>(y) * size + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<std::uint8_t>(std::lround(a * 255));
+        }
+    return texture;
+}
+
+// A disc: its quarters are a panel's rounded corners, its middle row and column the edges.
+float Disc(glm::vec2 p) {
+    const glm::vec2 d = p - 0.5f;
+    return (0.5f - std::sqrt(d.x * d.x + d.y * d.y)) * 64;
+}
+
+// A cross in a disc: the close button.
+float CrossInDisc(glm::vec2 p) {
+    const glm::vec2 d = p - 0.5f;
+    const float disc = (0.5f - std::sqrt(d.x * d.x + d.y * d.y)) * 64;
+    const float bar = std::min(std::abs(d.x - d.y), std::abs(d.x + d.y)) / std::sqrt(2.0f);
+    const float inCross = (std::max(std::abs(d.x), std::abs(d.y)) < 0.25f) ? (0.06f - bar) * 64 : -1.0f;
+    return std::clamp(disc, 0.0f, 1.0f) * (1.0f - 0.85f * std::clamp(inCross, 0.0f, 1.0f));
+}
+
+glm::vec4 Colour(HouseAd ad) {
+    return ad == HouseAd::FirstSiblingApp ? glm::vec4(1.0f, 0.62f, 0.22f, 1.0f) : glm::vec4(0.18f, 0.68f, 0.74f, 1.0f);
+}
+
+}  // namespace
+
+void HouseAdView::Awake() {
+    banner_ = MakePiece("HouseAdBanner", 1000);
+    interstitial_ = MakePiece("HouseAdInterstitial", 1001);
+    close_ = MakePiece("HouseAdClose", 1002);
+    close_.object->GetComponent<PointerTarget>()->PointerClick.AddListener(this, &HouseAdView::CloseClicked);
+    disc_ = Picture("house-ad-corner", 64, Disc);
+    cross_ = Picture("house-ad-close", 64, CrossInDisc);
+}
+
+HouseAdView::Piece HouseAdView::MakePiece(const char* name, int order) {
+    GameObject& object = gameObject().scene().CreateObject(name, &gameObject());
+    object.AddComponent<PointerTarget>().layer = PointerTarget::Layer::UI;
+    auto& rect = object.AddComponent<ScreenRect>();
+    rect.order = order;
+    object.SetActive(false);
+    return {&object, &rect};
+}
+
+void HouseAdView::Place(Piece& piece, bool shown, glm::vec2 min, glm::vec2 max) {
+    piece.rect->min = min;
+    piece.rect->max = max;
+    if (piece.object->activeSelf() != shown) piece.object->SetActive(shown);
+}
+
+void HouseAdView::CloseClicked() {
+    if (sdk) sdk->CloseInterstitial();
+}
+
+void HouseAdView::Update() {
+    const glm::vec2 screen = InputSystem::Of(engine()).screenSize();
+    const float unit = screen.x / 360.0f;
+    RenderSystem* render = RenderSystem::Find(engine());
+    auto draw = [&](glm::vec2 min, glm::vec2 max, glm::vec4 colour, const std::shared_ptr<const Texture>& texture,
+                    glm::vec2 uvMin = glm::vec2(0), glm::vec2 uvMax = glm::vec2(1)) {
+        if (render && max.x > min.x && max.y > min.y)
+            render->AddOverlay(
+                {.position = min, .size = max - min, .color = colour, .texture = texture, .uvMin = uvMin, .uvMax = uvMax});
+    };
+    // A rectangle with round corners of that radius: the disc cut in nine.
+    auto panel = [&](glm::vec2 min, glm::vec2 max, glm::vec4 colour, float radius) {
+        radius = std::min({radius, (max.x - min.x) / 2, (max.y - min.y) / 2});
+        const float xs[] = {min.x, min.x + radius, max.x - radius, max.x}, ys[] = {min.y, min.y + radius, max.y - radius, max.y};
+        const float us[] = {0.0f, 0.5f, 0.5f, 1.0f};
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                draw({xs[column], ys[row]}, {xs[column + 1], ys[row + 1]}, colour, disc_, {us[column], us[row]},
+                     {us[column + 1], us[row + 1]});
+    };
+
+    const auto* banner = sdk ? &sdk->banner() : nullptr;
+    const bool bannerShown = banner && *banner && (*banner)->displayed;
+    glm::vec2 min{0.0f}, max{0.0f};
+    if (bannerShown) {
+        const glm::vec2 size = glm::vec2(320, (*banner)->size == AdBannerSize::Large ? 100 : 50) * unit;
+        min = {(screen.x - size.x) / 2, (*banner)->position == AdBannerPosition::Top ? 0.0f : screen.y - size.y};
+        max = min + size;
+        panel(min, max, Colour((*banner)->ad), 10 * unit);
+        const glm::vec2 inset(6 * unit);
+        panel(min + inset, max - inset, glm::vec4(1, 1, 1, 0.35f), 6 * unit);
+    }
+    Place(banner_, bannerShown, min, max);
+
+    const auto open = sdk ? sdk->openInterstitial() : std::nullopt;
+    Place(interstitial_, open.has_value(), {0, 0}, screen);
+    const glm::vec2 closeSize(40 * unit), closeMin(screen.x - closeSize.x - 12 * unit, 12 * unit);
+    Place(close_, open.has_value(), closeMin, closeMin + closeSize);
+    if (open) {
+        draw({0, 0}, screen, Colour(*open), nullptr);
+        const glm::vec2 card(300 * unit, 420 * unit), cardMin = (screen - card) / 2.0f;
+        panel(cardMin, cardMin + card, glm::vec4(1, 1, 1, 0.9f), 28 * unit);
+        panel(cardMin + 20 * unit, cardMin + card - 20 * unit, Colour(*open) * glm::vec4(0.85f, 0.85f, 0.85f, 1), 16 * unit);
+        draw(closeMin, closeMin + closeSize, glm::vec4(0.15f, 0.15f, 0.2f, 0.9f), cross_);
+    }
+}
+
+}  // namespace tuvik

@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+
+#include <glm/vec2.hpp>
+
+#include "platform/core/Component.h"
+
+namespace tuvik {
+
+class GameObject;
+class HouseAdSdk;
+class ScreenRect;
+struct Texture;
+
+// The house ads that are on screen, drawn over the scene, with the child's taps on them: the
+// banner strip, the full-screen interstitial and its close button, which closes it. Their pieces
+// are UI targets, so a tap on an ad never reaches the scene behind it; a tap on a promotion does
+// nothing yet (its link out will sit behind the parental gate). Sizes are in density-independent
+// units of a 360-unit-wide screen, as ad networks give them.
+class HouseAdView : public Component {
+public:
+    // Set at creation; the view shows nothing without one.
+    HouseAdSdk* sdk = nullptr;
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    struct Piece {
+        GameObject* object = nullptr;
+        ScreenRect* rect = nullptr;
+    };
+    Piece MakePiece(const char* name, int order);
+    void Place(Piece& piece, bool shown, glm::vec2 min, glm::vec2 max);
+    void CloseClicked();
+
+    Piece banner_, interstitial_, close_;
+    std::shared_ptr<const Texture> disc_, cross_;
+};
+
+}  // namespace tuvik
