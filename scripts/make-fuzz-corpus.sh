@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Writes the fuzz targets' seed corpora, fuzz/corpus/<target>/, afresh: saved games as the app
 # writes them (Base64 of compact UTF-8 JSON, one line, no newline), small WAV files of every
-# format the reader takes and animator controllers, with a few near misses among them, so the
-# fuzzers start past the first checks. The output is checked in; run this again after changing it.
+# format the reader takes, animator controllers and glTF binary models, with a few near misses
+# among them, so the fuzzers start past the first checks. The output is checked in; run this again after changing it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=fuzz/corpus
@@ -105,8 +105,40 @@ controllers() {
 EOF
 }
 
+# glb FILE JSON WORD...: a glTF binary file of the JSON text (padded with spaces) and a binary
+# chunk of the 32-bit little-endian WORDs (none: no binary chunk).
+glb() {
+  local file=$1 json=$2
+  shift 2
+  while ((${#json} % 4)); do json+=' '; done
+  local bin=$(($# * 4)) total=$((12 + 8 + ${#json}))
+  ((bin)) && total=$((total + 8 + bin))
+  {
+    printf glTF; le 2 4; le $total 4; le ${#json} 4; printf JSON; printf %s "$json"
+    if ((bin)); then
+      le $bin 4; printf 'BIN\0'
+      for word in "$@"; do le "$word" 4; done
+    fi
+  } >"$file"
+}
+
+# Floats as words.
+one=0x3f800000 half=0x3f000000 two=0x40000000 root_half=0x3f3504f3
+
+# A triangle moving up over a second: positions, 16-bit indices, key times, translations.
+triangle_json='{"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"name":"Tri","mesh":0,"translation":[0,1,0]}],"meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1,"material":0}]}],"materials":[{"name":"Red","pbrMetallicRoughness":{"baseColorFactor":[1,0,0,1]}}],"buffers":[{"byteLength":76}],"bufferViews":[{"buffer":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":6},{"buffer":0,"byteOffset":44,"byteLength":8},{"buffer":0,"byteOffset":52,"byteLength":24}],"accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"},{"bufferView":1,"componentType":5123,"count":3,"type":"SCALAR"},{"bufferView":2,"componentType":5126,"count":2,"type":"SCALAR"},{"bufferView":3,"componentType":5126,"count":2,"type":"VEC3"}],"animations":[{"name":"idle","samplers":[{"input":2,"output":3}],"channels":[{"sampler":0,"target":{"node":0,"path":"translation"}}]}]}'
+triangle_bin=(0 0 0 $one 0 0 0 $one 0  0x00010000 2  0 $one  0 0 0 0 $one 0)
+
+# Hips and Head skinning a triangle with one blend shape "open" and a 2x1 PNG base map; "talk"
+# steps the shape and turns the head.
+skinned_json='{"asset":{"version":"2.0"},"nodes":[{"name":"Hips","translation":[0,1,0],"children":[1]},{"name":"Head","translation":[0,1,0]},{"name":"Body","mesh":0,"skin":0}],"meshes":[{"name":"Body","primitives":[{"attributes":{"POSITION":0,"JOINTS_0":1,"WEIGHTS_0":2},"targets":[{"POSITION":3}],"material":0}],"weights":[0],"extras":{"targetNames":["open"]}}],"skins":[{"joints":[0,1]}],"materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":0}}}],"textures":[{"source":0}],"images":[{"bufferView":7,"mimeType":"image/png"}],"buffers":[{"byteLength":252}],"bufferViews":[{"buffer":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":12},{"buffer":0,"byteOffset":48,"byteLength":48},{"buffer":0,"byteOffset":96,"byteLength":36},{"buffer":0,"byteOffset":132,"byteLength":8},{"buffer":0,"byteOffset":140,"byteLength":8},{"buffer":0,"byteOffset":148,"byteLength":32},{"buffer":0,"byteOffset":180,"byteLength":71}],"accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"},{"bufferView":1,"componentType":5121,"count":3,"type":"VEC4"},{"bufferView":2,"componentType":5126,"count":3,"type":"VEC4"},{"bufferView":3,"componentType":5126,"count":3,"type":"VEC3"},{"bufferView":4,"componentType":5126,"count":2,"type":"SCALAR"},{"bufferView":5,"componentType":5126,"count":2,"type":"SCALAR"},{"bufferView":6,"componentType":5126,"count":2,"type":"VEC4"}],"animations":[{"name":"talk","samplers":[{"input":4,"output":5,"interpolation":"STEP"},{"input":4,"output":6}],"channels":[{"sampler":0,"target":{"node":2,"path":"weights"}},{"sampler":1,"target":{"node":1,"path":"rotation"}}]}]}'
+skinned_bin=(0 $one 0 $one $one 0 0 $two 0  0 0 1  $one 0 0 0 $one 0 0 0 $one 0 0 0  0 0 $one 0 0 $one 0 0 $one
+  0 $half  0 $one  0 0 0 $one 0 0 $root_half $root_half
+  0x474e5089 0x0a1a0a0d 0x0d000000 0x52444849 0x02000000 0x01000000 0x00000608 0x7f22f400 0x0000008a 0x4144490e
+  0x63da7854 0x00c0cff8 0x0f000d42 0x6a7e037a 0x00e13181 0x49000000 0xae444e45 0x00826042)
+
 rm -rf "$out"
-mkdir -p "$out"/{SaveGameJsonFuzz,SaveGameLoadFuzz,WavReaderFuzz,WavStreamFuzz,RoomCaptureFuzz,AnimatorControllerFuzz,TranslationTableFuzz,SoundTablesFuzz}
+mkdir -p "$out"/{SaveGameJsonFuzz,SaveGameLoadFuzz,WavReaderFuzz,WavStreamFuzz,RoomCaptureFuzz,AnimatorControllerFuzz,TranslationTableFuzz,SoundTablesFuzz,GltfModelFuzz}
 
 n=0
 while IFS= read -r json; do
@@ -137,3 +169,11 @@ printf %s '{"nextStringId":3,"OriginalText":{"languageId":"en","translations":[{
 printf %s '{"Languages":[]}' >"$out/TranslationTableFuzz/empty-list.json"
 printf %s '{"sounds":[{"name":"laugh","audio":"fx/laugh"},{"name":"gap"}]}' >"$out/SoundTablesFuzz/sounds.json"
 printf %s '{"useLanguage":"","voicesCollection":[{"languageId":"en","narrations":[{"stringId":"hello","voice":"en/hello"}]}]}' >"$out/SoundTablesFuzz/voices.json"
+
+# Models: the triangle, the skinned figure, and near misses (an accessor past its view, an index
+# past the vertices, a cubic spline).
+glb "$out/GltfModelFuzz/triangle.glb" "$triangle_json" "${triangle_bin[@]}"
+glb "$out/GltfModelFuzz/skinned.glb" "$skinned_json" "${skinned_bin[@]}"
+glb "$out/GltfModelFuzz/accessor-past-view.glb" "${triangle_json/\"count\":3,\"type\":\"VEC3\"/\"count\":4,\"type\":\"VEC3\"}" "${triangle_bin[@]}"
+glb "$out/GltfModelFuzz/index-past-vertices.glb" "$triangle_json" "${triangle_bin[@]:0:9}" 0x00010000 3 "${triangle_bin[@]:11}"
+glb "$out/GltfModelFuzz/cubic-spline.glb" "${skinned_json/\"output\":6\}/\"output\":6,\"interpolation\":\"CUBICSPLINE\"\}}" "${skinned_bin[@]}"

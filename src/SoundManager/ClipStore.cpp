@@ -1,7 +1,6 @@
 #include "SoundManager/ClipStore.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <vector>
@@ -25,15 +24,12 @@ std::map<std::string, std::shared_ptr<AudioClip>, std::less<>>& Known() {
 ProcessStateReset resetKnown{"ClipStore", ResetStage::Records, [] { Known().clear(); }};
 
 // The file in the assets folder, or the generated one when only that folder has it; absent from
-// both, the error names both.
+// both, the error names both. The name has been checked.
 std::filesystem::path Locate(const std::string& name) {
-    const std::filesystem::path own = Assets::Folder() / (name + ".wav");
-    const std::filesystem::path generated = GeneratedFolder() / (name + ".wav");
-    std::error_code ignored;
-    if (std::filesystem::symlink_status(own, ignored).type() != std::filesystem::file_type::not_found) return own;
-    if (std::filesystem::symlink_status(generated, ignored).type() != std::filesystem::file_type::not_found)
-        return generated;
-    throw WavError("cannot open " + own.string() + " nor " + generated.string() + ": there is no such file");
+    if (auto file = Assets::Locate(name, ".wav"); file && file.value()) return *file.value();
+    const std::string own = (Assets::Folder() / (name + ".wav")).string();
+    const std::string generated = (Assets::GeneratedFolder() / (name + ".wav")).string();
+    throw WavError("cannot open " + own + " nor " + generated + ": there is no such file");
 }
 
 // The clip, or a WavError naming the file and the problem.
@@ -60,11 +56,6 @@ std::shared_ptr<AudioClip> Read(const std::string& name) {
 }
 
 }  // namespace
-
-std::filesystem::path GeneratedFolder() {
-    if (const char* own = std::getenv("TUVIK_GENERATED_ASSETS_DIR"); own && *own) return own;
-    return TUVIK_GENERATED_ASSETS_BUILD_DIR;
-}
 
 std::shared_ptr<AudioClip> Get(std::string_view name) {
     auto& known = Known();

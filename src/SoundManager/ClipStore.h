@@ -1,5 +1,4 @@
 #pragma once
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,14 +10,9 @@ class AudioClip;
 namespace tuvik::SoundManager {
 
 // Clips by asset name: "clips/laugh" is <assets folder>/clips/laugh.wav, or, when the assets folder
-// has no such file, <generated folder>/clips/laugh.wav; read whole into memory on first use and
+// has no such file, <generated folder>/clips/laugh.wav (Assets::Locate); read whole into memory on first use and
 // shared from then on. Main thread only.
 namespace ClipStore {
-
-// Where the clips the build makes are: $TUVIK_GENERATED_ASSETS_DIR when set and not empty, else
-// the build's generated-assets folder, whose path is compiled in. The build must not write into
-// the source tree, so its clips live apart from the checked-in assets. Read on every call.
-std::filesystem::path GeneratedFolder();
 
 // Clips are short effects and voice lines; anything holding more samples is refused before it is
 // read (about six minutes of 44.1 kHz stereo).

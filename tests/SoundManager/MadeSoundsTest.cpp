@@ -39,7 +39,7 @@ protected:
     // A clip a table named: there, a short line or effect, and audible.
     static void ExpectPlayable(const std::shared_ptr<AudioClip>& clip, const std::string& where) {
         ASSERT_TRUE(clip) << where << " (clips are read from " << Assets::Folder() << " and "
-                          << ClipStore::GeneratedFolder() << "; the build makes the latter)";
+                          << Assets::GeneratedFolder() << "; the build makes the latter)";
         const double seconds = static_cast<double>(clip->samples()) / clip->frequency();
         EXPECT_GE(seconds, 0.1) << clip->name();
         EXPECT_LE(seconds, 4.0) << clip->name();

@@ -2,10 +2,15 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <utility>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/anim/AnimatorSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace tuvik {
 
@@ -16,6 +21,12 @@ struct Animator::LayerRun {
     int playState = -1;    // a Play request for the next step, or -1
     double playTime = 0;
     AnimatorStateInfo info;  // of the current state; behaviours get it by reference
+    // The state a transition left, whose pose fades out over `fadeDuration` seconds (0: gone after
+    // one step, so that what only it animated goes back to rest), or -1.
+    int fadeState = -1;
+    double fadeTime = 0;  // its normalized time, going on as it fades
+    double fadeElapsed = 0;
+    double fadeDuration = 0;
 };
 
 // One assignment of a controller. A step holds its own reference, so a callback that assigns
@@ -192,13 +203,22 @@ void Animator::Step(double deltaTime) {
     if (!run) return;
     for (int layer = 0; layer < static_cast<int>(run->layers.size()); ++layer)
         if (!StepLayer(*run, layer, deltaTime)) return;
+    if (clips_) ApplyPose(*run);
 }
 
 bool Animator::StepLayer(Run& run, int layer, double deltaTime) {
     LayerRun& l = run.layers[static_cast<std::size_t>(layer)];
+    const auto fadeFrom = [&](double duration) {
+        l.fadeState = l.state;
+        l.fadeTime = l.time;
+        l.fadeElapsed = 0;
+        l.fadeDuration = duration;
+    };
     if (l.playState >= 0) {
         const int target = l.playState;
         l.playState = -1;
+        l.fadeState = -1;
+        if (l.entered) fadeFrom(0);
         if (l.entered && !Exit(run, layer)) return false;
         return Enter(run, layer, target, l.playTime);
     }
@@ -206,10 +226,16 @@ bool Animator::StepLayer(Run& run, int layer, double deltaTime) {
 
     const AnimatorState& state = run.State(layer, l.state);
     l.time += deltaTime * state.speed / state.length;
+    if (l.fadeState >= 0) {
+        const AnimatorState& fading = run.State(layer, l.fadeState);
+        l.fadeTime += deltaTime * fading.speed / fading.length;
+        l.fadeElapsed += deltaTime;
+    }
     if (const AnimatorTransition* t = FindTransition(run, layer)) {
         for (const auto& c : t->conditions)
             if (run.controller->parameters()[static_cast<std::size_t>(c.parameter)].type == AnimatorParameterType::Trigger)
                 run.parameters[static_cast<std::size_t>(c.parameter)] = false;
+        fadeFrom(t->duration);
         if (!Exit(run, layer)) return false;
         return Enter(run, layer, t->destination, 0);
     }
@@ -273,6 +299,173 @@ bool Animator::CallBehaviours(Run& run, int layer, Callback callback) {
         if (run_.get() != &run) return false;
     }
     return true;
+}
+
+// ---- poses ----------------------------------------------------------------------------------
+
+// The clip set bound to the hierarchy. Each property a clip animates (an object's translation,
+// rotation, scale or blend-shape weights) is a slot, with its value at rest (when bound) and room
+// for what each step computes, so that a step allocates nothing.
+struct Animator::Pose {
+    struct Slot {
+        Ref<GameObject> object;
+        AnimationPath path;
+        int width;
+        std::size_t offset;  // into the value arrays
+    };
+    struct Clip {
+        const AnimationClip* clip;
+        std::vector<int> slots;  // per channel, or -1 when its object is missing
+    };
+
+    std::vector<Slot> slots;
+    std::vector<Clip> clips;  // in the set's order
+    std::map<std::string, int, std::less<>> byName;
+    std::vector<float> rest, from, to, sample;
+    std::vector<unsigned char> marks;  // per slot: 1 from the fading state, 2 from the current one
+    std::vector<int> touched;
+
+    const Clip* Find(std::string_view name) const {
+        const auto it = byName.find(name);
+        return it == byName.end() ? nullptr : &clips[static_cast<std::size_t>(it->second)];
+    }
+};
+
+namespace {
+
+void Descendants(GameObject& object, std::map<std::string, GameObject*, std::less<>>& byName) {
+    for (GameObject* child : object.children()) {
+        byName.emplace(child->name(), child);  // the first of a name, depth first, as Scene::Find
+        Descendants(*child, byName);
+    }
+}
+
+void Read(GameObject& object, AnimationPath path, int width, float* out) {
+    const Transform& t = object.transform();
+    switch (path) {
+        case AnimationPath::Translation: std::copy(&t.localPosition.x, &t.localPosition.x + 3, out); break;
+        case AnimationPath::Scale: std::copy(&t.localScale.x, &t.localScale.x + 3, out); break;
+        case AnimationPath::Rotation:
+            out[0] = t.localRotation.x, out[1] = t.localRotation.y, out[2] = t.localRotation.z, out[3] = t.localRotation.w;
+            break;
+        case AnimationPath::Weights: {
+            const auto* skin = object.GetComponent<SkinnedMeshRenderer>();
+            for (int k = 0; k < width; ++k) out[k] = skin ? skin->GetBlendShapeWeight(k) / 100.0f : 0.0f;
+            break;
+        }
+    }
+}
+
+void Write(GameObject& object, AnimationPath path, int width, const float* v) {
+    Transform& t = object.transform();
+    switch (path) {
+        case AnimationPath::Translation: t.localPosition = {v[0], v[1], v[2]}; break;
+        case AnimationPath::Scale: t.localScale = {v[0], v[1], v[2]}; break;
+        case AnimationPath::Rotation: t.localRotation = glm::normalize(glm::quat(v[3], v[0], v[1], v[2])); break;
+        case AnimationPath::Weights:
+            if (auto* skin = object.GetComponent<SkinnedMeshRenderer>())
+                for (int k = 0; k < width; ++k) skin->SetBlendShapeWeight(k, v[k] * 100.0f);
+            break;
+    }
+}
+
+// a toward b by w: rotations slerped (the shorter way), everything else straight.
+void Blend(AnimationPath path, int width, const float* a, const float* b, float w, float* out) {
+    if (path == AnimationPath::Rotation) {
+        const glm::quat q = glm::slerp(glm::quat(a[3], a[0], a[1], a[2]), glm::quat(b[3], b[0], b[1], b[2]), w);
+        out[0] = q.x, out[1] = q.y, out[2] = q.z, out[3] = q.w;
+        return;
+    }
+    for (int i = 0; i < width; ++i) out[i] = a[i] + (b[i] - a[i]) * w;
+}
+
+}  // namespace
+
+void Animator::SetClips(std::shared_ptr<const ClipSet> clips) {
+    clips_ = std::move(clips);
+    pose_.reset();
+}
+
+void Animator::RebindPose() { pose_.reset(); }
+
+void Animator::ApplyPose(Run& run) {
+    if (!pose_) {
+        pose_ = std::make_unique<Pose>();
+        Pose& p = *pose_;
+        std::map<std::string, GameObject*, std::less<>> objects;
+        Descendants(gameObject(), objects);
+        std::map<std::pair<GameObject*, AnimationPath>, int> slotOf;
+        for (const AnimationClip& clip : clips_->clips) {
+            Pose::Clip bound{&clip, {}};
+            for (const AnimationChannel& c : clip.channels) {
+                const auto found = objects.find(c.target);
+                int slot = -1;
+                if (found != objects.end()) {
+                    const auto [it, added] = slotOf.try_emplace({found->second, c.path}, static_cast<int>(p.slots.size()));
+                    if (added) {
+                        p.slots.push_back({Ref<GameObject>(found->second), c.path, c.width, p.rest.size()});
+                        p.rest.resize(p.rest.size() + static_cast<std::size_t>(c.width));
+                        Read(*found->second, c.path, c.width, p.rest.data() + p.slots.back().offset);
+                    }
+                    if (p.slots[static_cast<std::size_t>(it->second)].width == c.width) slot = it->second;
+                }
+                bound.slots.push_back(slot);
+            }
+            p.byName.emplace(clip.name, static_cast<int>(p.clips.size()));
+            p.clips.push_back(std::move(bound));
+        }
+        p.from.resize(p.rest.size());
+        p.to.resize(p.rest.size());
+        p.marks.resize(p.slots.size());
+        std::size_t widest = 0;
+        for (const auto& slot : p.slots) widest = std::max(widest, static_cast<std::size_t>(slot.width));
+        p.sample.resize(widest);
+    }
+    Pose& p = *pose_;
+
+    // Samples a state's clip into `into`, marking the slots it sets.
+    const auto sample = [&](int layer, int state, double normalizedTime, std::vector<float>& into, unsigned char mark) {
+        const AnimatorState& s = run.State(layer, state);
+        const Pose::Clip* bound = p.Find(s.clip);
+        if (!bound) return;
+        const double time = bound->clip->ClipTime(normalizedTime * s.length, s.loop);
+        for (std::size_t c = 0; c < bound->slots.size(); ++c) {
+            const int slot = bound->slots[c];
+            if (slot < 0) continue;
+            bound->clip->channels[c].Sample(time, into.data() + p.slots[static_cast<std::size_t>(slot)].offset);
+            if (!p.marks[static_cast<std::size_t>(slot)]) p.touched.push_back(slot);
+            p.marks[static_cast<std::size_t>(slot)] |= mark;
+        }
+    };
+
+    for (int layer = 0; layer < static_cast<int>(run.layers.size()); ++layer) {
+        LayerRun& l = run.layers[static_cast<std::size_t>(layer)];
+        if (!l.entered) continue;
+        float w = 1;  // of the current state against the fading one
+        if (l.fadeState >= 0) {
+            if (l.fadeDuration > 0) w = static_cast<float>(std::min(1.0, l.fadeElapsed / l.fadeDuration));
+            sample(layer, l.fadeState, l.fadeTime, p.from, 1);
+        }
+        sample(layer, l.state, l.time, p.to, 2);
+        for (int slot : p.touched) {
+            const Pose::Slot& s = p.slots[static_cast<std::size_t>(slot)];
+            const unsigned char mark = p.marks[static_cast<std::size_t>(slot)];
+            p.marks[static_cast<std::size_t>(slot)] = 0;
+            GameObject* object = s.object.get();
+            if (!object) continue;
+            const float* rest = p.rest.data() + s.offset;
+            const float* from = mark & 1 ? p.from.data() + s.offset : rest;
+            const float* to = mark & 2 ? p.to.data() + s.offset : rest;
+            if (l.fadeState < 0) {
+                Write(*object, s.path, s.width, to);
+            } else {
+                Blend(s.path, s.width, from, to, w, p.sample.data());
+                Write(*object, s.path, s.width, p.sample.data());
+            }
+        }
+        p.touched.clear();
+        if (l.fadeState >= 0 && w >= 1) l.fadeState = -1;
+    }
 }
 
 }  // namespace tuvik

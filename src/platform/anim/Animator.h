@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/anim/AnimationClip.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/anim/StateMachineBehaviour.h"
 #include "platform/core/Component.h"
@@ -71,6 +72,16 @@ public:
     // An empty info for a layer that does not exist.
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
 
+    // The clips the states name. After every step each layer's current state's clip is sampled at
+    // the state's time × speed (wrapped when the state loops) and written onto this object's
+    // descendants, found by name the first time (RebindPose finds them again, after the hierarchy
+    // has changed); a channel whose object is missing is skipped, and a later layer overrides the
+    // channels it animates. A transition with a duration blends from the state it leaves over that
+    // many seconds. Null: no poses. The state machine is the same with clips or without.
+    void SetClips(std::shared_ptr<const ClipSet> clips);
+    const std::shared_ptr<const ClipSet>& clips() const { return clips_; }
+    void RebindPose();
+
     // The behaviours of the current assignment, in layer, state, behaviour order. They live until
     // the next assignment.
     template <class T>
@@ -97,6 +108,7 @@ private:
     friend class AnimatorSystem;
     struct Run;
     struct LayerRun;
+    struct Pose;
 
     void Step(double deltaTime);
     // False once a callback has replaced the controller: the rest of the old run's step is dropped.
@@ -109,9 +121,12 @@ private:
     void Set(std::string_view name, AnimatorParameterType type, AnimatorValue value);
     const AnimatorValue* Get(std::string_view name) const;
     const std::vector<std::unique_ptr<StateMachineBehaviour>>& Behaviours() const;
+    void ApplyPose(Run& run);
 
     std::shared_ptr<const AnimatorController> controller_;
     std::shared_ptr<Run> run_;  // null without a controller
+    std::shared_ptr<const ClipSet> clips_;
+    std::unique_ptr<Pose> pose_;  // the clips bound to the hierarchy; made at the first step that needs it
 };
 
 }  // namespace tuvik

@@ -18,6 +18,9 @@
 #ifndef TUVIK_ASSETS_SOURCE_DIR
 #error "the build defines TUVIK_ASSETS_SOURCE_DIR as the absolute path of the project's assets folder"
 #endif
+#ifndef TUVIK_GENERATED_ASSETS_BUILD_DIR
+#error "the build defines TUVIK_GENERATED_ASSETS_BUILD_DIR as the absolute path of its generated-assets folder"
+#endif
 
 namespace tuvik::Assets {
 namespace {
@@ -72,28 +75,39 @@ std::string RefusedMessage(std::string_view name, const std::string& reason) {
     return "asset name " + Quoted(name) + " refused: " + reason;
 }
 
+bool NothingAt(const fs::path& file) {
+    std::error_code ignored;
+    return fs::symlink_status(file, ignored).type() == fs::file_type::not_found;
+}
+
 struct Found {
     std::string where;  // the file, or the name of an in-memory registration, for messages
     std::optional<std::string> text;
 };
 
-Result<Found> Find(std::string_view name) {
+// The registration, else the file (`locate` gives it, or nullopt when there is nothing there).
+template <class Locator>
+Result<Found> Find(std::string_view name, Locator locate) {
     if (auto reason = Refusal(name)) return Error{RefusedMessage(name, *reason)};
     const auto& registered = Registered();
     if (auto it = registered.find(name); it != registered.end()) {
         return Found{"asset " + Quoted(name) + " (registered in memory)", it->second};
     }
-
-    fs::path file = Folder() / (std::string(name) + ".json");
+    const std::optional<fs::path> file = locate();
+    if (!file) return Found{"", std::nullopt};
     // Only "nothing there" is absence; anything else that is there but cannot be read (a folder, a
     // dangling link, a file without read permission) is an error that FileStore words.
-    std::error_code ignored;
-    if (fs::symlink_status(file, ignored).type() == fs::file_type::not_found) {
-        return Found{file.string(), std::nullopt};
-    }
-    auto text = FileStore::Read(file, kMaxBytes);
+    auto text = FileStore::Read(*file, kMaxBytes);
     if (!text) return Error{text.error()};
-    return Found{file.string(), std::move(text).value()};
+    return Found{file->string(), std::move(text).value()};
+}
+
+Result<Found> FindJson(std::string_view name) {
+    return Find(name, [&]() -> std::optional<fs::path> {
+        fs::path file = Folder() / (std::string(name) + ".json");
+        if (NothingAt(file)) return std::nullopt;
+        return file;
+    });
 }
 
 struct TooDeep {};
@@ -110,14 +124,38 @@ fs::path Folder() {
     return TUVIK_ASSETS_SOURCE_DIR;
 }
 
+fs::path GeneratedFolder() {
+    if (const char* own = std::getenv("TUVIK_GENERATED_ASSETS_DIR"); own && *own) return own;
+    return TUVIK_GENERATED_ASSETS_BUILD_DIR;
+}
+
+Result<std::optional<fs::path>> Locate(std::string_view name, std::string_view extension) {
+    if (auto reason = Refusal(name)) return Error{RefusedMessage(name, *reason)};
+    const std::string file = std::string(name).append(extension);
+    for (const fs::path& folder : {Folder(), GeneratedFolder()})
+        if (!NothingAt(folder / file)) return std::optional<fs::path>(folder / file);
+    return std::optional<fs::path>();
+}
+
+Result<std::optional<Bytes>> Read(std::string_view name, std::string_view extension) {
+    auto found = Find(name, [&]() -> std::optional<fs::path> {
+        auto file = Locate(name, extension);
+        return file ? file.value() : std::nullopt;  // Find has refused the name already
+    });
+    if (!found) return Error{found.error()};
+    auto& [where, data] = found.value();
+    if (!data) return std::optional<Bytes>();
+    return std::optional<Bytes>(Bytes{std::move(where), std::move(*data)});
+}
+
 Result<std::optional<std::string>> Text(std::string_view name) {
-    auto found = Find(name);
+    auto found = FindJson(name);
     if (!found) return Error{found.error()};
     return std::move(found.value().text);
 }
 
 std::optional<ordered_json> Json(std::string_view name) {
-    auto found = Find(name);
+    auto found = FindJson(name);
     if (!found) {
         Log::Error(found.error());
         return std::nullopt;

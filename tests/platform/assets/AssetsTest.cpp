@@ -207,6 +207,49 @@ TEST_F(AssetsTest, RegistrationsStandInForFilesUntilTheProcessStateIsReset) {
     EXPECT_FALSE(Assets::Text("blank").value().has_value());
 }
 
+TEST_F(AssetsTest, BinaryAssetsComeFromTheAssetsFolderElseTheGeneratedOneElseARegistration) {
+    const fs::path generated = temp / "generated";
+    test::ScopedEnv generatedEnv{"TUVIK_GENERATED_ASSETS_DIR", generated.string()};
+    const std::string binary("glTF\0\x01\xff", 7);
+    Put("models/own.glb", binary);
+    fs::create_directories(generated / "models");
+    test::WriteBytes(generated / "models/own.glb", "shadowed by the assets folder");
+    test::WriteBytes(generated / "models/made.glb", "made by the build");
+    test::WriteBytes(generated / "models/made.json", "not the extension asked for");
+    fs::create_directories(folder / "models/folder.glb");
+    Assets::Register("models/memory", binary);
+
+    auto own = Assets::Read("models/own", ".glb");
+    ASSERT_TRUE(own.ok() && own.value()) << (own.ok() ? "absent" : own.error());
+    EXPECT_EQ(own.value()->data, binary) << "bytes as they are, NULs included";
+    EXPECT_EQ(own.value()->source, (folder / "models/own.glb").string());
+    EXPECT_EQ(Assets::Locate("models/made", ".glb").value(), generated / "models/made.glb");
+    EXPECT_EQ(Assets::Read("models/made", ".glb").value()->data, "made by the build");
+    EXPECT_EQ(Assets::Read("models/memory", ".glb").value()->data, binary);
+    EXPECT_THAT(Assets::Read("models/memory", ".glb").value()->source, HasSubstr("registered in memory"));
+
+    EXPECT_FALSE(Assets::Read("models/none", ".glb").value().has_value());
+    EXPECT_FALSE(Assets::Locate("models/none", ".glb").value().has_value());
+    auto folderThere = Assets::Read("models/folder", ".glb");
+    ASSERT_FALSE(folderThere.ok());
+    EXPECT_THAT(folderThere.error(), HasSubstr((folder / "models/folder.glb").string()));
+    auto refused = Assets::Read("../models/own", ".glb");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_THAT(refused.error(), StartsWith("asset name \"../models/own\" refused"));
+    EXPECT_FALSE(Assets::Locate("/abs", ".glb").ok());
+    EXPECT_THAT(log.lines(), IsEmpty()) << "Read never logs";
+}
+
+TEST(AssetsFolderTest, GeneratedAssetsAreInTheBuildsFolderUnlessTheEnvironmentSaysOtherwise) {
+    for (std::optional<std::string> unset : {std::optional<std::string>(), std::optional<std::string>("")}) {
+        test::ScopedEnv env{"TUVIK_GENERATED_ASSETS_DIR", unset};
+        EXPECT_TRUE(Assets::GeneratedFolder().is_absolute());
+        EXPECT_EQ(Assets::GeneratedFolder().filename(), "generated-assets");
+    }
+    test::ScopedEnv env{"TUVIK_GENERATED_ASSETS_DIR", "elsewhere/made"};
+    EXPECT_EQ(Assets::GeneratedFolder(), fs::path("elsewhere/made"));
+}
+
 TEST(AssetsFolderTest, IsTheProjectsAssetsFolderUnlessTheEnvironmentSaysOtherwise) {
     for (std::optional<std::string> unset : {std::optional<std::string>(), std::optional<std::string>("")}) {
         test::ScopedEnv env{"TUVIK_ASSETS_DIR", unset};

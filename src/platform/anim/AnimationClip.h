@@ -1,0 +1,46 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tuvik {
+
+// What a channel animates on its target object.
+enum class AnimationPath { Translation, Rotation, Scale, Weights };
+enum class AnimationInterpolation { Linear, Step };
+
+// Keyframes of one property of one object, found by name. Values are `width` floats per key:
+// 3 for a translation or scale, 4 for a rotation (x, y, z, w), one per blend shape for weights
+// (0 to 1, as a model stores them).
+struct AnimationChannel {
+    std::string target;
+    AnimationPath path = AnimationPath::Translation;
+    AnimationInterpolation interpolation = AnimationInterpolation::Linear;
+    int width = 3;
+    std::vector<float> times;   // seconds, not decreasing
+    std::vector<float> values;  // times.size() × width
+
+    // The value at `time` (before the first key: the first, after the last: the last) into `out`,
+    // `width` floats. Rotations are slerped and come out of unit length.
+    void Sample(double time, float* out) const;
+};
+
+// A named set of channels, as a model's animation holds them.
+struct AnimationClip {
+    std::string name;
+    std::vector<AnimationChannel> channels;
+
+    float length() const;  // the last key's time (0 without keys)
+    // The time in the clip of a play `time` seconds in: wrapped into [0, length) when it loops,
+    // else held at the ends. A time that is not a number is 0.
+    double ClipTime(double time, bool loop) const;
+};
+
+// A model's clips by name, immutable once made, so that every animator playing them shares them.
+struct ClipSet {
+    std::vector<AnimationClip> clips;
+
+    const AnimationClip* Find(std::string_view name) const;  // null when there is none of that name
+};
+
+}  // namespace tuvik
