@@ -18,6 +18,8 @@
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/PointerTarget.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Model.h"
 #include "startup/SGamePackageSave.h"
 #include "startup/SSaveLoad.h"
 #include "voice/TalkListen.h"
@@ -86,6 +88,15 @@ private:
     }
 };
 
+// The first object named so under `root`, depth first, or null.
+GameObject* FindUnder(GameObject& root, std::string_view name) {
+    for (GameObject* child : root.children()) {
+        if (child->name() == name) return child;
+        if (GameObject* found = FindUnder(*child, name)) return found;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 MainScene BuildMainScene(Engine& engine) {
@@ -101,7 +112,12 @@ MainScene BuildMainScene(Engine& engine) {
     auto& mainObject = scene.CreateObject("Main");
     mainObject.AddComponent<HomeAdsPolicy>();
     mainObject.AddComponent<HomeBackKey>();
-    main.raycaster = Ref<PhysicsRaycaster>(scene.CreateObject("Main Camera").AddComponent<PhysicsRaycaster>());
+    auto& cameraObject = scene.CreateObject("Main Camera");
+    // Tuvik is about one unit tall at the origin: in a phone's portrait he stands in the lower half,
+    // leaving the top for the interface.
+    cameraObject.transform().localPosition = {0.0f, 0.62f, 3.4f};
+    cameraObject.AddComponent<Camera>();
+    main.raycaster = Ref<PhysicsRaycaster>(cameraObject.AddComponent<PhysicsRaycaster>());
 
     auto& bankObject = scene.CreateObject("SoundBank");
     auto ui = Category(scene, bankObject, "ui"), normal = Category(scene, bankObject, "normal"),
@@ -114,13 +130,20 @@ MainScene BuildMainScene(Engine& engine) {
     }});
 
     auto& tuvik = scene.CreateObject("Tuvik");
+    const Model tuvikModel = Model::Load("models/tuvik");
+    tuvikModel.Instantiate(scene, &tuvik);
     auto& animator = tuvik.AddComponent<Animator>();
+    animator.SetClips(tuvikModel.clips());
     main.animator = Ref<Animator>(animator);
     tuvik.AddComponent<AudioSource>();
     auto& talk = tuvik.AddComponent<TalkListen>();
     main.talk = Ref<TalkListen>(talk);
 
-    auto& car = scene.CreateObject("Car").AddComponent<Animator>();
+    auto& carObject = scene.CreateObject("Car");
+    const Model carModel = Model::Load("models/car");
+    carModel.Instantiate(scene, &carObject);
+    auto& car = carObject.AddComponent<Animator>();
+    car.SetClips(carModel.clips());
     car.SetController(Controller("controllers/car"));
 
     auto home = Controller("controllers/home");
@@ -138,15 +161,30 @@ MainScene BuildMainScene(Engine& engine) {
     talk.StartSpeaking.AddListener(&character, &AnimationCtrl::StartRepeat);
     talk.StopSpeaking.AddListener(&character, &AnimationCtrl::EndRepeat);
 
-    // Each body part's pointer target starts its reaction (the main screen will route them).
+    // Each body part's pointer target starts its reaction (the main screen will route them). Their
+    // spheres ride on his joints, so they follow him as he moves; both hands and both feet count.
+    // The parts are objects of their own beside him, so that his animations, which find what they
+    // move by name under him, never move them. Without his model the spheres stay where he stands.
     struct Part {
         const char* name;
+        const char* joint;
+        glm::vec3 center;  // in the joint's space
+        float radius;
         void (AnimationCtrl::*reaction)();
     };
-    for (const Part part : {Part{"Head", &AnimationCtrl::PlayHeadTouch}, Part{"Toe", &AnimationCtrl::PlayToeTouch},
-                            Part{"Hand", &AnimationCtrl::PlayHandTouch}, Part{"Torso", &AnimationCtrl::PlayChestTouch}}) {
-        auto& target = scene.CreateObject(part.name, &tuvik).AddComponent<PointerTarget>();
+    for (const Part part : {Part{"Head", "Head", {0.0f, 0.17f, 0.02f}, 0.24f, &AnimationCtrl::PlayHeadTouch},
+                            Part{"Toe", "Toe.R", {0.0f, 0.0f, -0.02f}, 0.08f, &AnimationCtrl::PlayToeTouch},
+                            Part{"Toe", "Toe.L", {0.0f, 0.0f, -0.02f}, 0.08f, &AnimationCtrl::PlayToeTouch},
+                            Part{"Hand", "Hand.R", {0.0f, 0.0f, 0.0f}, 0.08f, &AnimationCtrl::PlayHandTouch},
+                            Part{"Hand", "Hand.L", {0.0f, 0.0f, 0.0f}, 0.08f, &AnimationCtrl::PlayHandTouch},
+                            Part{"Torso", "Chest", {0.0f, -0.06f, 0.03f}, 0.17f, &AnimationCtrl::PlayChestTouch}}) {
+        auto& object = scene.CreateObject(part.name);
+        auto& target = object.AddComponent<PointerTarget>();
         target.PointerClick.AddListener(&character, part.reaction);
+        auto& collider = object.AddComponent<SphereCollider>();
+        collider.bone = Ref<GameObject>(FindUnder(tuvik, part.joint));
+        collider.center = part.center;
+        collider.radius = part.radius;
     }
     return main;
 }

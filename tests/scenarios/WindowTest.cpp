@@ -1,0 +1,148 @@
+// The app in a real X server (Xvfb), driven by real pointer events (xdotool): a click where his head
+// is drawn starts the head reaction, one beside him starts nothing, and the session's recording
+// replays headless into the very same events.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
+#include "app/AppSession.h"
+#include "app/HeadlessApp.h"
+#include "platform/audio/RoomCapture.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/PointerTarget.h"
+#include "support/Files.h"
+#include "support/Process.h"
+#include "support/TempDir.h"
+
+namespace tuvik {
+namespace {
+using namespace std::chrono_literals;
+
+// Waits up to `timeout` for `done`, polling.
+template <class F>
+bool Eventually(F done, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+// Where the head's target is on a screen of that size once he idles, found through the pointer's
+// own hit test: the middle of the pixels that reach it.
+std::optional<glm::vec2> HeadPixel(glm::ivec2 screen) {
+    std::ostringstream sink;
+    SessionOptions options;
+    options.scriptedAds = AdMode::Ready;
+    options.screenSize = glm::vec2(screen);
+    AppSession app(options, RoomCapture::NoMicrophone(25), sink);
+    app.engine().RunFrames(100);
+    glm::vec2 sum{0.0f};
+    int hits = 0;
+    InputSystem& input = InputSystem::Of(app.engine());
+    for (int y = 0; y < screen.y; y += 4)
+        for (int x = 0; x < screen.x; x += 4)
+            if (auto* target = input.TargetAt({x, y}); target && target->gameObject().name() == "Head") {
+                sum += glm::vec2(x, y);
+                ++hits;
+            }
+    app.Finish();
+    if (hits == 0) return std::nullopt;
+    return sum / static_cast<float>(hits);
+}
+
+std::vector<nlohmann::json> Events(const std::filesystem::path& file) {
+    std::vector<nlohmann::json> events;
+    std::istringstream lines(test::ReadBytes(file));
+    for (std::string line; std::getline(lines, line);) events.push_back(nlohmann::json::parse(line));
+    return events;
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        xvfb.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "800x1400x24", "-nolisten", "tcp"},
+                     test::Process::Options{.fd3 = dir / "display"});
+        ASSERT_TRUE(Eventually([&] { return test::ReadBytes(dir / "display").find('\n') != std::string::npos; }, 20s))
+            << "Xvfb did not start";
+        const std::string number = test::ReadBytes(dir / "display");
+        display = ":";
+        display.append(number, 0, number.find('\n'));
+    }
+
+    // xdotool's output, run against the test's X server.
+    std::string Xdotool(const std::vector<std::string>& args) {
+        std::vector<std::string> command{"xdotool"};
+        command.insert(command.end(), args.begin(), args.end());
+        test::Process run(command, {.environment = {"DISPLAY=" + display}, .out = dir / "xdotool.out"});
+        EXPECT_EQ(run.Wait(20s), 0) << "xdotool " << args[0];
+        return test::ReadBytes(dir / "xdotool.out");
+    }
+
+    test::TempDir dir;
+    std::optional<test::Process> xvfb;
+    std::string display;
+};
+
+TEST_F(WindowTest, AClickOnHisHeadStartsTheHeadReactionOneBesideHimNothingAndTheRecordingReplays) {
+    const std::vector<std::string> session{"--seed", "11", "--ads", "ready", "--no-microphone"};
+    std::vector<std::string> args{TUVIK_EXE, "--events", "-", "--record", (dir / "session.txt").string(),
+                                  "--data-dir", (dir / "window-data").string()};
+    args.insert(args.end(), session.begin(), session.end());
+    test::Process app(args, {.environment = {"DISPLAY=" + display}, .out = dir / "window.jsonl", .errors = dir / "window.err"});
+    const auto idle = [&] { return test::ReadBytes(dir / "window.jsonl").find(R"("name":"Idle")") != std::string::npos; };
+    ASSERT_TRUE(Eventually(idle, 60s)) << test::ReadBytes(dir / "window.err");
+
+    const std::string id = Xdotool({"search", "--name", "^Tuvik$"});
+    const std::string window = id.substr(0, id.find('\n'));
+    std::istringstream geometry(Xdotool({"getwindowgeometry", "--shell", window}));
+    std::map<std::string, int> shell;
+    for (std::string line; std::getline(geometry, line);)
+        if (auto eq = line.find('='); eq != std::string::npos) shell[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
+    const glm::ivec2 size{shell["WIDTH"], shell["HEIGHT"]};
+    ASSERT_GT(size.x, 0);
+    const auto head = HeadPixel(size);
+    ASSERT_TRUE(head) << "no pixel of a " << size.x << "x" << size.y << " screen reaches the head";
+
+    auto click = [&](glm::ivec2 at) {
+        Xdotool({"mousemove", "--window", window, std::to_string(at.x), std::to_string(at.y), "click", "1"});
+    };
+    click({8, 8});  // the top-left corner: nobody there
+    std::this_thread::sleep_for(300ms);
+    click(glm::ivec2(*head));
+    const auto reacted = [&] { return test::ReadBytes(dir / "window.jsonl").find(R"("name":"HeadPlay)") != std::string::npos; };
+    ASSERT_TRUE(Eventually(reacted, 20s)) << "no head reaction after the click at " << head->x << "," << head->y;
+    Xdotool({"key", "--window", window, "Escape"});
+    ASSERT_EQ(app.Wait(30s), 0) << test::ReadBytes(dir / "window.err");
+
+    const auto events = Events(dir / "window.jsonl");
+    int reactions = 0;
+    for (const auto& e : events)
+        if (e["event"] == "state" && e["layer"] == 0) {
+            const std::string name = e["name"];
+            if (name == "HeadPlay") ++reactions;
+            EXPECT_FALSE(name.starts_with("ToePlay") || name.starts_with("HandPlay") || name.starts_with("TorsoPlay"))
+                << name;
+        }
+    EXPECT_EQ(reactions, 1);
+    const std::string recorded = test::ReadBytes(dir / "session.txt");
+    EXPECT_NE(recorded.find(" down "), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find(" key escape"), std::string::npos) << recorded;
+
+    std::vector<std::string> replay{"tuvik", "--headless", "--script", (dir / "session.txt").string(), "--seconds", "3600",
+                                    "--size", std::to_string(size.x) + "x" + std::to_string(size.y), "--events",
+                                    (dir / "replay.jsonl").string(), "--data-dir", (dir / "replay-data").string()};
+    replay.insert(replay.end(), session.begin(), session.end());
+    std::ostringstream out, errors;
+    ASSERT_EQ(HeadlessMain(replay, out, errors), 0) << errors.str();
+    EXPECT_EQ(test::ReadBytes(dir / "replay.jsonl"), test::ReadBytes(dir / "window.jsonl"));
+}
+
+}  // namespace
+}  // namespace tuvik
