@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -70,6 +71,50 @@ void main() {
     float highlight = smoothstep(0.965, 0.985, dot(reflect(-uLight, n), v)) * 0.22 * lit;
     float rim = smoothstep(0.62, 0.8, 1.0 - max(dot(n, v), 0.0)) * 0.14;
     fragment = vec4(base.rgb * shade + vec3(highlight + rim), base.a);
+}
+)";
+
+// A full-screen triangle from the vertex number alone.
+constexpr const char* kSmoothVertex = R"(#version 300 es
+out vec2 vUv;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Edges smoothed along their direction, from the contrast of the pixel's neighbours (the fast
+// approximate anti-aliasing of real-time renderers): far cheaper than multisampling on a software
+// rasteriser, in time and in memory.
+constexpr const char* kSmoothFragment = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+uniform sampler2D uFrame;
+uniform vec2 uTexel;
+out vec4 fragment;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    vec3 nw = texture(uFrame, vUv + vec2(-1.0, -1.0) * uTexel).rgb;
+    vec3 ne = texture(uFrame, vUv + vec2(1.0, -1.0) * uTexel).rgb;
+    vec3 sw = texture(uFrame, vUv + vec2(-1.0, 1.0) * uTexel).rgb;
+    vec3 se = texture(uFrame, vUv + vec2(1.0, 1.0) * uTexel).rgb;
+    vec4 m = texture(uFrame, vUv);
+    float lNw = Luma(nw), lNe = Luma(ne), lSw = Luma(sw), lSe = Luma(se), lM = Luma(m.rgb);
+    float lMin = min(lM, min(min(lNw, lNe), min(lSw, lSe)));
+    float lMax = max(lM, max(max(lNw, lNe), max(lSw, lSe)));
+    if (lMax - lMin < max(0.0312, lMax * 0.125)) {
+        fragment = m;
+        return;
+    }
+    vec2 dir = vec2(-((lNw + lNe) - (lSw + lSe)), (lNw + lSw) - (lNe + lSe));
+    float reduce = max((lNw + lNe + lSw + lSe) * 0.03125, 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+    vec3 a = 0.5 * (texture(uFrame, vUv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uFrame, vUv + dir * (2.0 / 3.0 - 0.5)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(uFrame, vUv - dir * 0.5).rgb + texture(uFrame, vUv + dir * 0.5).rgb);
+    float lB = Luma(b);
+    fragment = vec4((lB < lMin || lB > lMax) ? a : b, m.a);
 }
 )";
 
@@ -161,45 +206,38 @@ struct GlRenderer::GpuTexture {
     ~GpuTexture() { glDeleteTextures(1, &id); }
 };
 
-// A multisampled frame and the single-sample copy it resolves into (read back for screenshots).
+// The scene's frame: a colour texture that the smoothing pass reads, and its depth.
 struct GlRenderer::Targets {
     glm::ivec2 size{0};
-    GLuint msFramebuffer = 0, msColor = 0, msDepth = 0;
-    GLuint framebuffer = 0, color = 0;
+    GLuint framebuffer = 0, color = 0, depth = 0;
 
     explicit Targets(glm::ivec2 s) : size(s) {
-        GLint maxSamples = 0;
-        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-        const GLsizei samples = std::min(4, std::max(maxSamples, 0));
-        glGenRenderbuffers(1, &msColor);
-        glBindRenderbuffer(GL_RENDERBUFFER, msColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
-        glGenRenderbuffers(1, &msDepth);
-        glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
-        glGenFramebuffers(1, &msFramebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, msFramebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msDepth);
-
-        glGenRenderbuffers(1, &color);
-        glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+        glGenTextures(1, &color);
+        glBindTexture(GL_TEXTURE_2D, color);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, size.x, size.y);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
         glGenFramebuffers(1, &framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     ~Targets() {
-        GLuint framebuffers[] = {msFramebuffer, framebuffer};
-        GLuint renderbuffers[] = {msColor, msDepth, color};
-        glDeleteFramebuffers(2, framebuffers);
-        glDeleteRenderbuffers(3, renderbuffers);
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteRenderbuffers(1, &depth);
+        glDeleteTextures(1, &color);
     }
 };
 
 GlRenderer::GlRenderer() {
     meshProgram_ = Program(kMeshVertex, kMeshFragment);
+    smoothProgram_ = Program(kSmoothVertex, kSmoothFragment);
     overlayProgram_ = Program(kOverlayVertex, kOverlayFragment);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -228,6 +266,7 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &quadVao_);
     glDeleteTextures(1, &white_);
     glDeleteProgram(meshProgram_);
+    glDeleteProgram(smoothProgram_);
     glDeleteProgram(overlayProgram_);
 }
 
@@ -309,18 +348,25 @@ void GlRenderer::Draw(Engine& engine, glm::ivec2 size, const std::vector<Overlay
     if (!targets_ || targets_->size != size) targets_ = std::make_unique<Targets>(size);
     Sweep();
 
-    glBindFramebuffer(GL_FRAMEBUFFER, targets_->msFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, targets_->framebuffer);
     glViewport(0, 0, size.x, size.y);
     DrawScene(engine, size);
-    DrawOverlay(size, overlay);
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, targets_->msFramebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targets_->framebuffer);
-    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, targets_->framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // The scene, smoothed, into the default framebuffer; the overlay over it, sharp.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, size.x, size.y);
+    if (smoothProgram_) {
+        glUseProgram(smoothProgram_);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, targets_->color);
+        glUniform1i(glGetUniformLocation(smoothProgram_, "uFrame"), 0);
+        glUniform2f(glGetUniformLocation(smoothProgram_, "uTexel"), 1.0f / static_cast<float>(size.x),
+                    1.0f / static_cast<float>(size.y));
+        glBindVertexArray(quadVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+    }
+    DrawOverlay(size, overlay);
 }
 
 void GlRenderer::DrawScene(Engine& engine, glm::ivec2 size) {
@@ -378,10 +424,11 @@ void GlRenderer::DrawScene(Engine& engine, glm::ivec2 size) {
         const Mesh& mesh = *renderer->mesh;
         std::vector<Mesh::Submesh> submeshes = mesh.submeshes;
         if (submeshes.empty()) submeshes.push_back({0, static_cast<std::uint32_t>(mesh.indices.size())});
-        for (int pass = renderer->outline ? 0 : 1; pass < 2; ++pass) {
-            // The outline is the back faces pushed out; the surface then covers all but its rim.
-            glCullFace(pass == 0 ? GL_FRONT : GL_BACK);
-            glUniform1f(outlineAt, pass == 0 ? outline : 0.0f);
+        for (int pass = 0; pass < (renderer->outline ? 2 : 1); ++pass) {
+            // The outline is the back faces pushed out, drawn after the surface so that the depth
+            // test throws away all of it but the rim before it is shaded.
+            glCullFace(pass == 1 ? GL_FRONT : GL_BACK);
+            glUniform1f(outlineAt, pass == 1 ? outline : 0.0f);
             for (std::size_t s = 0; s < submeshes.size(); ++s) {
                 const Material* material = renderer->MaterialOf(s);
                 const glm::vec4 color = material ? material->color : glm::vec4(1.0f);
@@ -429,10 +476,9 @@ Frame GlRenderer::ReadFrame() const {
     frame.width = targets_->size.x;
     frame.height = targets_->size.y;
     frame.pixels.resize(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, targets_->framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_BYTE, frame.pixels.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     // GL's rows run bottom to top.
     const std::size_t row = static_cast<std::size_t>(frame.width) * 4;
     for (int y = 0; y < frame.height / 2; ++y)

@@ -16,8 +16,8 @@ struct Mesh;
 struct Texture;
 
 // Draws the engine's scenes with OpenGL ES 3.0 into the current context: a cartoon look (banded
-// light with a rim, and an outline from the back faces pushed out along the normals), multisampled,
-// then the overlay quads. GPU copies of meshes and textures are made on first use and dropped once
+// light with a rim, and an outline from the back faces pushed out along the normals), its edges
+// smoothed, then the overlay quads. GPU copies of meshes and textures are made on first use and dropped once
 // their source is gone.
 class GlRenderer {
 public:
@@ -26,8 +26,9 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Renders one frame at that size and copies it to the default framebuffer.
+    // Renders one frame at that size into the default framebuffer.
     void Draw(Engine& engine, glm::ivec2 size, const std::vector<OverlayQuad>& overlay);
+    // The default framebuffer, as drawn (before it is presented).
     Frame ReadFrame() const;
 
 private:
@@ -42,6 +43,7 @@ private:
     void DrawOverlay(glm::ivec2 size, const std::vector<OverlayQuad>& overlay);
 
     unsigned meshProgram_ = 0;
+    unsigned smoothProgram_ = 0;
     unsigned overlayProgram_ = 0;
     unsigned white_ = 0;
     unsigned quadVao_ = 0;

@@ -1,0 +1,80 @@
+// The home scene drawn at 720 x 1280 through SDL's offscreen driver on Mesa's software rasteriser,
+// as the desktop app draws it (goals: at most 8 ms a frame; under 150 MB resident), and the app's
+// start, from launching the executable to its first frame drawn and written (goal: under 0.5 s).
+#include <benchmark/benchmark.h>
+
+#include <GLES3/gl3.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/AppSession.h"
+#include "platform/audio/RoomCapture.h"
+#include "platform/backends/sdl/SdlWindow.h"
+#include "platform/core/Engine.h"
+#include "platform/render/RenderSystem.h"
+
+extern char** environ;
+
+namespace {
+using namespace tuvik;
+
+double ResidentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+void HomeSceneDrawn(benchmark::State& state) {
+    std::string error;
+    auto window = SdlWindow::Open({.offscreen = true, .size = {720, 1280}}, error);
+    if (!window) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::ostringstream sink;
+    SessionOptions options;
+    options.screenSize = {720, 1280};
+    AppSession app(options, RoomCapture::NoMicrophone(25), sink);
+    RenderSystem::Install(app.engine(), *window);
+    app.engine().RunFrames(100);  // past the welcome
+    for (auto _ : state) {
+        app.engine().Step();
+        glFinish();  // the frame's pixels are all there
+    }
+    state.counters["resident_MB"] = ResidentMegabytes();
+    app.Finish();
+}
+BENCHMARK(HomeSceneDrawn)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void StartToFirstFrame(benchmark::State& state) {
+    const std::string picture = "/tmp/tuvik-bench-first-frame.png";
+    for (auto _ : state) {
+        std::vector<std::string> args{TUVIK_EXE, "--headless", "--seconds", "0.04", "--screenshot", "0:" + picture};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+            state.SkipWithError("cannot start tuvik");
+            return;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("tuvik failed");
+            return;
+        }
+    }
+    std::remove(picture.c_str());
+}
+BENCHMARK(StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
