@@ -56,6 +56,13 @@ struct OpenAlOutput::Device {
         return {};
     }
 
+    // False once the device has failed (a sound card unplugged, a write that did not go through).
+    bool Connected() const {
+        ALCint connected = ALC_TRUE;
+        if (alcIsExtensionPresent(device, "ALC_EXT_disconnect")) alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
+        return connected == ALC_TRUE;
+    }
+
     bool Playing() const {
         ALint state = AL_INITIAL;
         alGetSourcei(source, AL_SOURCE_STATE, &state);
@@ -140,6 +147,11 @@ void OpenAlOutput::Play(std::span<const float> stereo) {
     // The state before reclaiming: once the source has stopped, every buffer it holds is finished,
     // so none of them can be played twice by the restart.
     const bool playing = d.Playing();
+    if (!playing && d.started && !d.Connected()) {
+        Log::Error("audio output: the sound device stopped working; the app runs silent");
+        device_.reset();
+        return;
+    }
     d.Reclaim();
     if (!playing) {
         if (d.started) ++underruns_;

@@ -5,7 +5,8 @@
 namespace tuvik {
 
 // The speakers: the engine's mix, one frame at a time, streamed to OpenAL's default output device
-// through one source and a few recycled buffers. Without a device it is silent and says so once.
+// through one source and a few recycled buffers. Without a device it is silent and says so once;
+// a device that stops working while it plays (OpenAL reports it disconnected) is closed the same way.
 //
 // The frames come from the app's timer and the device plays by its own clock, so the queue wanders.
 // Each Play leaves about one frame plus kCushionSeconds queued, which rides out a late frame; the

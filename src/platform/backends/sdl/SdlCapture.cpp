@@ -1,6 +1,6 @@
 #include "platform/backends/sdl/SdlCapture.h"
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <bit>

@@ -30,8 +30,17 @@ public:
         return device;
     }
 
-    void Plug() { std::filesystem::create_directories(folder_); }
+    void Plug() {
+        Unplug();
+        std::filesystem::create_directories(folder_);
+    }
     void Unplug() { std::filesystem::remove_all(folder_); }
+    // A device that opens but whose every write fails, as a sound card pulled out while it plays:
+    // OpenAL Soft then reports the device disconnected.
+    void PlugFailing() {
+        Plug();
+        std::filesystem::create_symlink("/dev/full", folder_ / "out.wav");
+    }
 
     // The left channel of what the device played, once it has been closed.
     std::vector<float> Played() const {

@@ -111,5 +111,22 @@ TEST_F(OpenAlOutputTest, WithoutADeviceItIsSilentAndSaysSoOnce) {
               std::vector<std::string>{"audio output: cannot open the default sound device; the app runs silent"});
 }
 
+TEST_F(OpenAlOutputTest, ADeviceThatStopsWorkingIsClosedWithOneLineAndTheAppGoesOn) {
+    device.PlugFailing();
+    OpenAlOutput output;
+    ASSERT_TRUE(output.isOpen());
+    const std::vector<float> frame(2 * kFrame, 0.5f);
+    for (int i = 0; i < 25 && output.isOpen(); ++i) {
+        output.Play(frame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    EXPECT_FALSE(output.isOpen());
+    for (int i = 0; i < 10; ++i) output.Play(frame);
+    EXPECT_EQ(output.queuedSeconds(), 0);
+    EXPECT_EQ(output.underruns(), 0) << "a dead device is not a late frame";
+    EXPECT_EQ(log.texts(),
+              std::vector<std::string>{"audio output: the sound device stopped working; the app runs silent"});
+}
+
 }  // namespace
 }  // namespace tuvik

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -100,7 +101,7 @@ TEST_P(SdlCaptureWithoutMicrophoneTest, FailsCleanlyAndSaysSoOnce) {
     test::ScopedEnv input("SDL_DISKAUDIOFILEIN", (dir / "missing.raw").string());
     std::optional<test::ScopedEnv> alsa;
     if (machine.alsaConfig) {
-        test::WriteRoom(dir / *machine.alsaConfig, 0);
+        std::ofstream(dir / *machine.alsaConfig);  // an ALSA that knows no device at all
         alsa.emplace("ALSA_CONFIG_PATH", (dir / *machine.alsaConfig).string());
     }
     SdlCapture microphone;
