@@ -12,7 +12,9 @@ namespace tuvik {
 AudioSystem& InstallDesktopAudio(Engine& engine) {
     AudioSystem& audio = AudioSystem::Install(engine, std::make_unique<SdlCapture>());
     // The listener owns the output, so the device closes with the audio system.
-    audio.SetListener([output = std::make_shared<OpenAlOutput>()](std::span<const float> mix) { output->Play(mix); });
+    audio.SetListener([output = std::make_shared<OpenAlOutput>()](std::span<const float> mix) {
+        output->Play(mix);
+    });
     return audio;
 }
 

@@ -44,7 +44,8 @@ struct OpenAlOutput::Device {
         if (!device) return "cannot open the default sound device";
         const std::string name = alcGetString(device, ALC_DEVICE_SPECIFIER);
         context = alcCreateContext(device, nullptr);
-        if (!context || alcMakeContextCurrent(context) != ALC_TRUE) return "cannot start OpenAL on \"" + name + "\"";
+        if (!context || alcMakeContextCurrent(context) != ALC_TRUE)
+            return "cannot start OpenAL on \"" + name + "\"";
         alGetError();
         alGenSources(1, &source);
         if (alGetError() != AL_NO_ERROR) {
@@ -59,7 +60,8 @@ struct OpenAlOutput::Device {
     // False once the device has failed (a sound card unplugged, a write that did not go through).
     bool Connected() const {
         ALCint connected = ALC_TRUE;
-        if (alcIsExtensionPresent(device, "ALC_EXT_disconnect")) alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
+        if (alcIsExtensionPresent(device, "ALC_EXT_disconnect"))
+            alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
         return connected == ALC_TRUE;
     }
 

@@ -76,7 +76,8 @@ inline void WriteRoom(const std::filesystem::path& file, std::size_t samples) {
     std::vector<float> room(samples);
     for (std::size_t i = 0; i < samples; ++i) room[i] = RoomSample(i);
     std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(room.data()), static_cast<std::streamsize>(room.size() * sizeof(float)));
+        .write(reinterpret_cast<const char*>(room.data()),
+               static_cast<std::streamsize>(room.size() * sizeof(float)));
 }
 
 // The disk driver as SDL's audio, reading the room from `file`.
@@ -91,7 +92,8 @@ inline void RunInRealTime(Engine& engine, int frames) {
     const auto start = std::chrono::steady_clock::now();
     const std::chrono::duration<double> period(1.0 / engine.fps());
     for (int n = 1; n <= frames; ++n) {
-        std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(n * period));
+        std::this_thread::sleep_until(start +
+                                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(n * period));
         engine.Step();
     }
 }
@@ -100,7 +102,8 @@ inline std::shared_ptr<AudioClip> ToneClip(double hz, int rate, double seconds) 
     const int frames = static_cast<int>(std::lround(seconds * rate));
     auto clip = std::make_shared<AudioClip>("tone", frames, 1, rate);
     std::vector<float> samples(static_cast<std::size_t>(frames));
-    for (int i = 0; i < frames; ++i) samples[static_cast<std::size_t>(i)] = static_cast<float>(std::sin(2 * std::numbers::pi * hz * i / rate));
+    for (int i = 0; i < frames; ++i)
+        samples[static_cast<std::size_t>(i)] = static_cast<float>(std::sin(2 * std::numbers::pi * hz * i / rate));
     clip->SetData(samples, 0);
     return clip;
 }
