@@ -57,6 +57,11 @@ struct OpenAlOutput::Device {
         return {};
     }
 
+    // OpenAL's calls go to the thread's current context, which anyone else using OpenAL may change.
+    void Use() const {
+        if (alcGetCurrentContext() != context) alcMakeContextCurrent(context);
+    }
+
     // False once the device has failed (a sound card unplugged, a write that did not go through).
     bool Connected() const {
         ALCint connected = ALC_TRUE;
@@ -145,6 +150,7 @@ OpenAlOutput::~OpenAlOutput() {
 void OpenAlOutput::Play(std::span<const float> stereo) {
     if (!device_ || stereo.size() < 2) return;
     Device& d = *device_;
+    d.Use();
     const int frames = static_cast<int>(stereo.size() / 2);
     // The state before reclaiming: once the source has stopped, every buffer it holds is finished,
     // so none of them can be played twice by the restart.
@@ -171,7 +177,9 @@ void OpenAlOutput::Play(std::span<const float> stereo) {
 }
 
 double OpenAlOutput::queuedSeconds() const {
-    if (!device_ || !device_->Playing()) return 0;
+    if (!device_) return 0;
+    device_->Use();
+    if (!device_->Playing()) return 0;
     return static_cast<double>(device_->Where().ahead) / kRate;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/backends/sdl/OpenAlOutput.h"
 
+#include <AL/alc.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,6 +49,7 @@ TEST_F(OpenAlOutputTest, TheEngineMixArrivesAtTheDeviceWholeAndUnchanged) {
     AudioSystem& audio = AudioSystem::Of(engine);
     audio.SetListener([&](std::span<const float> mix) {
         for (std::size_t i = 0; i < mix.size(); i += 2) mixed.push_back(mix[i]);
+        alcMakeContextCurrent(nullptr);  // as other OpenAL code on the thread may leave it
         output->Play(mix);
     });
     auto& player = scene.CreateObject("player").AddComponent<AudioSource>();
