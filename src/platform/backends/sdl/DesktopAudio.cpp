@@ -5,17 +5,14 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/backends/sdl/OpenAlOutput.h"
-#include "platform/backends/sdl/SdlCapture.h"
 
 namespace tuvik {
 
-AudioSystem& InstallDesktopAudio(Engine& engine) {
-    AudioSystem& audio = AudioSystem::Install(engine, std::make_unique<SdlCapture>());
-    // The listener owns the output, so the device closes with the audio system.
+void ConnectSpeakers(AudioSystem& audio) {
+    // std::function wants a copyable callable, so the listener shares the one output.
     audio.SetListener([output = std::make_shared<OpenAlOutput>()](std::span<const float> mix) {
         output->Play(mix);
     });
-    return audio;
 }
 
 }  // namespace tuvik

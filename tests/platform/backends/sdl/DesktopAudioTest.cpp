@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -41,7 +42,8 @@ TEST_F(DesktopAudioTest, TheRoomIsRecordedAndTheMixReachesTheSpeakers) {
     speakers.Plug();
     test::WriteRoom(dir / "room.raw", 4410);
     test::DiskMicrophone disk(dir / "room.raw");
-    AudioSystem& audio = InstallDesktopAudio(engine);
+    AudioSystem& audio = AudioSystem::Install(engine, std::make_unique<SdlCapture>());
+    ConnectSpeakers(audio);
     auto clip = audio.microphone().Start("", false, 2, 11025);
     ASSERT_NE(clip, nullptr);
     PlayTone();
@@ -63,7 +65,8 @@ TEST_F(DesktopAudioTest, TheRoomIsRecordedAndTheMixReachesTheSpeakers) {
 TEST_F(DesktopAudioTest, WithoutDevicesTheAppRunsSilentAndWithoutListeningSayingSoOnceForEach) {
     speakers.Unplug();
     test::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
-    AudioSystem& audio = InstallDesktopAudio(engine);
+    AudioSystem& audio = AudioSystem::Install(engine, std::make_unique<SdlCapture>());
+    ConnectSpeakers(audio);
     PlayTone();
     engine.RunFrames(10);
     EXPECT_TRUE(audio.microphone().devices().empty());
