@@ -8,12 +8,13 @@ namespace tuvik {
 // through one source and a few recycled buffers. Without a device it is silent and says so once;
 // a device that stops working while it plays (OpenAL reports it disconnected) is closed the same way.
 //
-// The frames come from the app's timer and the device plays by its own clock, so the queue wanders.
-// Each Play leaves about one frame plus kCushionSeconds queued, which rides out a late frame; the
-// queue runs dry only when a frame is later than that, and then the source restarts behind a
-// cushion of silence (counted, not logged). When frames come faster than the device plays and more
-// than kSlackSeconds above that level is queued, the oldest audio is skipped, back down to it: the
-// latency stays bounded instead of growing with the drift.
+// The frames come from the app's timer and the device plays by its own clock, so the queue
+// wanders. Each Play leaves about one frame plus kCushionSeconds queued, which rides out a late
+// frame; the queue runs dry only when a frame is later than that, and then the source restarts
+// behind a cushion of silence (counted, and summed up in one line when the output closes). When
+// frames come faster than the device plays and more than kSlackSeconds above that level is
+// queued, the oldest audio is skipped, back down to it: the latency stays bounded instead of
+// growing with the drift.
 class OpenAlOutput {
 public:
     static constexpr double kCushionSeconds = 0.04;
