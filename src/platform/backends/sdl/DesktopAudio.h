@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/backends/sdl/SdlCapture.h"
+
+namespace tuvik {
+
+class AudioSystem;
+
+// The desktop app's sound devices. The microphone is an SdlCapture, the backend given to
+// AudioSystem::Install; the speakers are connected to the audio system once it is installed:
+//
+//     AudioSystem& audio = AudioSystem::Install(engine, std::make_unique<SdlCapture>());
+//     ConnectSpeakers(audio);
+//
+// Either device missing is one log line, and the app goes on without it.
+
+// Plays the audio system's mix through OpenAL's default output device. The speakers are the audio
+// system's listener, closed with it: a later SetListener takes their place.
+void ConnectSpeakers(AudioSystem& audio);
+
+}  // namespace tuvik
