@@ -179,7 +179,10 @@ bool FontSet::Rasterise(int fontIndex, std::uint32_t glyph, int pixelSize, Glyph
         for (unsigned r = 0; r < bitmap.rows; ++r) {
             const unsigned char* row = Row(bitmap, r);
             std::uint8_t* dst = out.rgba.data() + static_cast<std::size_t>(r) * out.width * 4;
-            for (unsigned c = 0; c < bitmap.width; ++c) std::fill_n(dst + c * 4, 4, row[c]);
+            for (unsigned c = 0; c < bitmap.width; ++c) {
+                std::fill_n(dst + c * 4, 3, 255);
+                dst[c * 4 + 3] = row[c];
+            }
         }
         return true;
     }
@@ -210,7 +213,15 @@ bool FontSet::Rasterise(int fontIndex, std::uint32_t glyph, int pixelSize, Glyph
                                     STBIR_EDGE_CLAMP, STBIR_FILTER_TRIANGLE, STBIR_COLORSPACE_LINEAR, nullptr)) {
         return false;
     }
-    for (std::size_t i = 0; i < out.rgba.size(); i += 4) std::swap(out.rgba[i], out.rgba[i + 2]);  // BGRA → RGBA
+    // BGRA → RGBA, and back to straight alpha.
+    for (std::size_t i = 0; i < out.rgba.size(); i += 4) {
+        std::uint8_t* texel = out.rgba.data() + i;
+        std::swap(texel[0], texel[2]);
+        const unsigned alpha = texel[3];
+        for (int c = 0; c < 3; ++c) {
+            texel[c] = alpha == 0 ? 0 : static_cast<std::uint8_t>(std::min(255u, (texel[c] * 255u + alpha / 2) / alpha));
+        }
+    }
     return true;
 }
 

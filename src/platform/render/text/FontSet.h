@@ -19,10 +19,10 @@ namespace tuvik {
 inline constexpr std::array<std::string_view, 3> kDefaultFontFamilies = {
     "DejaVu Sans", "WenQuanYi Micro Hei", "Noto Color Emoji"};
 
-// One glyph drawn at one pixel size, ready for the atlas: RGBA8 with premultiplied alpha, rows
-// from the top. A mask glyph is white at its coverage (a, a, a, a); a colour glyph (emoji) keeps
-// its colours. `left` and `top` place the bitmap's top-left corner from the pen on the baseline
-// (top counts upwards).
+// One glyph drawn at one pixel size, ready for the atlas: RGBA8 with straight alpha (as the overlay
+// blends), rows from the top. A mask glyph is white with its coverage as alpha, so that a quad's
+// colour tints it; a colour glyph (emoji) keeps its colours. `left` and `top` place the bitmap's
+// top-left corner from the pen on the baseline (top counts upwards).
 struct GlyphBitmap {
     int width = 0;
     int height = 0;

@@ -1,21 +1,40 @@
 #include "platform/render/text/GlyphAtlas.h"
 
 #include <algorithm>
+#include <string>
+
+#define STB_RECT_PACK_IMPLEMENTATION
+#define STBRP_STATIC
+#include <stb/stb_rect_pack.h>
 
 namespace tuvik {
 
 namespace {
+// Each glyph takes this much more to its right and below; the packing area starts this far in, so
+// a glyph has transparent texels on every side.
 constexpr int kPadding = 1;
-// New shelves are this much taller than their first glyph needs, rounded up, so that glyphs of
-// nearly the same height (x-height, ascenders, descenders) share them.
-constexpr int kShelfStep = 4;
 }  // namespace
 
-GlyphAtlas::GlyphAtlas(int size, int maxSize)
-    : size_(std::max(16, size)),
-      maxSize_(std::max(size_, maxSize)),
-      pixels_(static_cast<std::size_t>(size_) * size_ * 4, 0),
-      dirty_(AtlasRect{0, 0, size_, size_}) {}
+struct GlyphAtlas::Page {
+    std::shared_ptr<Texture> texture = std::make_shared<Texture>();
+    stbrp_context packer{};
+    std::vector<stbrp_node> nodes;  // the packer's skyline, one node per column is always enough
+
+    Page(int size, int number) : nodes(static_cast<std::size_t>(size)) {
+        texture->name = "glyph atlas page " + std::to_string(number);
+        texture->width = texture->height = size;
+        texture->pixels.assign(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4, 0);
+        stbrp_init_target(&packer, size - kPadding, size - kPadding, nodes.data(), static_cast<int>(nodes.size()));
+    }
+};
+
+GlyphAtlas::GlyphAtlas(int pageSize, int maxPages) : pageSize_(std::max(64, pageSize)), maxPages_(std::max(1, maxPages)) {}
+
+GlyphAtlas::~GlyphAtlas() = default;
+
+std::shared_ptr<const Texture> GlyphAtlas::page(int index) const {
+    return pages_.at(static_cast<std::size_t>(index))->texture;
+}
 
 const AtlasGlyph* GlyphAtlas::Find(const GlyphKey& key) const {
     auto it = glyphs_.find(key);
@@ -23,84 +42,62 @@ const AtlasGlyph* GlyphAtlas::Find(const GlyphKey& key) const {
 }
 
 const AtlasGlyph* GlyphAtlas::Add(const GlyphKey& key, const GlyphBitmap& bitmap) {
-    AtlasGlyph entry{{}, bitmap.left, bitmap.top, bitmap.colour};
-    const bool ink = bitmap.width > 0 && bitmap.height > 0 &&
-                     bitmap.rgba.size() == static_cast<std::size_t>(bitmap.width) * bitmap.height * 4;
+    AtlasGlyph entry;
+    entry.width = bitmap.width;
+    entry.height = bitmap.height;
+    entry.left = bitmap.left;
+    entry.top = bitmap.top;
+    entry.colour = bitmap.colour;
+    const bool ink = bitmap.width > 0 && bitmap.height > 0;
     if (ink) {
-        if (bitmap.width + 2 * kPadding > maxSize_ || bitmap.height + 2 * kPadding > maxSize_) return nullptr;
-        auto rect = Place(bitmap.width, bitmap.height);
-        while (!rect && size_ < maxSize_) {
-            Grow();
-            rect = Place(bitmap.width, bitmap.height);
+        if (bitmap.rgba.size() != static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height) * 4 ||
+            bitmap.width + 2 * kPadding > pageSize_ || bitmap.height + 2 * kPadding > pageSize_) {
+            return nullptr;
         }
-        if (!rect) return nullptr;
-        entry.rect = *rect;
+        int pageIndex = 0;
+        glm::ivec2 at{0};
+        if (!Place(bitmap.width, bitmap.height, pageIndex, at)) {
+            Reset();
+            Place(bitmap.width, bitmap.height, pageIndex, at);  // an empty page takes anything that fits a page
+        }
+        Texture& texture = *pages_[static_cast<std::size_t>(pageIndex)]->texture;
         const std::size_t rowBytes = static_cast<std::size_t>(bitmap.width) * 4;
         for (int r = 0; r < bitmap.height; ++r) {
-            std::copy_n(bitmap.rgba.data() + r * rowBytes, rowBytes,
-                        pixels_.data() + (static_cast<std::size_t>(rect->y + r) * size_ + rect->x) * 4);
+            std::copy_n(bitmap.rgba.data() + static_cast<std::size_t>(r) * rowBytes, rowBytes,
+                        texture.pixels.data() + (static_cast<std::size_t>(at.y + r) * pageSize_ + at.x) * 4);
         }
-        ++generation_;
-        MarkDirty(*rect);
+        ++texture.generation;
+        const auto size = static_cast<float>(pageSize_);
+        entry.page = pages_[static_cast<std::size_t>(pageIndex)]->texture;
+        entry.uvMin = glm::vec2(at) / size;
+        entry.uvMax = glm::vec2(at + glm::ivec2(bitmap.width, bitmap.height)) / size;
     }
-    return &glyphs_.insert_or_assign(key, entry).first->second;
+    return &glyphs_.insert_or_assign(key, std::move(entry)).first->second;
 }
 
-std::optional<AtlasRect> GlyphAtlas::Place(int width, int height) {
-    const int needWidth = width + kPadding;
-    const int needHeight = height + kPadding;
-    Shelf* best = nullptr;
-    for (Shelf& shelf : shelves_) {
-        if (shelf.height >= needHeight && size_ - shelf.used >= needWidth && (!best || shelf.height < best->height)) {
-            best = &shelf;
-        }
+// Only the last page is tried: the earlier ones were full for some glyph, and text mostly adds
+// glyphs of one size, so little room is lost and adding stays cheap.
+bool GlyphAtlas::Place(int width, int height, int& page, glm::ivec2& at) {
+    stbrp_rect rect{};
+    rect.w = width + kPadding;
+    rect.h = height + kPadding;
+    if (!pages_.empty()) {
+        stbrp_pack_rects(&pages_.back()->packer, &rect, 1);
     }
-    if (!best) {
-        const int top = shelves_.empty() ? kPadding : shelves_.back().y + shelves_.back().height;
-        const int shelfHeight = std::min((needHeight + kShelfStep - 1) / kShelfStep * kShelfStep, size_ - top);
-        if (shelfHeight < needHeight || size_ - kPadding < needWidth) return std::nullopt;
-        best = &shelves_.emplace_back(Shelf{top, shelfHeight, kPadding});
+    if (!rect.was_packed) {
+        if (static_cast<int>(pages_.size()) == maxPages_) return false;
+        pages_.push_back(std::make_unique<Page>(pageSize_, static_cast<int>(pages_.size())));
+        stbrp_pack_rects(&pages_.back()->packer, &rect, 1);
+        if (!rect.was_packed) return false;
     }
-    AtlasRect rect{best->used, best->y, width, height};
-    best->used += needWidth;
-    return rect;
-}
-
-// Doubling keeps every texel where it was, so cached glyphs stay valid in pixels; only their
-// normalised coordinates change, which the epoch tells.
-void GlyphAtlas::Grow() {
-    const int grown = std::min(size_ * 2, maxSize_);
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(grown) * grown * 4, 0);
-    for (int r = 0; r < size_; ++r) {
-        std::copy_n(pixels_.data() + static_cast<std::size_t>(r) * size_ * 4, static_cast<std::size_t>(size_) * 4,
-                    pixels.data() + static_cast<std::size_t>(r) * grown * 4);
-    }
-    pixels_ = std::move(pixels);
-    size_ = grown;
-    ++generation_;
-    ++epoch_;
-    dirty_ = AtlasRect{0, 0, size_, size_};
+    page = static_cast<int>(pages_.size()) - 1;
+    at = glm::ivec2(rect.x + kPadding, rect.y + kPadding);
+    return true;
 }
 
 void GlyphAtlas::Reset() {
     glyphs_.clear();
-    shelves_.clear();
-    std::fill(pixels_.begin(), pixels_.end(), 0);
-    ++generation_;
-    ++epoch_;
-    dirty_ = AtlasRect{0, 0, size_, size_};
-}
-
-void GlyphAtlas::MarkDirty(const AtlasRect& rect) {
-    if (!dirty_) {
-        dirty_ = rect;
-        return;
-    }
-    const int x0 = std::min(dirty_->x, rect.x);
-    const int y0 = std::min(dirty_->y, rect.y);
-    const int x1 = std::max(dirty_->x + dirty_->width, rect.x + rect.width);
-    const int y1 = std::max(dirty_->y + dirty_->height, rect.y + rect.height);
-    dirty_ = AtlasRect{x0, y0, x1 - x0, y1 - y0};
+    pages_.clear();
 }
 
 }  // namespace tuvik

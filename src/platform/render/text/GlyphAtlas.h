@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
-#include <optional>
-#include <span>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include <glm/vec2.hpp>
+
+#include "platform/render/Texture.h"
 #include "platform/render/text/FontSet.h"
 
 namespace tuvik {
@@ -18,57 +20,46 @@ struct GlyphKey {
     bool operator==(const GlyphKey&) const = default;
 };
 
-struct AtlasRect {
-    int x = 0;
-    int y = 0;
+// Where a glyph's drawing lies and how it sits on the pen (see GlyphBitmap). A glyph with no ink
+// (a space) has no page.
+struct AtlasGlyph {
+    std::shared_ptr<const Texture> page;
+    glm::vec2 uvMin{0.0f};
+    glm::vec2 uvMax{0.0f};
     int width = 0;
     int height = 0;
-    bool operator==(const AtlasRect&) const = default;
-};
-
-// Where a glyph's drawing lies in the atlas and how it sits on the pen (see GlyphBitmap). A glyph
-// with no ink (a space) has an empty rectangle.
-struct AtlasGlyph {
-    AtlasRect rect;
     int left = 0;
     int top = 0;
     bool colour = false;
 };
 
-// The glyphs that text is drawn with, in one square RGBA8 image with premultiplied alpha that the
-// renderer uploads as one texture: mask glyphs white at their coverage, colour glyphs as they are.
-// Glyphs are packed on shelves with 1 px of transparent padding around each, so that bilinear
-// sampling never reaches a neighbour. When full, the image doubles (up to its largest size),
-// keeping every glyph where it was; when full at its largest size, the owner resets it and draws
-// what it needs again. The same additions give the same bytes.
+// The glyphs that text is drawn with, packed into square RGBA8 textures (pages) that overlay quads
+// sample: mask glyphs white with their coverage as alpha, colour glyphs as they are. Each glyph has
+// at least 1 px of transparent texels around it, so that bilinear sampling never reaches a
+// neighbour. A page's generation moves on whenever a glyph is drawn into it, so that the renderer
+// uploads it again. Glyphs never move: when every page is full the atlas starts afresh with new
+// pages, and quads made earlier keep the old pages alive for as long as they are drawn. The same
+// additions give the same pixels. Main thread only.
 class GlyphAtlas {
 public:
-    // Sizes are clamped to at least 16 px, and the largest to at least the first.
-    explicit GlyphAtlas(int size = 1024, int maxSize = 2048);
+    // Sizes are clamped to at least 64 px and 1 page.
+    explicit GlyphAtlas(int pageSize = 1024, int maxPages = 4);
+    ~GlyphAtlas();
+    GlyphAtlas(const GlyphAtlas&) = delete;
+    GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
-    int size() const { return size_; }
-    int maxSize() const { return maxSize_; }
-    // size() × size() texels, 4 bytes each, from the top row down.
-    std::span<const std::uint8_t> pixels() const { return pixels_; }
-
-    // Counts every change of the pixels: the renderer uploads again when it differs from the
-    // value it last uploaded.
-    std::uint64_t generation() const { return generation_; }
-    // Counts the changes that move or drop glyphs (growth, reset): normalised texture coordinates
-    // taken at an older epoch are stale, and text laid out then must be laid out again.
-    std::uint64_t epoch() const { return epoch_; }
-    // What changed since the last MarkUploaded(): the union of the rectangles drawn, the whole
-    // image after growth or a reset, nullopt when nothing did.
-    std::optional<AtlasRect> dirty() const { return dirty_; }
-    void MarkUploaded() { dirty_.reset(); }
-
-    const AtlasGlyph* Find(const GlyphKey& key) const;
-    // Stores `bitmap` as `key`'s drawing, growing the image when it must. Nullptr when it does
-    // not fit even at the largest size (the atlas is then unchanged).
-    const AtlasGlyph* Add(const GlyphKey& key, const GlyphBitmap& bitmap);
-    // Drops every glyph and clears the image, keeping its current size.
-    void Reset();
+    int pageSize() const { return pageSize_; }
+    int pageCount() const { return static_cast<int>(pages_.size()); }
+    std::shared_ptr<const Texture> page(int index) const;
     std::size_t glyphCount() const { return glyphs_.size(); }
+
+    // Null when the glyph is not in the atlas. Entries last until the atlas starts afresh.
+    const AtlasGlyph* Find(const GlyphKey& key) const;
+    // Stores `bitmap` as `key`'s drawing, starting afresh when every page is full. Null when the
+    // bitmap is larger than a page (or malformed); the atlas is then unchanged.
+    const AtlasGlyph* Add(const GlyphKey& key, const GlyphBitmap& bitmap);
+    // Drops every glyph and page.
+    void Reset();
 
 private:
     struct KeyHash {
@@ -77,24 +68,15 @@ private:
                                                k.pixelSize);
         }
     };
-    struct Shelf {
-        int y = 0;
-        int height = 0;
-        int used = 0;  // width taken from the left
-    };
+    struct Page;
 
-    std::optional<AtlasRect> Place(int width, int height);
-    void Grow();
-    void MarkDirty(const AtlasRect& rect);
+    // Packs a width × height rectangle into the last page, then a new one; false when all are full.
+    bool Place(int width, int height, int& page, glm::ivec2& at);
 
-    int size_;
-    int maxSize_;
-    std::vector<std::uint8_t> pixels_;
-    std::vector<Shelf> shelves_;
+    int pageSize_;
+    int maxPages_;
+    std::vector<std::unique_ptr<Page>> pages_;
     std::unordered_map<GlyphKey, AtlasGlyph, KeyHash> glyphs_;
-    std::uint64_t generation_ = 0;
-    std::uint64_t epoch_ = 0;
-    std::optional<AtlasRect> dirty_;
 };
 
 }  // namespace tuvik

@@ -10,51 +10,36 @@ namespace {
 // Widths are sums of floats; a text measured exactly as wide as its box still fits.
 constexpr float kSlack = 0.01f;
 
-float Sane(float value, float fallback, float largest) {
-    if (!std::isfinite(value) || value < 0) return fallback;
-    return std::min(value, largest);
+// The style's and box's numbers, made safe: finite and in range.
+float Sane(float value, float fallback, float smallest, float largest) {
+    if (!std::isfinite(value)) return fallback;
+    return std::clamp(value, smallest, largest);
 }
 
 }  // namespace
 
 TextLayout::TextLayout(FontSet& fonts, GlyphAtlas& atlas) : fonts_(fonts), atlas_(atlas), shaper_(fonts) {}
 
-LaidOutText TextLayout::Lay(std::string_view utf8, const TextStyle& style) {
-    Box box;
-    box.width = Sane(style.width, 0, 1e6f);
-    box.height = Sane(style.height, 0, 1e6f);
-    box.lineSpacing = Sane(style.lineSpacing, 1, 100);
-    box.horizontal = style.horizontal;
-    box.vertical = style.vertical;
+LaidOutText TextLayout::Lay(std::string_view utf8, glm::vec2 boxPosition, glm::vec2 boxSize,
+                            const TextStyle& style) {
+    const glm::vec2 position{Sane(boxPosition.x, 0, -1e6f, 1e6f), Sane(boxPosition.y, 0, -1e6f, 1e6f)};
+    const glm::vec2 size{Sane(boxSize.x, 0, 0, 1e6f), Sane(boxSize.y, 0, 0, 1e6f)};
+    const float lineSpacing = Sane(style.lineSpacing, 1, 0, 100);
     const int largest = std::clamp(style.fontSize, 1, kMaxFontSize);
     const int smallest = style.bestFit ? std::clamp(style.minFontSize, 1, largest) : largest;
 
     shaper_.Shape(utf8, style.language, shaped_);
 
     LaidOutText out;
-    for (int size = largest;; --size) {
-        const Breaking breaking = BreakLines(static_cast<float>(size), box.width, style.wrap);
-        out.fontSize = size;
+    for (int fontSize = largest;; --fontSize) {
+        const Breaking breaking = BreakLines(static_cast<float>(fontSize), size.x, style.wrap);
+        out.fontSize = fontSize;
         out.width = breaking.width;
-        out.height = TextHeight(size, box.lineSpacing);
-        out.fits = !breaking.brokeWord && out.width <= box.width + kSlack && out.height <= box.height + kSlack;
-        if (out.fits || size <= smallest) break;
+        out.height = TextHeight(fontSize, lineSpacing);
+        out.fits = !breaking.brokeWord && out.width <= size.x + kSlack && out.height <= size.y + kSlack;
+        if (out.fits || fontSize <= smallest) break;
     }
-    // A full atlas starts afresh once; what this one text cannot fit in an empty atlas is left out.
-    if (!Place(box, out.fontSize, false, out)) {
-        atlas_.Reset();
-        Place(box, out.fontSize, true, out);
-    }
-    const auto atlasSize = static_cast<float>(atlas_.size());
-    for (std::size_t i = 0; i < out.quads.size(); ++i) {
-        const AtlasRect& rect = quadRects_[i];
-        GlyphQuad& quad = out.quads[i];
-        quad.u0 = static_cast<float>(rect.x) / atlasSize;
-        quad.v0 = static_cast<float>(rect.y) / atlasSize;
-        quad.u1 = static_cast<float>(rect.x + rect.width) / atlasSize;
-        quad.v1 = static_cast<float>(rect.y + rect.height) / atlasSize;
-    }
-    out.atlasEpoch = atlas_.epoch();
+    Place(position, size, style, lineSpacing, out);
     return out;
 }
 
@@ -134,52 +119,65 @@ float TextLayout::TextHeight(int fontSize, float lineSpacing) const {
            static_cast<float>(lines_.size() - 1) * LineHeight(size, lineSpacing);
 }
 
-bool TextLayout::Place(const Box& box, int fontSize, bool lastTry, LaidOutText& out) {
-    out.quads.clear();
-    out.lines.clear();
+const AtlasGlyph* TextLayout::Glyph(const ShapedGlyph& glyph, int fontSize) {
+    const GlyphKey key{glyph.font, static_cast<std::uint16_t>(fontSize), glyph.glyph};
+    if (const AtlasGlyph* entry = atlas_.Find(key)) return entry;
+    if (!fonts_.Rasterise(glyph.font, glyph.glyph, fontSize, bitmap_)) return nullptr;
+    return atlas_.Add(key, bitmap_);
+}
+
+void TextLayout::Place(glm::vec2 boxPosition, glm::vec2 boxSize, const TextStyle& style, float lineSpacing,
+                       LaidOutText& out) {
     out.missingGlyphs = shaped_.missingGlyphs;
-    quadRects_.clear();
-    const auto size = static_cast<float>(fontSize);
-    const float lineHeight = LineHeight(size, box.lineSpacing);
-    float top = 0;
-    if (box.vertical == VerticalAlign::Middle) top = (box.height - out.height) / 2;
-    if (box.vertical == VerticalAlign::Bottom) top = box.height - out.height;
+    const auto size = static_cast<float>(out.fontSize);
+    const float lineHeight = LineHeight(size, lineSpacing);
+    float top = boxPosition.y;
+    if (style.vertical == VerticalAlign::Middle) top += (boxSize.y - out.height) / 2;
+    if (style.vertical == VerticalAlign::Bottom) top += boxSize.y - out.height;
+    const glm::vec4 colourGlyphTint{1.0f, 1.0f, 1.0f, style.color.a};
 
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const Line& line = lines_[i];
-        float x = 0;
-        if (box.horizontal == HorizontalAlign::Centre) x = (box.width - line.width) / 2;
-        if (box.horizontal == HorizontalAlign::Right) x = box.width - line.width;
+        float x = boxPosition.x;
+        if (style.horizontal == HorizontalAlign::Centre) x += (boxSize.x - line.width) / 2;
+        if (style.horizontal == HorizontalAlign::Right) x += boxSize.x - line.width;
         // Whole pixels, so that glyphs land on texels and stay sharp.
         x = std::round(x);
         const float baseline = std::round(top + fonts_.ascent() * size + static_cast<float>(i) * lineHeight);
         out.lines.push_back(TextLine{line.textBegin, line.textEnd, x, baseline, line.width});
 
+        // Right-to-left runs are drawn in reverse, each where it stands in the line.
+        visual_.clear();
+        for (std::uint32_t g = line.glyphBegin; g < line.glyphEnd; ++g) visual_.push_back(g);
+        const auto rightToLeft = [&](std::uint32_t g) {
+            return (shaped_.glyphs[g].flags & ShapedGlyph::kRightToLeft) != 0;
+        };
+        for (auto it = visual_.begin(); it != visual_.end();) {
+            auto runEnd = std::find_if_not(it, visual_.end(), rightToLeft);
+            std::reverse(it, runEnd);
+            it = runEnd == it ? it + 1 : runEnd;
+        }
+
         float pen = 0;
-        for (std::uint32_t g = line.glyphBegin; g < line.glyphEnd; ++g) {
+        for (std::uint32_t g : visual_) {
             const ShapedGlyph& glyph = shaped_.glyphs[g];
-            const GlyphKey key{glyph.font, static_cast<std::uint16_t>(fontSize), glyph.glyph};
-            const AtlasGlyph* entry = atlas_.Find(key);
-            if (!entry && fonts_.Rasterise(glyph.font, glyph.glyph, fontSize, bitmap_)) {
-                entry = atlas_.Add(key, bitmap_);
-                if (!entry && !lastTry) return false;
-            }
+            const AtlasGlyph* entry = Glyph(glyph, out.fontSize);
             if (!entry) {
                 ++out.missingGlyphs;
-            } else if (entry->rect.width > 0) {
-                GlyphQuad quad;
-                quad.x = x + std::round(pen + glyph.xOffset * size) + static_cast<float>(entry->left);
-                quad.y = baseline - std::round(glyph.yOffset * size) - static_cast<float>(entry->top);
-                quad.width = static_cast<float>(entry->rect.width);
-                quad.height = static_cast<float>(entry->rect.height);
-                quad.colour = entry->colour;
-                out.quads.push_back(quad);
-                quadRects_.push_back(entry->rect);
+            } else if (entry->page) {
+                OverlayQuad quad;
+                quad.position = {x + std::round(pen + glyph.xOffset * size) + static_cast<float>(entry->left),
+                                 baseline - std::round(glyph.yOffset * size) - static_cast<float>(entry->top)};
+                quad.size = {static_cast<float>(entry->width), static_cast<float>(entry->height)};
+                quad.color = entry->colour ? colourGlyphTint : style.color;
+                quad.texture = entry->page;
+                quad.uvMin = entry->uvMin;
+                quad.uvMax = entry->uvMax;
+                out.quads.push_back(std::move(quad));
             }
             pen += glyph.advance * size;
         }
     }
-    return true;
 }
 
 }  // namespace tuvik

@@ -113,6 +113,7 @@ void TextShaper::Shape(std::string_view utf8, std::string_view language, ShapedT
     out.paragraphs.clear();
     out.missingGlyphs = 0;
     glyphCodePoint_.clear();
+    rightToLeft_.clear();
     language_ = language.empty() ? HB_LANGUAGE_INVALID
                                  : hb_language_from_string(language.data(), static_cast<int>(language.size()));
     Decode(utf8);
@@ -287,10 +288,14 @@ void TextShaper::ShapeRun(std::size_t firstCluster, std::size_t endCluster, Shap
     // The whole text goes in as context, so that shaping at the run's edges sees its neighbours.
     hb_buffer_add_codepoints(buffer_, codePoints_.data(), static_cast<int>(codePoints_.size()), begin,
                              static_cast<int>(end - begin));
-    hb_buffer_set_direction(buffer_, HB_DIRECTION_LTR);
-    hb_buffer_set_script(buffer_, static_cast<hb_script_t>(first.script));
+    const auto script = static_cast<hb_script_t>(first.script);
+    const bool rightToLeft = hb_script_get_horizontal_direction(script) == HB_DIRECTION_RTL;
+    hb_buffer_set_direction(buffer_, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer_, script);
     hb_buffer_set_language(buffer_, language_);
     hb_shape(fonts_.shapingFont(first.font), buffer_, nullptr, 0);
+    // HarfBuzz gives glyphs in the order they are drawn; lines break in the order they are read.
+    if (rightToLeft) hb_buffer_reverse(buffer_);
 
     unsigned count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer_, &count);
@@ -310,6 +315,7 @@ void TextShaper::ShapeRun(std::size_t firstCluster, std::size_t endCluster, Shap
         glyph.yOffset = static_cast<float>(positions[i].y_offset) * em;
         out.glyphs.push_back(glyph);
         glyphCodePoint_.push_back(infos[i].cluster);
+        rightToLeft_.push_back(rightToLeft);
     }
 }
 
@@ -332,6 +338,7 @@ void TextShaper::MarkBreaks(std::size_t firstGlyph, ShapedText& out) {
         if (start) glyph.flags |= ShapedGlyph::kClusterStart;
         if (start && breakHere) glyph.flags |= ShapedGlyph::kBreakBefore;
         if (IsBreakingSpace(codePoints_[at])) glyph.flags |= ShapedGlyph::kSpace;
+        if (rightToLeft_[g]) glyph.flags |= ShapedGlyph::kRightToLeft;
     }
 }
 

@@ -17,6 +17,7 @@ struct ShapedGlyph {
         kClusterStart = 1,  // the first glyph of a character as the reader sees it (base, marks, sequence)
         kBreakBefore = 2,   // a line may start here (after spaces, between CJK characters)
         kSpace = 4,         // a breaking space, which hangs past the end of a line
+        kRightToLeft = 8,   // of a run shaped right to left, drawn in reverse of the order here
     };
     std::uint32_t glyph = 0;
     std::uint16_t font = 0;
@@ -36,7 +37,7 @@ struct ShapedParagraph {
 };
 
 struct ShapedText {
-    std::vector<ShapedGlyph> glyphs;  // in reading order (left to right)
+    std::vector<ShapedGlyph> glyphs;  // in reading order (of the text, not yet of the eye)
     std::vector<ShapedParagraph> paragraphs;  // at least one
     int missingGlyphs = 0;  // characters that no font could draw, left out
 };
@@ -46,8 +47,9 @@ struct ShapedText {
 // character (a base with its combining marks and variation selectors, or an emoji sequence with
 // its joiners, skin tones, keycaps and tags, or a flag's pair) goes whole to the first font that
 // has its base, emoji presentations to the colour font first. Runs of one font and one script
-// are shaped with HarfBuzz, left to right, with the script and the given language (a BCP 47 tag
-// such as "tr", "ja", "zh-Hans"; empty for none), so that language-specific forms apply.
+// are shaped with HarfBuzz in the script's direction, with the script and the given language (a
+// BCP 47 tag such as "tr", "ja", "zh-Hant"; empty for none), so that language-specific forms
+// apply. Paragraphs run left to right; a right-to-left run's glyphs are reversed when drawn.
 // Main thread only.
 class TextShaper {
 public:
@@ -90,7 +92,9 @@ private:
     std::vector<Kind> kinds_;
     std::vector<Cluster> clusters_;  // of the paragraph being shaped
     std::vector<bool> breakBefore_;  // per cluster: a line may start with it
-    std::vector<std::uint32_t> glyphCodePoint_;  // per glyph: the index of its cluster's first code point
+    // Per glyph: the index of its cluster's first code point, and whether its run is right to left.
+    std::vector<std::uint32_t> glyphCodePoint_;
+    std::vector<bool> rightToLeft_;
 };
 
 }  // namespace tuvik
