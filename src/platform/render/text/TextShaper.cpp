@@ -165,7 +165,9 @@ void TextShaper::ShapeParagraph(std::uint32_t begin, std::uint32_t end, ShapedTe
     ShapedParagraph paragraph;
     paragraph.glyphBegin = static_cast<std::uint32_t>(out.glyphs.size());
     paragraph.textBegin = offsets_[begin];
-    paragraph.textEnd = offsets_[end];
+    // A "\r\n" ends the line's text before its "\r".
+    const bool crlf = end > begin && codePoints_[end - 1] == '\r' && kinds_[end - 1] == Kind::Dropped;
+    paragraph.textEnd = offsets_[crlf ? end - 1 : end];
 
     FindClusters(begin, end);
     for (Cluster& cluster : clusters_) {

@@ -105,7 +105,8 @@ TEST_F(TextLayoutTest, ChineseBreaksBetweenCharactersKeepingPunctuationBehind) {
         EXPECT_NE(Shown(text, line).rfind("？", 0), 0u) << Shown(text, line);
     }
     EXPECT_EQ(Shown(text, out.lines[0]), "我是什么动");
-    EXPECT_EQ(Shown(text, out.lines[1]), "物？我是什");
+    EXPECT_EQ(Shown(text, out.lines[1]), "物？我是什么");
+    EXPECT_EQ(Shown(text, out.lines[2]), "动物？");
 }
 
 TEST_F(TextLayoutTest, BestFitShrinksALongTextToTheLargestSizeThatFits) {
@@ -145,8 +146,8 @@ TEST_F(TextLayoutTest, BadBytesShowAsReplacementsAndEmptyTextIsOneEmptyLine) {
         {"", 0},
         {"\xff\xfe", 2},
         {"ab\xc3", 3},               // cut short
-        {"\xed\xa0\x80z", 2},        // a surrogate, one replacement for its bytes
-        {"\xf4\x90\x80\x80", 1},     // past U+10FFFF
+        {"\xed\xa0\x80z", 4},        // a surrogate: a replacement for each byte
+        {"\xf4\x90\x80\x80", 4},     // past U+10FFFF
         {std::string("a\0b", 3), 2}, // a control character draws nothing
         {"\xc0\xaf", 2},             // overlong
     };
@@ -228,7 +229,8 @@ TEST(GlyphAtlasTest, PagesChangeGenerationOnlyForNewGlyphsAndOutliveAFreshStart)
     EXPECT_EQ(atlas.page(0)->generation, generation + 1);
 
     // Glyphs never overlap: each quad's texels are its own.
-    const LaidOutText many = layout.Lay("ABCDEFGHIJKLMNOPQRSTUVWXYZ", {0, 0}, {5000, 100}, style);
+    const LaidOutText many =
+        layout.Lay("ABCDEFGHIJKLMNOPQRSTUVWXYZefghijklmnopqrstuvwxyz0123456789", {0, 0}, {5000, 100}, style);
     EXPECT_EQ(atlas.pageCount(), 2);
     for (std::size_t i = 0; i < many.quads.size(); ++i)
         for (std::size_t j = i + 1; j < many.quads.size(); ++j) {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/assets/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/render/text/FontSet.h"
@@ -171,7 +173,9 @@ TEST(TextShaperTest, RightToLeftRunsAreMarked) {
     ASSERT_EQ(shaped.glyphs.size(), 7u);
     for (std::size_t i = 0; i < 7; ++i) {
         EXPECT_EQ((shaped.glyphs[i].flags & ShapedGlyph::kRightToLeft) != 0, i >= 3) << i;
-        if (i > 0) EXPECT_GT(shaped.glyphs[i].textOffset, shaped.glyphs[i - 1].textOffset);
+        if (i > 0) {
+            EXPECT_GT(shaped.glyphs[i].textOffset, shaped.glyphs[i - 1].textOffset);
+        }
     }
 }
 
