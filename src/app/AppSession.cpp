@@ -83,7 +83,7 @@ AppSession::AppSession(const SessionOptions& options, std::unique_ptr<CaptureBac
     }
     processState_ = std::make_unique<ProcessStateScope>();
     SPermanetVariables::isMicrophonePermitted = options.permissionGranted;
-    logs_ = std::make_unique<Log::Capture>();
+    logs_ = std::make_unique<Log::Capture>(options.showLog);
     engine_ = std::make_unique<Engine>(EngineOptions{.fps = options.fps, .seed = options.seed});
     Engine& engine = *engine_;
     engine.application().systemLanguage = SystemLocale::CurrentLanguage();

@@ -34,6 +34,7 @@ struct SessionOptions {
     std::optional<std::filesystem::path> events;  // "-" for standard output
     std::vector<ScriptCommand> script;
     glm::vec2 screenSize{720.0f, 1280.0f};  // what pointer positions refer to
+    bool showLog = false;                   // log lines also on standard error, as well as in the events
 };
 
 // The app's main scene in the home mode on a fresh engine, with the event log watching it and the

@@ -7,6 +7,7 @@
 #include "app/AppSession.h"
 #include "app/HeadlessApp.h"
 #include "platform/audio/RoomCapture.h"
+#include "platform/backends/sdl/DesktopAudio.h"
 #include "platform/backends/sdl/SdlWindow.h"
 #include "platform/core/Engine.h"
 #include "platform/render/RenderSystem.h"
@@ -103,6 +104,8 @@ int RunDesktop(const DesktopOptions& options, std::ostream& out, std::ostream& e
             microphone = RoomCapture::NoMicrophone(kFps);
         else if (options.microphone)
             microphone = RoomCapture::FromWav(*options.microphone, kFps);
+        else
+            microphone = std::make_unique<SdlCapture>();
         AppSession app({.fps = kFps,
                         .seed = options.seed,
                         .language = options.language,
@@ -110,8 +113,10 @@ int RunDesktop(const DesktopOptions& options, std::ostream& out, std::ostream& e
                         .scriptedAds = options.ads,
                         .events = options.events,
                         .script = {},
-                        .screenSize = glm::vec2(window->windowSize())},
+                        .screenSize = glm::vec2(window->windowSize()),
+                        .showLog = true},
                        std::move(microphone), out);
+        ConnectSpeakers(app.audio());
         Engine& engine = app.engine();
         RenderSystem::Install(engine, *window);
         std::optional<SessionRecording> recording;

@@ -95,7 +95,9 @@ TEST_F(WindowTest, AClickOnHisHeadStartsTheHeadReactionOneBesideHimNothingAndThe
     std::vector<std::string> args{TUVIK_EXE, "--events", "-", "--record", (dir / "session.txt").string(),
                                   "--data-dir", (dir / "window-data").string()};
     args.insert(args.end(), session.begin(), session.end());
-    test::Process app(args, {.environment = {"DISPLAY=" + display}, .out = dir / "window.jsonl", .errors = dir / "window.err"});
+    // OpenAL Soft's null device plays nothing but opens, so that the speakers say nothing the replay,
+    // which has none, would not.
+    test::Process app(args, {.environment = {"DISPLAY=" + display, "ALSOFT_DRIVERS=null"}, .out = dir / "window.jsonl", .errors = dir / "window.err"});
     const auto idle = [&] { return test::ReadBytes(dir / "window.jsonl").find(R"("name":"Idle")") != std::string::npos; };
     ASSERT_TRUE(Eventually(idle, 60s)) << test::ReadBytes(dir / "window.err");
 

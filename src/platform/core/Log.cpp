@@ -23,9 +23,10 @@ void Error(std::string_view text) { CurrentSink()(LogLevel::Error, text); }
 
 void SetSink(Sink sink) { CurrentSink() = sink ? std::move(sink) : Sink(WriteToStderr); }
 
-Capture::Capture() : previous_(CurrentSink()) {
-    CurrentSink() = [this](LogLevel level, std::string_view text) {
+Capture::Capture(bool passThrough) : previous_(CurrentSink()) {
+    CurrentSink() = [this, passThrough](LogLevel level, std::string_view text) {
         lines_.push_back({level, std::string(text)});
+        if (passThrough && previous_) previous_(level, text);
     };
 }
 

@@ -24,10 +24,11 @@ void Error(std::string_view text);
 // An empty sink restores the default one (standard error).
 void SetSink(Sink sink);
 
-// Collects every line while it lives, restoring the previous sink when it goes.
+// Collects every line while it lives, restoring the previous sink when it goes. Passing through, it
+// also hands each line on to that sink.
 class Capture {
 public:
-    Capture();
+    explicit Capture(bool passThrough = false);
     ~Capture();
     Capture(const Capture&) = delete;
     Capture& operator=(const Capture&) = delete;
