@@ -191,6 +191,15 @@ TEST_F(ModelTest, ABrokenFileIsOneErrorLineAndAnEmptyModel) {
          "not a number"},
         {"two parents", [] { return Broken([](test::Glb& g) { g.doc["nodes"][3]["children"] = {2}; }); }, "more than one parent"},
         {"a cycle", [] { return Broken([](test::Glb& g) { g.doc["nodes"][2]["children"] = {0}; }); }, "its own ancestor"},
+        {"a chain too deep",
+         [] { return Broken([](test::Glb& g) {
+              for (int k = 0; k < 300; ++k) {
+                  const int next = static_cast<int>(g.doc["nodes"].size()) + 1;
+                  g.doc["nodes"].push_back({{"name", "link"}, {"children", k < 299 ? nlohmann::json{next} : nlohmann::json::array()}});
+              }
+              g.doc["nodes"][0]["children"].push_back(4);
+          }); },
+         "nested deeper than 256 levels"},
         {"cubic spline",
          [] { return Broken([](test::Glb& g) { g.doc["animations"][1]["samplers"][0]["interpolation"] = "CUBICSPLINE"; }); },
          "CUBICSPLINE interpolation is not supported"},
@@ -212,6 +221,8 @@ TEST_F(ModelTest, ABrokenFileIsOneErrorLineAndAnEmptyModel) {
               g.doc["images"][0]["bufferView"] = g.View("\x89PNG\r\n\x1a\n garbage", 16);
           }); },
          "image 0"},
+        {"picture in a file beside", [] { return Broken([](test::Glb& g) { g.doc["images"][0] = {{"uri", "skin.png"}}; }); },
+         "image 0: it is a file beside the model"},
         {"external buffer",
          [] { return Broken([](test::Glb& g) { g.doc["buffers"] = {{{"byteLength", g.bin.size()}, {"uri", "x.bin"}}};
               g.bin.clear(); }); },
