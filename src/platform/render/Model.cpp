@@ -441,6 +441,8 @@ private:
     }
 
     static std::string TargetName(const tinygltf::Mesh& mesh, std::size_t k) {
+        // Has first: the library's Value asserts on a lookup in anything but an object.
+        if (!mesh.extras.Has("targetNames")) return std::to_string(k);
         const tinygltf::Value& names = mesh.extras.Get("targetNames");
         if (names.IsArray() && k < names.ArrayLen() && names.Get(static_cast<int>(k)).IsString())
             return names.Get(static_cast<int>(k)).Get<std::string>();

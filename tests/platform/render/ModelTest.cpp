@@ -143,6 +143,16 @@ TEST_F(ModelTest, ModelsAreAssetsByName) {
                                          StartsWith("cannot load model \"../none\": asset name \"../none\" refused")));
 }
 
+TEST_F(ModelTest, BlendShapesWithoutNamesAreNamedByTheirIndex) {
+    for (const nlohmann::json& extras : {nlohmann::json("not an object"), nlohmann::json{{"targetNames", {"open"}}}}) {
+        test::Glb g = test::Figure();
+        g.doc["meshes"][0]["extras"] = extras;
+        const Model model = Model::FromGlb(g.Bytes(), "figure.glb");
+        ASSERT_FALSE(model.empty()) << ::testing::PrintToString(log.texts());
+        EXPECT_EQ(model.meshes()[0].mesh->BlendShapeIndex("1"), 1) << extras.dump();
+    }
+}
+
 // Each case breaks the figure in one way.
 struct Corruption {
     const char* name;
