@@ -50,6 +50,8 @@ struct Broken {
 // Models are small; these bound what a hostile file can make us allocate or decode.
 constexpr std::uint64_t kMaxValues = std::uint64_t{1} << 24;  // floats and integers over all accessors
 constexpr int kMaxImageSide = 4096;
+// Objects are made and walked recursively down the tree, so its depth is bounded.
+constexpr int kMaxDepth = 256;
 
 // The library words its errors over several lines; ours is one.
 std::string OneLine(std::string text) {
@@ -284,6 +286,7 @@ private:
         const unsigned char* bytes = image.image.data();
         std::size_t size = image.image.size();
         if (!image.as_is) {
+            if (image.bufferView < 0) Fail(name + ": it is a file beside the model, which is not read");
             // CheckImageViews has made sure that the view lies inside its buffer.
             const tinygltf::BufferView& view = At(gltf_.bufferViews, image.bufferView, name + ": buffer view");
             const tinygltf::Buffer& buffer = At(gltf_.buffers, view.buffer, name + ": buffer");
@@ -438,6 +441,8 @@ private:
     }
 
     static std::string TargetName(const tinygltf::Mesh& mesh, std::size_t k) {
+        // Has first: the library's Value asserts on a lookup in anything but an object.
+        if (!mesh.extras.Has("targetNames")) return std::to_string(k);
         const tinygltf::Value& names = mesh.extras.Get("targetNames");
         if (names.IsArray() && k < names.ArrayLen() && names.Get(static_cast<int>(k)).IsString())
             return names.Get(static_cast<int>(k)).Get<std::string>();
@@ -495,11 +500,14 @@ private:
                 for (float& w : node.weights) w *= 100;
             }
         }
-        // Every node has at most one parent, so a cycle is a chain longer than the nodes.
+        // Every node has at most one parent, so going up from a node either reaches the top, or the
+        // node again (a cycle), or goes on past the depth bound.
         for (std::size_t i = 0; i < n; ++i) {
-            int at = model.nodes_[i].parent;
-            for (std::size_t steps = 0; at >= 0; ++steps, at = model.nodes_[static_cast<std::size_t>(at)].parent)
-                if (steps > n) Fail("node " + std::to_string(i) + " is its own ancestor");
+            int depth = 0;
+            for (int at = model.nodes_[i].parent; at >= 0; at = model.nodes_[static_cast<std::size_t>(at)].parent) {
+                if (static_cast<std::size_t>(at) == i) Fail("node " + std::to_string(i) + " is its own ancestor");
+                if (++depth > kMaxDepth) Fail("node " + std::to_string(i) + " is nested deeper than " + std::to_string(kMaxDepth) + " levels");
+            }
         }
     }
 

@@ -143,6 +143,16 @@ TEST_F(ModelTest, ModelsAreAssetsByName) {
                                          StartsWith("cannot load model \"../none\": asset name \"../none\" refused")));
 }
 
+TEST_F(ModelTest, BlendShapesWithoutNamesAreNamedByTheirIndex) {
+    for (const nlohmann::json& extras : {nlohmann::json("not an object"), nlohmann::json{{"targetNames", {"open"}}}}) {
+        test::Glb g = test::Figure();
+        g.doc["meshes"][0]["extras"] = extras;
+        const Model model = Model::FromGlb(g.Bytes(), "figure.glb");
+        ASSERT_FALSE(model.empty()) << ::testing::PrintToString(log.texts());
+        EXPECT_EQ(model.meshes()[0].mesh->BlendShapeIndex("1"), 1) << extras.dump();
+    }
+}
+
 // Each case breaks the figure in one way.
 struct Corruption {
     const char* name;
@@ -191,6 +201,15 @@ TEST_F(ModelTest, ABrokenFileIsOneErrorLineAndAnEmptyModel) {
          "not a number"},
         {"two parents", [] { return Broken([](test::Glb& g) { g.doc["nodes"][3]["children"] = {2}; }); }, "more than one parent"},
         {"a cycle", [] { return Broken([](test::Glb& g) { g.doc["nodes"][2]["children"] = {0}; }); }, "its own ancestor"},
+        {"a chain too deep",
+         [] { return Broken([](test::Glb& g) {
+              for (int k = 0; k < 300; ++k) {
+                  const int next = static_cast<int>(g.doc["nodes"].size()) + 1;
+                  g.doc["nodes"].push_back({{"name", "link"}, {"children", k < 299 ? nlohmann::json{next} : nlohmann::json::array()}});
+              }
+              g.doc["nodes"][0]["children"].push_back(4);
+          }); },
+         "nested deeper than 256 levels"},
         {"cubic spline",
          [] { return Broken([](test::Glb& g) { g.doc["animations"][1]["samplers"][0]["interpolation"] = "CUBICSPLINE"; }); },
          "CUBICSPLINE interpolation is not supported"},
@@ -212,6 +231,8 @@ TEST_F(ModelTest, ABrokenFileIsOneErrorLineAndAnEmptyModel) {
               g.doc["images"][0]["bufferView"] = g.View("\x89PNG\r\n\x1a\n garbage", 16);
           }); },
          "image 0"},
+        {"picture in a file beside", [] { return Broken([](test::Glb& g) { g.doc["images"][0] = {{"uri", "skin.png"}}; }); },
+         "image 0: it is a file beside the model"},
         {"external buffer",
          [] { return Broken([](test::Glb& g) { g.doc["buffers"] = {{{"byteLength", g.bin.size()}, {"uri", "x.bin"}}};
               g.bin.clear(); }); },
