@@ -3,6 +3,7 @@
 // replays headless into the very same events.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -85,6 +86,12 @@ protected:
         return test::ReadBytes(dir / "xdotool.out");
     }
 
+    // The app's window, once it is there.
+    std::string Window() {
+        const std::string found = Xdotool({"search", "--sync", "--name", "^Tuvik$"});
+        return found.substr(0, found.find('\n'));
+    }
+
     test::TempDir dir;
     std::optional<test::Process> xvfb;
     std::string display;
@@ -101,8 +108,7 @@ TEST_F(WindowTest, AClickOnHisHeadStartsTheHeadReactionOneBesideHimNothingAndThe
     const auto idle = [&] { return test::ReadBytes(dir / "window.jsonl").find(R"("name":"Idle")") != std::string::npos; };
     ASSERT_TRUE(Eventually(idle, 60s)) << test::ReadBytes(dir / "window.err");
 
-    const std::string id = Xdotool({"search", "--name", "^Tuvik$"});
-    const std::string window = id.substr(0, id.find('\n'));
+    const std::string window = Window();
     std::istringstream geometry(Xdotool({"getwindowgeometry", "--shell", window}));
     std::map<std::string, int> shell;
     for (std::string line; std::getline(geometry, line);)
@@ -144,6 +150,30 @@ TEST_F(WindowTest, AClickOnHisHeadStartsTheHeadReactionOneBesideHimNothingAndThe
     std::ostringstream out, errors;
     ASSERT_EQ(HeadlessMain(replay, out, errors), 0) << errors.str();
     EXPECT_EQ(test::ReadBytes(dir / "replay.jsonl"), test::ReadBytes(dir / "window.jsonl"));
+}
+
+TEST_F(WindowTest, RepeatsWhatTheCaptureDeviceHears) {
+    // SDL's disk driver as the microphone: raw mono floats at the rate the app opens it, 11025 Hz.
+    // The driver reads the file from its start at each opening: the listening opens it after the
+    // welcome, and hears five seconds of quiet, a loud tone held 1.5 s, then quiet again.
+    constexpr int kRate = 11025;
+    std::vector<float> room(static_cast<std::size_t>(kRate) * 14, 0.0f);
+    for (int i = 0; i < kRate * 3 / 2; ++i)
+        room[static_cast<std::size_t>(kRate * 5 + i)] = 0.7f * static_cast<float>(std::sin(2 * M_PI * 440.0 * i / kRate));
+    test::WriteBytes(dir / "room.raw", std::string(reinterpret_cast<const char*>(room.data()), room.size() * sizeof(float)));
+
+    test::Process app({TUVIK_EXE, "--events", "-", "--data-dir", (dir / "data").string(), "--ads", "ready"},
+                      {.environment = {"DISPLAY=" + display, "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=disk",
+                                       "SDL_DISKAUDIOFILEIN=" + (dir / "room.raw").string()},
+                       .out = dir / "window.jsonl",
+                       .errors = dir / "window.err"});
+    const auto repeated = [&] { return test::ReadBytes(dir / "window.jsonl").find("StopSpeaking") != std::string::npos; };
+    ASSERT_TRUE(Eventually(repeated, 60s)) << test::ReadBytes(dir / "window.jsonl") << test::ReadBytes(dir / "window.err");
+    Xdotool({"key", "--window", Window(), "Escape"});
+    EXPECT_EQ(app.Wait(30s), 0) << test::ReadBytes(dir / "window.err");
+    const std::string events = test::ReadBytes(dir / "window.jsonl");
+    for (const char* step : {"StartListening", "StopListening", "StartSpeaking", R"("name":"Listen")", R"("name":"Repeat")"})
+        EXPECT_NE(events.find(step), std::string::npos) << step;
 }
 
 }  // namespace
