@@ -39,6 +39,15 @@ std::string PlayerName(const AudioSource& player) {
     return player.gameObject().name();
 }
 
+// The BCP 47 tag of a language code, for the forms of its script that text shaping picks.
+std::string LanguageTag(const std::string& code) {
+    if (code == "zh") return "zh-Hans";
+    if (code == "tk") return "tr";
+    if (code == "hi") return "id";
+    if (code == "n_es") return "es-419";
+    return code;
+}
+
 const char* BodyPart(const std::string& argument) {
     if (argument == "head") return "Head";
     if (argument == "toe") return "Toe";
@@ -107,7 +116,14 @@ AppSession::AppSession(const SessionOptions& options, std::unique_ptr<CaptureBac
     scene_ = BuildMainScene(engine);
     if (houseAds_)
         engine.persistentScene().CreateObject("HouseAds").AddComponent<HouseAdView>(
-            {.settings = [this](HouseAdView& view) { view.sdk = houseAds_; }});
+            {.settings = [this](HouseAdView& view) {
+                view.sdk = houseAds_;
+                auto& translation = Translation::GetInstance();
+                view.adLabel = translation.getString("ad_label");
+                view.title = translation.getString("market_title");
+                view.download = translation.getString("market_download");
+                view.language = LanguageTag(translation.getSystemLanguage());
+            }});
     audio_->SetPlayObserver([&recorder](const AudioSource& player) {
         auto sound = recorder.Event("sound");
         sound["player"] = PlayerName(player);

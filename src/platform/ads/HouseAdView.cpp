@@ -11,6 +11,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/PointerTarget.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/text/TextLayout.h"
 
 namespace tuvik {
 namespace {
@@ -52,6 +53,26 @@ glm::vec4 Colour(HouseAd ad) {
 
 }  // namespace
 
+HouseAdView::HouseAdView() = default;
+HouseAdView::~HouseAdView() = default;
+
+const LaidOutText& HouseAdView::Laid(const std::string& text, glm::vec2 position, glm::vec2 size, const TextStyle& style) {
+    if (!layout_) {
+        fonts_ = std::make_unique<FontSet>();
+        atlas_ = std::make_unique<GlyphAtlas>();
+        layout_ = std::make_unique<TextLayout>(*fonts_, *atlas_);
+    }
+    std::string key = text + '\n' + language;
+    for (float v : {position.x, position.y, size.x, size.y, static_cast<float>(style.fontSize), style.color.a})
+        key += ' ' + std::to_string(v);
+    auto found = laid_.find(key);
+    if (found == laid_.end()) {
+        if (laid_.size() > 64) laid_.clear();  // a resized window leaves old boxes behind
+        found = laid_.emplace(key, layout_->Lay(text, position, size, style)).first;
+    }
+    return found->second;
+}
+
 void HouseAdView::Awake() {
     banner_ = MakePiece("HouseAdBanner", 1000);
     interstitial_ = MakePiece("HouseAdInterstitial", 1001);
@@ -84,6 +105,19 @@ void HouseAdView::Update() {
     const glm::vec2 screen = InputSystem::Of(engine()).screenSize();
     const float unit = screen.x / 360.0f;
     RenderSystem* render = RenderSystem::Find(engine());
+    auto write = [&](const std::string& text, glm::vec2 min, glm::vec2 max, float size, glm::vec4 colour,
+                     HorizontalAlign align = HorizontalAlign::Centre) {
+        if (!render || text.empty()) return;
+        TextStyle style;
+        style.fontSize = std::max(1, static_cast<int>(std::lround(size)));
+        style.horizontal = align;
+        style.vertical = VerticalAlign::Middle;
+        style.bestFit = true;
+        style.minFontSize = std::max(1, style.fontSize / 2);
+        style.color = colour;
+        style.language = language;
+        for (const OverlayQuad& quad : Laid(text, min, max - min, style).quads) render->AddOverlay(quad);
+    };
     auto draw = [&](glm::vec2 min, glm::vec2 max, glm::vec4 colour, const std::shared_ptr<const Texture>& texture,
                     glm::vec2 uvMin = glm::vec2(0), glm::vec2 uvMax = glm::vec2(1)) {
         if (render && max.x > min.x && max.y > min.y)
@@ -111,6 +145,9 @@ void HouseAdView::Update() {
         panel(min, max, Colour((*banner)->ad), 10 * unit);
         const glm::vec2 inset(6 * unit);
         panel(min + inset, max - inset, glm::vec4(1, 1, 1, 0.35f), 6 * unit);
+        write(adLabel, min + glm::vec2(12, 8) * unit, glm::vec2(max.x - 12 * unit, min.y + 20 * unit), 10 * unit,
+              glm::vec4(1, 1, 1, 0.9f), HorizontalAlign::Left);
+        write(title, min + glm::vec2(12, 18) * unit, max - glm::vec2(12, 6) * unit, 22 * unit, glm::vec4(1));
     }
     Place(banner_, bannerShown, min, max);
 
@@ -122,7 +159,24 @@ void HouseAdView::Update() {
         draw({0, 0}, screen, Colour(*open), nullptr);
         const glm::vec2 card(300 * unit, 420 * unit), cardMin = (screen - card) / 2.0f;
         panel(cardMin, cardMin + card, glm::vec4(1, 1, 1, 0.9f), 28 * unit);
-        panel(cardMin + 20 * unit, cardMin + card - 20 * unit, Colour(*open) * glm::vec4(0.85f, 0.85f, 0.85f, 1), 16 * unit);
+        const glm::vec2 innerMin = cardMin + 20 * unit, innerMax = cardMin + card - 20 * unit;
+        panel(innerMin, innerMax, Colour(*open) * glm::vec4(0.85f, 0.85f, 0.85f, 1), 16 * unit);
+        write(title, innerMin + glm::vec2(16, 24) * unit, glm::vec2(innerMax.x - 16 * unit, innerMin.y + 96 * unit),
+              40 * unit, glm::vec4(1));
+        // The app's icon: a tile with a round face on it.
+        const glm::vec2 centre((innerMin.x + innerMax.x) / 2, innerMin.y + 190 * unit), icon(60 * unit);
+        panel(centre - icon, centre + icon, glm::vec4(1, 1, 1, 0.95f), 26 * unit);
+        panel(centre - icon * 0.62f, centre + icon * 0.62f, Colour(*open), icon.x * 0.62f);
+        const glm::vec2 eye(7 * unit), eyeOffset(14 * unit, -8 * unit);
+        panel(centre + glm::vec2(-eyeOffset.x, eyeOffset.y) - eye, centre + glm::vec2(-eyeOffset.x, eyeOffset.y) + eye,
+              glm::vec4(1), eye.x);
+        panel(centre + eyeOffset - eye, centre + eyeOffset + eye, glm::vec4(1), eye.x);
+        const glm::vec2 buttonMin(innerMin.x + 30 * unit, innerMax.y - 84 * unit), buttonMax(innerMax.x - 30 * unit, innerMax.y - 30 * unit);
+        panel(buttonMin, buttonMax, glm::vec4(1), 27 * unit);
+        write(download, buttonMin + glm::vec2(12, 0) * unit, buttonMax - glm::vec2(12, 0) * unit, 24 * unit,
+              Colour(*open) * glm::vec4(0.6f, 0.6f, 0.6f, 1));
+        write(adLabel, glm::vec2(12, 12) * unit, glm::vec2(screen.x - 70 * unit, 52 * unit), 14 * unit,
+              glm::vec4(1, 1, 1, 0.9f), HorizontalAlign::Left);
         draw(closeMin, closeMin + closeSize, glm::vec4(0.15f, 0.15f, 0.2f, 0.9f), cross_);
     }
 }

@@ -92,11 +92,15 @@ TEST_F(HouseAdViewTest, TheOpenInterstitialIsDrawnInItsAppsColourWithADarkCloseB
         const std::uint8_t* p = &frame.pixels[(static_cast<std::size_t>(y) * frame.width + x) * 4];
         return glm::ivec3(p[0], p[1], p[2]);
     };
-    const glm::ivec3 card = pixel(180, 320), corner = pixel(4, 636), button = pixel(360 - 32 + 14, 32);
+    const glm::ivec3 card = pixel(60, 250), corner = pixel(4, 636), button = pixel(360 - 32 + 14, 32);
     EXPECT_GT(card.r, card.b + 100) << "orange, the first sibling's colour";
     EXPECT_GT(corner.r, corner.b + 100);
     EXPECT_GT(corner.r, card.r) << "the card's inner panel is a shade darker";
     EXPECT_LT(std::max({button.r, button.g, button.b}), 90) << "the close button's disc";
+    int white = 0;  // the title's letters, "More apps", in the card's top
+    for (int y = 170; y < 210; ++y)
+        for (int x = 70; x < 290; ++x) white += glm::all(glm::greaterThan(pixel(x, y), glm::ivec3(240)));
+    EXPECT_GT(white, 300);
 }
 
 }  // namespace
