@@ -1,0 +1,99 @@
+// Pictures of the home scene, drawn offscreen by the headless run at a small size, compared with the
+// ones kept in tests/golden/ within a small tolerance: the welcome, idle, the head reaction and the
+// listening pose. TUVIK_UPDATE_GOLDEN=1 writes the pictures there instead, for a change of look that
+// is meant (look at them before committing them).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "app/HeadlessApp.h"
+#include "support/Files.h"
+#include "support/Rooms.h"
+#include "support/TempDir.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+namespace tuvik {
+namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+std::optional<Picture> ReadPng(const std::filesystem::path& file) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &channels, 3);
+    if (!pixels) return std::nullopt;
+    Picture picture{w, h, std::vector<unsigned char>(pixels, pixels + static_cast<std::size_t>(w) * h * 3)};
+    stbi_image_free(pixels);
+    return picture;
+}
+
+class GoldenImages : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // A room in which he hears a loud tone at 8 s, after the welcome and a head touch at 4 s.
+        std::vector<float> room(11025 * 8, 0.0f);
+        const auto tone = test::Tone(440, 1.5, 0.6f, 11025);
+        room.insert(room.end(), tone.begin(), tone.end());
+        room.resize(11025 * 12, 0.0f);
+        test::WriteWav(*dir / "room.wav", room, 11025);
+        test::WriteBytes(*dir / "script.txt", "4 touch head\n");
+        std::vector<std::string> args{"tuvik", "--headless", "--seconds", "9", "--size", "180x320", "--mic",
+                                      (*dir / "room.wav").string(), "--script", (*dir / "script.txt").string(),
+                                      "--data-dir", (*dir / "data").string()};
+        for (const auto& [seconds, name] : kShots) {
+            args.push_back("--screenshot");
+            args.push_back(std::string(seconds) + ":" + (*dir / (std::string(name) + ".png")).string());
+        }
+        std::ostringstream out, errors;
+        code = HeadlessMain(args, out, errors);
+        problem = errors.str();
+    }
+    static void TearDownTestSuite() { dir.reset(); }
+
+    void Compare(const std::string& name) {
+        ASSERT_EQ(code, 0) << problem;
+        const auto golden = std::filesystem::path(TUVIK_SOURCE_DIR) / "tests" / "golden" / (name + ".png");
+        const auto drawn = *dir / (name + ".png");
+        if (std::getenv("TUVIK_UPDATE_GOLDEN")) {
+            std::filesystem::copy_file(drawn, golden, std::filesystem::copy_options::overwrite_existing);
+            GTEST_SKIP() << "wrote " << golden;
+        }
+        const auto want = ReadPng(golden), got = ReadPng(drawn);
+        ASSERT_TRUE(want) << golden;
+        ASSERT_TRUE(got) << drawn;
+        ASSERT_EQ(got->width, want->width);
+        ASSERT_EQ(got->height, want->height);
+        // Software rasterisers may differ by a shade here and there; a pose or a colour that moved
+        // changes many pixels by much.
+        long total = 0, far = 0;
+        for (std::size_t i = 0; i < want->rgb.size(); ++i) {
+            const int d = std::abs(int(want->rgb[i]) - int(got->rgb[i]));
+            total += d;
+            far += d > 40;
+        }
+        const double mean = static_cast<double>(total) / static_cast<double>(want->rgb.size());
+        EXPECT_LT(mean, 1.5) << name;
+        EXPECT_LT(far, static_cast<long>(want->rgb.size() / 200)) << name << ": pixels far from the picture kept";
+    }
+
+    static constexpr std::pair<const char*, const char*> kShots[] = {
+        {"1.5", "welcome"}, {"3.6", "idle"}, {"4.6", "head-reaction"}, {"8.6", "listening"}};
+    static inline std::unique_ptr<test::TempDir> dir = std::make_unique<test::TempDir>();
+    static inline int code = -1;
+    static inline std::string problem;
+};
+
+TEST_F(GoldenImages, Welcome) { Compare("welcome"); }
+TEST_F(GoldenImages, Idle) { Compare("idle"); }
+TEST_F(GoldenImages, HeadReaction) { Compare("head-reaction"); }
+TEST_F(GoldenImages, Listening) { Compare("listening"); }
+
+}  // namespace
+}  // namespace tuvik
