@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Pictures of Tuvik in each state of the home mode for docs/pictures/, drawn offscreen by the
+# headless run: a first run finds when each state is first entered, a second draws it a moment in.
+#   bash scripts/make-pictures.sh [BUILD_DIR]   (default build/release, built first)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build/release}"
+[ $# -ge 1 ] || { cmake --preset release >/dev/null && cmake --build --preset release; }
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# Touches with pauses between them, a long quiet for the fidgets, then a loud tone to repeat.
+cat > "$work/script.txt" <<'SCRIPT'
+5 touch head
+9 touch toe
+13 touch hand
+18 touch torso
+23 touch head
+27 touch toe
+31 touch toe
+35 touch torso
+39 touch head
+43 touch toe
+47 touch torso
+51 touch torso
+SCRIPT
+python3 - "$work/room.wav" <<'PY'
+import math, struct, sys, wave
+rate = 11025
+samples = [0.0] * (rate * 120)
+for i in range(rate * 3 // 2):
+    samples[rate * 115 + i] = 0.6 * math.sin(2 * math.pi * 440 * i / rate)
+with wave.open(sys.argv[1], "wb") as w:
+    w.setnchannels(1); w.setsampwidth(2); w.setframerate(rate)
+    w.writeframes(b"".join(struct.pack("<h", int(s * 32767)) for s in samples))
+PY
+run=("$build/tuvik" --headless --seconds 120 --mic "$work/room.wav" --script "$work/script.txt"
+     --data-dir "$work/data" --size 360x640)
+"${run[@]}" --events "$work/events.jsonl"
+
+# The first entry of each state of the base layer, and of the blink, with how far in to draw it.
+declare -A offset=([Welcome]=1.4 [Idle]=0.5 [Blink]=0.08 [HeadPlay0]=0.6 [HeadPlay1]=0.6 [ToePlay0]=0.6
+                   [ToePlay1]=0.6 [ToePlay2]=0.6 [HandPlay]=1.2 [TorsoPlay0]=0.6 [TorsoPlay1]=0.6
+                   [Inactivity0]=0.9 [Inactivity1]=0.9 [Inactivity2]=0.9 [Listen]=0.4 [Repeat]=0.5)
+shots=()
+declare -A seen=()
+while IFS=' ' read -r time name; do
+    [ -n "${offset[$name]:-}" ] && [ -z "${seen[$name]:-}" ] || continue
+    seen[$name]=1
+    at=$(awk -v t="$time" -v o="${offset[$name]}" 'BEGIN { printf "%.2f", t + o }')
+    shots+=(--screenshot "$at:docs/pictures/$(echo "$name" | tr '[:upper:]' '[:lower:]').png")
+done < <(grep '"event":"state"' "$work/events.jsonl" |
+         sed -E 's/.*"time":([0-9.]+).*"name":"([A-Za-z0-9]+)".*/\1 \2/')
+mkdir -p docs/pictures
+"${run[@]}" "${shots[@]}"
+printf '%s\n' "${shots[@]}" | grep png
