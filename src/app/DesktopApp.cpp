@@ -57,7 +57,7 @@ private:
 
 // With no display: the same scene headless on the sample room, with pictures of it.
 int RunDemo(const DesktopOptions& options, const std::string& why, std::ostream& out, std::ostream& errors) {
-    out << "No display (" << why << "): running the headless demo instead.\n";
+    out << "tuvik: " << why << "; running the headless demo instead.\n";
     const auto& folder = options.demoFolder;
     std::filesystem::create_directories(folder / "demo");
     const auto script = folder / "demo" / "script.txt";

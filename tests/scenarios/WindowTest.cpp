@@ -152,6 +152,29 @@ TEST_F(WindowTest, AClickOnHisHeadStartsTheHeadReactionOneBesideHimNothingAndThe
     EXPECT_EQ(test::ReadBytes(dir / "replay.jsonl"), test::ReadBytes(dir / "window.jsonl"));
 }
 
+TEST(NoDisplay, SaysSoInOneLineAndRunsTheHeadlessDemoWithPictures) {
+    test::TempDir dir;
+    test::Process app({TUVIK_EXE}, {.environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "ALSOFT_DRIVERS=null"},
+                                    .out = dir / "out.txt", .errors = dir / "errors.txt"});
+    ASSERT_EQ(app.Wait(120s), 0) << test::ReadBytes(dir / "errors.txt");
+    std::istringstream out(test::ReadBytes(dir / "out.txt"));
+    std::string first;
+    std::getline(out, first);
+    EXPECT_TRUE(first.starts_with("tuvik: no display")) << first;
+    EXPECT_TRUE(first.ends_with("running the headless demo instead.")) << first;
+    std::map<std::string, int> written;
+    for (std::string line; std::getline(out, line);) {
+        const auto colon = line.find(": ");
+        ASSERT_NE(colon, std::string::npos) << line;
+        const std::filesystem::path file = line.substr(colon + 2);
+        EXPECT_GT(std::filesystem::file_size(file), 1000u) << file;
+        written[line.substr(0, colon)] += 1;
+    }
+    EXPECT_EQ(written["events"], 1);
+    EXPECT_EQ(written["heard"], 1);
+    EXPECT_GE(written["screenshot"], 4);
+}
+
 TEST_F(WindowTest, RepeatsWhatTheCaptureDeviceHears) {
     // SDL's disk driver as the microphone: raw mono floats at the rate the app opens it, 11025 Hz.
     // The driver reads the file from its start at each opening: the listening opens it after the
