@@ -178,6 +178,26 @@ TEST_F(HeadlessApp, ListensAndRepeatsWithHisPosesTouchesOffWhileHeListens) {
     EXPECT_TRUE(Entered(events, 0, "HeadPlay").empty()) << "the touch during the listening pose reached no one";
 }
 
+TEST_F(HeadlessApp, FocusLostWhileHeListensLeavesHimAbleToListenAgain) {
+    // The child speaks from 6 to 7.5 s and again from 16 to 17.5 s; the app loses focus at 6.5 s.
+    std::vector<float> room(44100 * 24, 0.001f);
+    const auto voice = test::Tone(220, 1.5, 0.5f, 44100);
+    std::copy(voice.begin(), voice.end(), room.begin() + 6 * 44100);
+    std::copy(voice.begin(), voice.end(), room.begin() + 16 * 44100);
+    test::WriteWav(dir / "room.wav", room, 44100);
+    const auto events = Run("6.5 focus off\n9 focus on\n", {"--seconds", "24", "--mic", (dir / "room.wav").string()});
+    ASSERT_EQ(code, 0) << error;
+    const auto listened = Of(events, "StartListening"), repeated = Of(events, "StopSpeaking");
+    ASSERT_FALSE(listened.empty());
+    EXPECT_GT(listened.back()["time"].get<double>(), 16.0) << "he listens again after the focus comes back";
+    ASSERT_FALSE(repeated.empty());
+    EXPECT_GT(repeated.back()["time"].get<double>(), listened.back()["time"].get<double>());
+    const auto listen = Entered(events, 0, "Listen");
+    const auto idle = Entered(events, 0, "Idle");
+    ASSERT_FALSE(listen.empty());
+    EXPECT_GT(idle.back(), listen.back()) << "and is not left in the listening pose";
+}
+
 TEST_F(HeadlessApp, BadInputEndsWithCodeTwoAndOneLine) {
     struct Case {
         std::string script;

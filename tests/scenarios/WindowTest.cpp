@@ -175,6 +175,33 @@ TEST(NoDisplay, SaysSoInOneLineAndRunsTheHeadlessDemoWithPictures) {
     EXPECT_GE(written["screenshot"], 4);
 }
 
+TEST_F(WindowTest, KeepsRunningWhenTheWindowIsMadeTinyOrHuge) {
+    test::Process app({TUVIK_EXE, "--events", "-", "--no-microphone", "--data-dir", (dir / "data").string()},
+                      {.environment = {"DISPLAY=" + display, "ALSOFT_DRIVERS=null"},
+                       .out = dir / "window.jsonl",
+                       .errors = dir / "window.err"});
+    const std::string window = Window();
+    auto blinks = [&] {
+        const std::string events = test::ReadBytes(dir / "window.jsonl");
+        int n = 0;
+        for (auto at = events.find(R"("name":"Blink")"); at != std::string::npos; at = events.find(R"("name":"Blink")", at + 1))
+            ++n;
+        return n;
+    };
+    for (const char* size : {"300 300", "3840 2160", "720 1280"}) {
+        const int before = blinks();
+        std::istringstream wh(size);
+        std::string w, h;
+        wh >> w >> h;
+        Xdotool({"windowsize", window, w, h});
+        // He goes on living at that size: the blinks keep coming (one every 1.5 to 1.75 s).
+        ASSERT_TRUE(Eventually([&] { return blinks() > before + 1; }, 30s)) << size << test::ReadBytes(dir / "window.err");
+    }
+    Xdotool({"key", "--window", window, "Escape"});
+    EXPECT_EQ(app.Wait(30s), 0) << test::ReadBytes(dir / "window.err");
+    EXPECT_TRUE(std::filesystem::exists(dir / "data" / "SaveGame.dat")) << "Back saved the game";
+}
+
 TEST_F(WindowTest, RepeatsWhatTheCaptureDeviceHears) {
     // SDL's disk driver as the microphone: raw mono floats at the rate the app opens it, 11025 Hz.
     // The driver reads the file from its start at each opening: the listening opens it after the
