@@ -17,9 +17,11 @@ constexpr dvec3 kWheels[4] = {{0.09, kWheelRadius, -0.07}, {0.09, kWheelRadius, 
                               {-0.09, kWheelRadius, -0.07}, {-0.09, kWheelRadius, 0.07}};
 constexpr const char* kWheelNames[4] = {"Wheel.FL", "Wheel.FR", "Wheel.RL", "Wheel.RR"};
 
+double Cabin(const dvec3& p) { return RoundBox(p, {-0.015, 0.125, 0}, {0.08, 0.042, 0.064}, 0.035); }
+
 double ChassisField(const dvec3& p) {
     double d = RoundBox(p, {0, 0.07, 0}, {0.15, 0.034, 0.074}, 0.03);
-    d = SmoothMin(d, RoundBox(p, {-0.015, 0.125, 0}, {0.08, 0.042, 0.064}, 0.035), 0.02);
+    d = SmoothMin(d, Cabin(p), 0.02);
     // Arches for the wheels to sit in.
     for (const dvec3& wheel : kWheels) {
         const double side = wheel.z > 0 ? 1 : -1;
@@ -30,13 +32,13 @@ double ChassisField(const dvec3& p) {
 
 Painted Chassis() {
     std::vector<Paint> paints{
-        {kYellow, [](const dvec3& p) { return 0.1 - p.y; }},  // the cabin
+        {kYellow, [](const dvec3& p) { return std::max(0.104 - p.y, Cabin(p) - 0.006); }},
         {kGlass, [](const dvec3& p) { return RoundBox(p, {-0.02, 0.132, 0}, {0.055, 0.02, 0.1}, 0.008); }},
         {kGlass, [](const dvec3& p) { return RoundBox(p, {0.08, 0.132, 0}, {0.03, 0.02, 0.05}, 0.008); }},
         {kSilver, [](const dvec3& p) { return std::max(0.138 - std::abs(p.x), p.y - 0.066); }},  // bumpers
     };
     for (double z : {-0.045, 0.045}) paints.push_back({kYellow, [z](const dvec3& p) { return Ellipsoid(p, {0.15, 0.08, z}, {0.02, 0.014, 0.016}); }});
-    return PaintSurface(MeshField(ChassisField, {-0.2, -0.02, -0.11}, {0.2, 0.2, 0.11}, 0.006), kRed, paints);
+    return PaintSurface(MeshField(ChassisField, {-0.2, -0.02, -0.11}, {0.2, 0.2, 0.11}, 0.0075), kRed, paints);
 }
 
 // A tyre round a yellow hub, turned about z (the axle).
@@ -66,6 +68,21 @@ double CarRoll(double time, double length) {
 }
 
 void MakeCar(const std::vector<ClipUse>& clips, const std::filesystem::path& file) {
+    std::vector<PoseAt> poses;
+    for (const ClipUse& use : clips) {
+        if (use.name == "parked")
+            poses.push_back([](double, double) { return Pose{std::vector<glm::dquat>(4, glm::dquat(1, 0, 0, 0)), dvec3(0), {}}; });
+        else if (use.name == "handPlay")
+            // The wheels roll without slipping: rolling towards +x turns them clockwise seen from +z.
+            poses.push_back([](double time, double length) {
+                const double x = CarRoll(time, length);
+                const glm::dquat turn = glm::angleAxis(-x / kWheelRadius, dvec3(0, 0, 1));
+                return Pose{std::vector<glm::dquat>(4, turn), dvec3(x, 0, 0), {}};
+            });
+        else
+            throw use.Missing("the car");
+    }
+
     GltfFile gltf("Car");
     const int material = gltf.AddMaterial("Car");
     const Painted chassis = Chassis(), wheel = Wheel();
@@ -78,21 +95,7 @@ void MakeCar(const std::vector<ClipUse>& clips, const std::filesystem::path& fil
         targets.rotated.push_back(gltf.AddNode(kWheelNames[i], chassisNode, kWheels[i]));
         gltf.Attach(targets.rotated.back(), wheelMesh);
     }
-    for (const ClipUse& use : clips) {
-        PoseAt pose;
-        if (use.name == "parked")
-            pose = [](double, double) { return Pose{std::vector<glm::dquat>(4, glm::dquat(1, 0, 0, 0)), dvec3(0), {}}; };
-        else if (use.name == "handPlay")
-            // The wheels roll without slipping: rolling towards +x turns them clockwise seen from +z.
-            pose = [](double time, double length) {
-                const double x = CarRoll(time, length);
-                const glm::dquat turn = glm::angleAxis(-x / kWheelRadius, dvec3(0, 0, 1));
-                return Pose{std::vector<glm::dquat>(4, turn), dvec3(x, 0, 0), {}};
-            };
-        else
-            throw std::runtime_error("the car has no clip \"" + use.name + "\"");
-        AddClip(gltf, use, targets, pose);
-    }
+    for (std::size_t c = 0; c < clips.size(); ++c) AddClip(gltf, clips[c], targets, poses[c]);
     gltf.Write(file);
 }
 

@@ -39,28 +39,21 @@ namespace {
 constexpr double kCell = 0.0135;  // the meshing grid: fine enough for the mouth, small enough a file
 constexpr double kEyeRadius = 0.072;
 
-// A shape of the body, moved by `bone`; `blend` is how wide a fillet joins it to what came before.
-// A shape that is not `visible` only spreads its bone's weight (over the one round trunk).
+// A shape of the body, moved by `bone` (kTrunk: by the spine's joints, by height); `blend` is how
+// wide a fillet joins it to what came before.
+constexpr int kTrunk = -1;
 struct Shape {
     int bone;
     Field sdf;
     double blend;
-    bool visible = true;
 };
 
 dvec3 Mirror(const dvec3& p) { return {-p.x, p.y, p.z}; }
 
 std::vector<Shape> Shapes() {
     std::vector<Shape> shapes;
-    const auto add = [&](int bone, Field sdf, double blend, bool visible = true) {
-        shapes.push_back({bone, std::move(sdf), blend, visible});
-    };
-    // The round trunk, its weight spread over the spine's joints by capsules that follow it.
-    add(-1, [](const dvec3& p) { return Ellipsoid(p, {0, 0.40, 0}, {0.20, 0.19, 0.175}); }, 0);
-    add(kHips, [](const dvec3& p) { return Capsule(p, {0, 0.25, 0}, {0, 0.33, 0}, 0.16, 0.17); }, 0, false);
-    add(kSpine, [](const dvec3& p) { return Capsule(p, {0, 0.37, 0}, {0, 0.43, 0}, 0.185, 0.185); }, 0, false);
-    add(kChest, [](const dvec3& p) { return Capsule(p, {0, 0.47, 0}, {0, 0.52, 0}, 0.175, 0.16); }, 0, false);
-    add(kNeck, [](const dvec3& p) { return Capsule(p, {0, 0.55, 0}, {0, 0.60, 0}, 0.13, 0.13); }, 0, false);
+    const auto add = [&](int bone, Field sdf, double blend) { shapes.push_back({bone, std::move(sdf), blend}); };
+    add(kTrunk, [](const dvec3& p) { return Ellipsoid(p, {0, 0.40, 0}, {0.20, 0.19, 0.175}); }, 0);
     // The big head, its muzzle, nose and round ears.
     add(kHead, [](const dvec3& p) { return Ellipsoid(p, {0, 0.765, 0}, {0.235, 0.205, 0.205}); }, 0.07);
     add(kHead, [](const dvec3& p) { return Ellipsoid(p, {0, 0.69, 0.15}, {0.12, 0.075, 0.07}); }, 0.05);
@@ -93,8 +86,7 @@ double Cavity(const dvec3& p) { return Ellipsoid(MouthSpace(p), {0, 0, 0.20}, {0
 
 double BodyField(const std::vector<Shape>& shapes, const dvec3& p) {
     double d = 1e9;
-    for (const Shape& shape : shapes)
-        if (shape.visible) d = shape.blend > 0 ? SmoothMin(d, shape.sdf(p), shape.blend) : std::min(d, shape.sdf(p));
+    for (const Shape& shape : shapes) d = shape.blend > 0 ? SmoothMin(d, shape.sdf(p), shape.blend) : std::min(d, shape.sdf(p));
     return SmoothMax(d, -Cavity(p), 0.012);
 }
 
@@ -136,36 +128,56 @@ dvec3 MorphOffset(int target, const dvec3& p) {
         }
         case 1: {  // the corners go up and out
             const double f = Falloff(p, {0, 0.68, 0.19}, {0.11, 0.07, 0.12}), u = p.x / 0.065;
-            return f * dvec3(0.01 * u, 0.018 * u * u - 0.002, -0.006 * u * u);
+            return f * dvec3(0.012 * u, 0.026 * u * u - 0.003, -0.006 * u * u);
         }
         default: {  // the lips gather into a round, pushed-out O
             const double f = Falloff(p, {0, 0.672, 0.2}, {0.1, 0.07, 0.1});
-            return f * dvec3(-0.4 * p.x, below * -0.012 + (1 - below) * 0.006, 0.02);
+            return f * dvec3(-0.55 * p.x, below * -0.022 + (1 - below) * 0.01, 0.025);
         }
     }
 }
 
-// Joint weights from how far a point lies outside each bone's shapes, the four strongest kept.
+// Joint weights: each shape pulls a point by how near its surface the point is compared with the
+// nearest shape's, so a point on one shape goes with its bone and one in a fillet with both; the
+// trunk's pull goes to the spine's joints by height. The four strongest joints are kept.
 void Weigh(const std::vector<Shape>& shapes, const dvec3& p, std::array<std::uint16_t, 4>& joints,
            std::array<float, 4>& weights) {
+    std::vector<double> d;
+    for (const Shape& shape : shapes) d.push_back(shape.sdf(p));
+    const double nearest = *std::min_element(d.begin(), d.end());
     std::array<double, kJointCount> w{};
-    for (const Shape& shape : shapes)
-        if (shape.bone >= 0)
-            w[static_cast<std::size_t>(shape.bone)] =
-                std::max(w[static_cast<std::size_t>(shape.bone)], std::exp(-std::max(shape.sdf(p), 0.0) / 0.02));
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const double pull = std::exp(-(d[i] - nearest) / 0.012);
+        if (shapes[i].bone != kTrunk) {
+            w[static_cast<std::size_t>(shapes[i].bone)] += pull;
+            continue;
+        }
+        // Linear between the heights of neighbouring joints of the spine.
+        constexpr int spine[] = {kHips, kSpine, kChest, kNeck};
+        const double y = std::clamp(p.y, kBones[kHips].rest.y, kBones[kNeck].rest.y);
+        for (std::size_t k = 0; k + 1 < std::size(spine); ++k) {
+            const double lo = kBones[static_cast<std::size_t>(spine[k])].rest.y, hi = kBones[static_cast<std::size_t>(spine[k + 1])].rest.y;
+            if (y < lo || y > hi) continue;
+            const double u = (y - lo) / (hi - lo);
+            w[static_cast<std::size_t>(spine[k])] += pull * (1 - u);
+            w[static_cast<std::size_t>(spine[k + 1])] += pull * u;
+            break;
+        }
+    }
     std::array<int, kJointCount> order;
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return w[static_cast<std::size_t>(a)] > w[static_cast<std::size_t>(b)]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return w[static_cast<std::size_t>(a)] > w[static_cast<std::size_t>(b)]; });
     double total = 0;
     for (int i = 0; i < 4; ++i) total += w[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])];
-    float sum = 0;
-    for (int i = 0; i < 4; ++i) {
-        const int joint = order[static_cast<std::size_t>(i)];
-        joints[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(joint);
-        weights[static_cast<std::size_t>(i)] = static_cast<float>(w[static_cast<std::size_t>(joint)] / total);
-        if (i > 0) sum += weights[static_cast<std::size_t>(i)];
+    float rest = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto joint = static_cast<std::size_t>(order[i]);
+        joints[i] = static_cast<std::uint16_t>(joint);
+        weights[i] = static_cast<float>(w[joint] / total);
+        if (i > 0) rest += weights[i];
     }
-    weights[0] = 1.0f - sum;  // exactly 1 in all, whatever the rounding
+    weights[0] = 1.0f - rest;  // exactly 1 in all, whatever the rounding
 }
 
 glm::dmat3 TurnX(double degrees) {
@@ -261,6 +273,14 @@ glm::dquat Turn(const dvec3& degrees) {
 }  // namespace
 
 void MakeCharacter(const std::vector<ClipUse>& clips, const std::filesystem::path& file) {
+    const auto& known = CharacterClips();
+    std::vector<const CharacterClip*> made;
+    for (const ClipUse& use : clips) {
+        const auto clip = std::find_if(known.begin(), known.end(), [&](const CharacterClip& c) { return c.name == use.name; });
+        if (clip == known.end()) throw use.Missing("the character");
+        made.push_back(&*clip);
+    }
+
     GltfFile gltf("Tuvik");
     std::vector<int> nodes;
     std::vector<dvec3> rests;
@@ -281,10 +301,8 @@ void MakeCharacter(const std::vector<ClipUse>& clips, const std::filesystem::pat
     const int meshNode = gltf.AddNode("Body", gltf.root());
     gltf.Attach(meshNode, gltf.AddMesh(mesh), gltf.AddSkin("Tuvik", nodes, rests));
 
-    for (const ClipUse& use : clips) {
-        const auto& known = CharacterClips();
-        const auto clip = std::find_if(known.begin(), known.end(), [&](const CharacterClip& c) { return c.name == use.name; });
-        if (clip == known.end()) throw std::runtime_error("the character has no clip \"" + use.name + "\"");
+    for (std::size_t c = 0; c < clips.size(); ++c) {
+        const CharacterClip* clip = made[c];
         ClipTargets targets;
         for (int j = 0; j < kJointCount; ++j)
             if ((j == kLidL || j == kLidR) == clip->lids) targets.rotated.push_back(nodes[static_cast<std::size_t>(j)]);
@@ -292,7 +310,7 @@ void MakeCharacter(const std::vector<ClipUse>& clips, const std::filesystem::pat
             targets.translated = nodes[kHips];
             targets.weighted = meshNode;
         }
-        AddClip(gltf, use, targets, [&](double time, double length) {
+        AddClip(gltf, clips[c], targets, [&](double time, double length) {
             const Rig rig = clip->pose(time, length);
             Pose pose;
             for (int j = 0; j < kJointCount; ++j)

@@ -63,8 +63,8 @@ Rig Idle(double t, double length) {
 // A big wave with his right hand.
 Rig Welcome(double t, double length) {
     Rig rig;
-    One(rig, kArmL, -1, {-10, 0, 125});
-    One(rig, kForearmL, -1, {0, 0, 22 + 25 * Wave(t, 2)});
+    One(rig, kArmL, -1, {15, 0, 100});
+    One(rig, kForearmL, -1, {0, 0, 30 + 28 * Wave(t, 2)});
     One(rig, kHandL, -1, {0, 0, 10 * Wave(t, 2, -0.6)});
     One(rig, kArmL, 1, {0, 0, -12});
     rig.turn[kSpine] = {0, 0, 4};
@@ -89,16 +89,18 @@ Rig HeadPlay0(double t, double length) {
     return rig;
 }
 
-// Rubs the top of his head with both hands, nodding.
+// Bonked: he ducks his head with a squeak, then pops up with his arms flung wide.
 Rig HeadPlay1(double t, double length) {
     Rig rig;
-    Both(rig, kArmL, {-20, 0, 135});
-    Both(rig, kForearmL, {0, 15 * Wave(t, 2), 65});
-    rig.turn[kHead] = {12 + 4 * Wave(t, 2, 1), 0, 0};
-    rig.turn[kSpine] = {6, 0, 0};
-    const double e = Envelope(t, length, 0.35, 0.4);
-    rig = Scaled(rig, e);
-    rig.morphs = {0.1 * e, 0.35 * (1 - e) + 0.3 * e, 0.6 * e};
+    const double duck = Hump(t, 0.1, 0.9), pop = Hump(t, 0.7, 2.2);
+    Crouch(rig, 35 * duck);
+    rig.turn[kHead] = {22 * duck - 10 * pop, 0, 6 * pop * Wave(t, 2)};
+    rig.turn[kSpine] = {10 * duck - 6 * pop, 0, 0};
+    Both(rig, kArmL, {-30 * duck + 10 * pop, 0, -15 * duck + 95 * pop});
+    Both(rig, kForearmL, {-40 * duck, 0, 20 * pop});
+    rig.lift.y += 0.03 * Hump(t, 0.8, 1.3);
+    rig = Scaled(rig, Envelope(t, length, 0.1, 0.3));
+    rig.morphs = {0.3 * pop, 0.35 + 0.65 * pop, 0.8 * duck};
     return rig;
 }
 
@@ -202,8 +204,8 @@ Rig HandPlay(double t, double length) {
 // Stretches his arms high and yawns.
 Rig Inactivity0(double t, double length) {
     Rig rig;
-    Both(rig, kArmL, {-10, 0, 145});
-    Both(rig, kForearmL, {0, 0, 10});
+    Both(rig, kArmL, {15, 0, 115});
+    Both(rig, kForearmL, {0, 0, 15});
     rig.turn[kSpine] = {-10, 0, 0};
     rig.turn[kHead] = {-15, 0, 0};
     Both(rig, kFootL, {12, 0, 0});
@@ -244,8 +246,8 @@ Rig Inactivity2(double t, double length) {
 Rig Listen(double t, double length) {
     const double ph = kTau * t / length;
     Rig rig = Smiling(0.3);
-    One(rig, kArmL, -1, {-15, 0, 80});
-    One(rig, kForearmL, -1, {-10, 0, 40 + 3 * std::sin(ph)});
+    One(rig, kArmL, -1, {-25, 0, 80});
+    One(rig, kForearmL, -1, {-10, 0, 62 + 3 * std::sin(ph)});
     One(rig, kHandL, -1, {0, -30, 0});
     rig.turn[kSpine] = {10 + 1.5 * std::sin(ph), 0, 6};
     rig.turn[kHead] = {5, 0, 12 + 2 * std::sin(ph + 1)};

@@ -8,24 +8,24 @@
 
 namespace tuvik::model {
 
-std::vector<ClipUse> ReadClipUses(const std::filesystem::path& controller) {
+namespace {
+
+// Clips longer than this are refused: no state of ours comes near it, and the keys are kept a few.
+constexpr double kMaxLength = 60;
+
+void ReadLayers(const nlohmann::json& json, const std::filesystem::path& controller, std::vector<ClipUse>& uses) {
     const auto fail = [&](const std::string& why) { return std::runtime_error(controller.string() + ": " + why); };
-    std::ifstream in(controller);
-    if (!in) throw fail("cannot be read");
-    const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-    if (json.is_discarded()) throw fail("is not JSON");
-    if (!json.is_object() || !json.contains("layers") || !json["layers"].is_array()) throw fail("has no layers");
-    std::vector<ClipUse> uses;
     for (const auto& layer : json["layers"]) {
         if (!layer.is_object() || !layer.contains("states") || !layer["states"].is_array())
             throw fail("a layer has no states");
         const std::string layerName = layer.value("name", "");
         for (const auto& state : layer["states"]) {
             if (!state.is_object() || !state.contains("clip") || !state["clip"].is_string() || !state.contains("length") ||
-                !state["length"].is_number() || state["length"].get<double>() <= 0)
-                throw fail("a state of layer \"" + layerName + "\" has no clip or no positive length");
-            const ClipUse use{state["clip"].get<std::string>(), layerName, state["length"].get<double>(),
-                              state.value("loop", false)};
+                !state["length"].is_number() || !(state["length"].get<double>() > 0) ||
+                state["length"].get<double>() > kMaxLength)
+                throw fail("a state of layer \"" + layerName + "\" has no clip or no length between 0 and 60 s");
+            const ClipUse use{state["clip"].get<std::string>(), state["length"].get<double>(), state.value("loop", false),
+                              controller, state.value("name", ""), layerName};
             bool known = false;
             for (const ClipUse& other : uses) {
                 if (other.name != use.name) continue;
@@ -35,6 +35,28 @@ std::vector<ClipUse> ReadClipUses(const std::filesystem::path& controller) {
             }
             if (!known) uses.push_back(use);
         }
+    }
+}
+
+}  // namespace
+
+std::runtime_error ClipUse::Missing(const std::string& model) const {
+    return std::runtime_error(controller.string() + ": state \"" + state + "\" plays clip \"" + name + "\", which " + model +
+                              " does not have");
+}
+
+std::vector<ClipUse> ReadClipUses(const std::filesystem::path& controller) {
+    std::ifstream in(controller);
+    if (!in) throw std::runtime_error(controller.string() + ": cannot be read");
+    const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+    if (json.is_discarded()) throw std::runtime_error(controller.string() + ": is not JSON");
+    if (!json.is_object() || !json.contains("layers") || !json["layers"].is_array())
+        throw std::runtime_error(controller.string() + ": has no layers");
+    std::vector<ClipUse> uses;
+    try {
+        ReadLayers(json, controller, uses);
+    } catch (const nlohmann::json::exception& e) {  // a name or a loop flag of the wrong type
+        throw std::runtime_error(controller.string() + ": " + e.what());
     }
     return uses;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
 #include <vector>
@@ -10,11 +11,16 @@
 namespace tuvik::model {
 
 // A clip as an animation controller plays it: its name, length in seconds, whether its state loops,
-// and the layer of that state.
+// and where it is played (the controller's file, the first state that plays it, that state's layer).
 struct ClipUse {
-    std::string name, layer;
+    std::string name;
     double length;
     bool loop;
+    std::filesystem::path controller;
+    std::string state, layer;
+
+    // The error for a model that lacks the clip, naming the controller and the state.
+    std::runtime_error Missing(const std::string& model) const;
 };
 
 // Every clip the controller's states play, in the order first played. Throws std::runtime_error

@@ -21,13 +21,20 @@ int main(int argc, char** argv) {
     if (auto exit = tuvik::ParseCommandLine(cli, std::vector<std::string>(argv, argv + argc), "tuvik-make-model", std::cout,
                                             std::cerr))
         return *exit;
-    try {
-        const std::filesystem::path from(controllers), folder(out);
-        tuvik::model::MakeCharacter(tuvik::model::ReadClipUses(from / "home.json"), folder / "tuvik.glb");
-        tuvik::model::MakeCar(tuvik::model::ReadClipUses(from / "car.json"), folder / "car.glb");
-    } catch (const std::exception& e) {
-        std::cerr << "tuvik-make-model: " << e.what() << "\n";
-        return 1;
+    const std::filesystem::path from(controllers), folder(out);
+    struct Model {
+        const char* controller;
+        void (*make)(const std::vector<tuvik::model::ClipUse>&, const std::filesystem::path&);
+        const char* file;
+    };
+    for (const Model& model : {Model{"home.json", tuvik::model::MakeCharacter, "tuvik.glb"},
+                               Model{"car.json", tuvik::model::MakeCar, "car.glb"}}) {
+        try {
+            model.make(tuvik::model::ReadClipUses(from / model.controller), folder / model.file);
+        } catch (const std::runtime_error& e) {
+            std::cerr << "tuvik-make-model: " << e.what() << "\n";
+            return 1;
+        }
     }
     return 0;
 }
