@@ -187,13 +187,12 @@ Rig TorsoPlay1(double t, double length) {
 Rig HandPlay(double t, double length) {
     Rig rig;
     Crouch(rig, 70);
-    rig.turn[kSpine] = {25, 0, 0};
+    // The body turns to keep his hand on the car as it rolls along x, his hand ~0.25 from his spine.
+    rig.turn[kSpine] = {25, glm::degrees(std::asin(std::clamp(CarRoll(t, length) / 0.25, -1.0, 1.0))), 0};
     rig.turn[kChest] = {5, 0, 0};
     rig.turn[kHead] = {-12, 0, 0};
-    // The hand follows the car along x, the arm about a quarter of a metre long.
-    One(rig, kArmL, -1, {-60, 0, -20});
-    rig.turn[kArmR].y = glm::degrees(std::asin(std::clamp(CarRoll(t, length) / 0.25, -1.0, 1.0)));
-    One(rig, kForearmL, -1, {-15, 0, 0});
+    One(rig, kArmL, -1, {-58, 0, -45});
+    One(rig, kForearmL, -1, {-10, 0, 0});
     One(rig, kArmL, 1, {0, 0, 30});
     const double e = Envelope(t, length, 0.45, 0.45);
     rig = Scaled(rig, e);
