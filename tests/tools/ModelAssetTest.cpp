@@ -22,10 +22,9 @@ namespace tuvik {
 namespace {
 
 const std::filesystem::path kModels = TUVIK_MODELS_DIR;
-const std::vector<std::string> kJoints{"Hips",      "Spine",     "Chest",  "Neck",    "Head",    "Lid.L",  "Lid.R",
-                                       "Arm.L",     "Arm.R",     "Forearm.L", "Forearm.R", "Hand.L", "Hand.R",
-                                       "Thigh.L",   "Thigh.R",   "Shin.L", "Shin.R",  "Foot.L",  "Foot.R", "Toe.L",
-                                       "Toe.R"};
+const std::vector<std::string> kJoints{"Hips",    "Spine",  "Chest",     "Neck",      "Head",   "Lid.L",  "Lid.R",
+                                       "Arm.L",   "Arm.R",  "Forearm.L", "Forearm.R", "Hand.L", "Hand.R", "Thigh.L",
+                                       "Thigh.R", "Shin.L", "Shin.R",    "Foot.L",    "Foot.R", "Toe.L",  "Toe.R"};
 
 // Loaded once: the files only change when the build makes them again.
 const tinygltf::Model& Load(const std::string& file) {
@@ -49,7 +48,8 @@ std::vector<double> Values(const tinygltf::Model& model, int index) {
     const int size = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(accessor.componentType));
     const std::size_t stride = view.byteStride ? view.byteStride : static_cast<std::size_t>(width * size);
     const std::size_t start = view.byteOffset + accessor.byteOffset;
-    if (accessor.count == 0 || start + (accessor.count - 1) * stride + static_cast<std::size_t>(width * size) > buffer.size() ||
+    if (accessor.count == 0 ||
+        start + (accessor.count - 1) * stride + static_cast<std::size_t>(width * size) > buffer.size() ||
         view.byteOffset + view.byteLength > buffer.size()) {
         ADD_FAILURE() << "accessor " << index << " runs past its buffer";
         return {};
@@ -61,8 +61,12 @@ std::vector<double> Values(const tinygltf::Model& model, int index) {
             switch (accessor.componentType) {
                 case TINYGLTF_COMPONENT_TYPE_FLOAT: values.push_back(*reinterpret_cast<const float*>(at)); break;
                 case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: values.push_back(*at); break;
-                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: values.push_back(*reinterpret_cast<const std::uint16_t*>(at)); break;
-                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: values.push_back(*reinterpret_cast<const std::uint32_t*>(at)); break;
+                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+                    values.push_back(*reinterpret_cast<const std::uint16_t*>(at));
+                    break;
+                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+                    values.push_back(*reinterpret_cast<const std::uint32_t*>(at));
+                    break;
                 default: ADD_FAILURE() << "accessor " << index << " has an unexpected component type"; return {};
             }
         }
@@ -85,7 +89,8 @@ const tinygltf::Animation* AnimationNamed(const tinygltf::Model& model, const st
 const tinygltf::Primitive& CharacterPrimitive() {
     const tinygltf::Model& model = Load("tuvik.glb");
     for (const tinygltf::Node& node : model.nodes)
-        if (node.skin >= 0 && node.mesh >= 0) return model.meshes.at(static_cast<std::size_t>(node.mesh)).primitives.at(0);
+        if (node.skin >= 0 && node.mesh >= 0)
+            return model.meshes.at(static_cast<std::size_t>(node.mesh)).primitives.at(0);
     throw std::runtime_error("tuvik.glb has no skinned mesh");
 }
 
@@ -101,13 +106,14 @@ std::vector<State> States(const std::string& controller) {
     std::vector<State> states;
     for (const auto& layer : (*json)["layers"])
         for (const auto& state : layer["states"])
-            states.push_back({layer["name"], state["name"], state["clip"], state["length"], state.value("loop", false)});
+            states.push_back(
+                {layer["name"], state["name"], state["clip"], state["length"], state.value("loop", false)});
     return states;
 }
 
 // A rotation channel's value at `time`, blended as the file says (linearly, the short way).
-glm::dquat RotationAt(const tinygltf::Model& model, const tinygltf::Animation& animation, const tinygltf::AnimationChannel& channel,
-                      double time) {
+glm::dquat RotationAt(const tinygltf::Model& model, const tinygltf::Animation& animation,
+                      const tinygltf::AnimationChannel& channel, double time) {
     const tinygltf::AnimationSampler& sampler = animation.samplers.at(static_cast<std::size_t>(channel.sampler));
     const std::vector<double> times = Values(model, sampler.input), q = Values(model, sampler.output);
     std::size_t k = 0;
@@ -138,7 +144,8 @@ TEST(ModelAsset, CharacterSkinHoldsEveryJointAndEachVertexWeighsOne) {
     const std::vector<double> joints = Values(model, primitive.attributes.at("JOINTS_0"));
     const std::vector<double> weights = Values(model, primitive.attributes.at("WEIGHTS_0"));
     ASSERT_EQ(joints.size(), weights.size());
-    ASSERT_EQ(weights.size() / 4, model.accessors.at(static_cast<std::size_t>(primitive.attributes.at("POSITION"))).count);
+    ASSERT_EQ(weights.size() / 4,
+              model.accessors.at(static_cast<std::size_t>(primitive.attributes.at("POSITION"))).count);
     std::set<std::string> used;
     for (std::size_t v = 0; v < weights.size() / 4; ++v) {
         double sum = 0;
@@ -146,12 +153,15 @@ TEST(ModelAsset, CharacterSkinHoldsEveryJointAndEachVertexWeighsOne) {
             ASSERT_GE(weights[i], 0) << "vertex " << v;
             ASSERT_LT(joints[i], static_cast<double>(skin.joints.size())) << "vertex " << v;
             sum += weights[i];
-            if (weights[i] > 0.5) used.insert(model.nodes.at(static_cast<std::size_t>(skin.joints.at(static_cast<std::size_t>(joints[i])))).name);
+            if (weights[i] > 0.5)
+                used.insert(
+                    model.nodes.at(static_cast<std::size_t>(skin.joints.at(static_cast<std::size_t>(joints[i])))).name);
         }
         ASSERT_NEAR(sum, 1.0, 1e-4) << "vertex " << v;
     }
     // Every part that a clip moves carries some of the skin on its own.
-    for (const char* part : {"Head", "Lid.L", "Lid.R", "Hand.L", "Hand.R", "Toe.L", "Toe.R", "Chest", "Thigh.R", "Forearm.L"})
+    for (const char* part :
+         {"Head", "Lid.L", "Lid.R", "Hand.L", "Hand.R", "Toe.L", "Toe.R", "Chest", "Thigh.R", "Forearm.L"})
         EXPECT_TRUE(used.count(part)) << part << " moves no vertex";
 }
 
@@ -197,7 +207,8 @@ TEST(ModelAsset, EveryClipOfTheControllersIsThereAtItsLength) {
             ASSERT_NE(animation, nullptr);
             double end = 0;
             for (const tinygltf::AnimationChannel& channel : animation->channels) {
-                const tinygltf::AnimationSampler& sampler = animation->samplers.at(static_cast<std::size_t>(channel.sampler));
+                const tinygltf::AnimationSampler& sampler =
+                    animation->samplers.at(static_cast<std::size_t>(channel.sampler));
                 const std::vector<double> times = Values(model, sampler.input), values = Values(model, sampler.output);
                 ASSERT_GE(times.size(), 2u);
                 EXPECT_EQ(times.front(), 0.0);
@@ -209,7 +220,8 @@ TEST(ModelAsset, EveryClipOfTheControllersIsThereAtItsLength) {
                 if (channel.target_path == "rotation") {
                     ASSERT_EQ(width, 4u);
                     for (std::size_t k = 0; k < times.size(); ++k)
-                        EXPECT_NEAR(glm::length(glm::dvec4(values[4 * k], values[4 * k + 1], values[4 * k + 2], values[4 * k + 3])),
+                        EXPECT_NEAR(glm::length(glm::dvec4(values[4 * k], values[4 * k + 1], values[4 * k + 2],
+                                                           values[4 * k + 3])),
                                     1.0, 1e-4);
                 }
                 if (state.loop) {
@@ -263,7 +275,8 @@ TEST(ModelAsset, EveryBodyClipLooksDifferentFromTheOthers) {
         std::map<int, glm::dquat> joints;
         for (const tinygltf::AnimationChannel& channel : AnimationNamed(model, state.clip)->channels)
             if (channel.target_path == "rotation")
-                joints[channel.target_node] = RotationAt(model, *AnimationNamed(model, state.clip), channel, fraction * state.length);
+                joints[channel.target_node] =
+                    RotationAt(model, *AnimationNamed(model, state.clip), channel, fraction * state.length);
         return joints;
     };
     for (std::size_t a = 0; a < body.size(); ++a)
@@ -299,7 +312,8 @@ TEST(ModelAsset, MeshesAreClosedWithIndicesInRange) {
             for (std::size_t i = 0; i < indices.size(); i += 3)
                 for (int c = 0; c < 3; ++c) {
                     ASSERT_LT(indices[i + static_cast<std::size_t>(c)], positions.size() / 3);
-                    auto a = key(indices[i + static_cast<std::size_t>(c)]), b = key(indices[i + static_cast<std::size_t>((c + 1) % 3)]);
+                    auto a = key(indices[i + static_cast<std::size_t>(c)]),
+                         b = key(indices[i + static_cast<std::size_t>((c + 1) % 3)]);
                     if (a != b) ++edges[std::minmax(a, b)];
                 }
             int open = 0;
@@ -323,7 +337,8 @@ TEST(ModelAsset, CharacterStandsOneUnitTallOnTheFloorFacingTheCamera) {
     for (const std::string& joint : kJoints) {
         if (!joint.ends_with(".L")) continue;
         const auto& left = model.nodes.at(static_cast<std::size_t>(NodeNamed(model, joint)));
-        const auto& right = model.nodes.at(static_cast<std::size_t>(NodeNamed(model, joint.substr(0, joint.size() - 2) + ".R")));
+        const auto& right =
+            model.nodes.at(static_cast<std::size_t>(NodeNamed(model, joint.substr(0, joint.size() - 2) + ".R")));
         ASSERT_EQ(left.translation.size(), 3u) << joint;
         ASSERT_EQ(right.translation.size(), 3u) << joint;
         EXPECT_DOUBLE_EQ(left.translation[0], -right.translation[0]) << joint;
@@ -349,7 +364,9 @@ TEST(ModelAsset, CarWheelsTurnOnlyWhileHeIsPlaying) {
             double most = 0;
             for (const tinygltf::AnimationChannel& channel : animation->channels)
                 if (channel.target_node == node && channel.target_path == "rotation")
-                    for (double t = 0; t <= 1; t += 0.05) most = std::max(most, AngleDegrees(RotationAt(model, *animation, channel, t * 3), {1, 0, 0, 0}));
+                    for (double t = 0; t <= 1; t += 0.05)
+                        most =
+                            std::max(most, AngleDegrees(RotationAt(model, *animation, channel, t * 3), {1, 0, 0, 0}));
             if (std::string(clip) == "parked")
                 EXPECT_EQ(most, 0.0);
             else
@@ -358,9 +375,10 @@ TEST(ModelAsset, CarWheelsTurnOnlyWhileHeIsPlaying) {
     }
 }
 
-int RunTool(const std::filesystem::path& controllers, const std::filesystem::path& out, const std::filesystem::path& errors) {
-    const std::string command = std::string(TUVIK_MAKE_MODEL_EXE) + " " + controllers.string() + " " + out.string() + " 2> " +
-                                errors.string();
+int RunTool(const std::filesystem::path& controllers, const std::filesystem::path& out,
+            const std::filesystem::path& errors) {
+    const std::string command =
+        std::string(TUVIK_MAKE_MODEL_EXE) + " " + controllers.string() + " " + out.string() + " 2> " + errors.string();
     return std::system(command.c_str());
 }
 

@@ -13,8 +13,8 @@ namespace tuvik::model {
 namespace {
 
 constexpr double kWheelRadius = 0.04, kWheelHalfWidth = 0.016;
-constexpr dvec3 kWheels[4] = {{0.09, kWheelRadius, -0.07}, {0.09, kWheelRadius, 0.07},
-                              {-0.09, kWheelRadius, -0.07}, {-0.09, kWheelRadius, 0.07}};
+constexpr dvec3 kWheels[4] = {
+    {0.09, kWheelRadius, -0.07}, {0.09, kWheelRadius, 0.07}, {-0.09, kWheelRadius, -0.07}, {-0.09, kWheelRadius, 0.07}};
 constexpr const char* kWheelNames[4] = {"Wheel.FL", "Wheel.FR", "Wheel.RL", "Wheel.RR"};
 
 double Cabin(const dvec3& p) { return RoundBox(p, {-0.015, 0.125, 0}, {0.08, 0.042, 0.064}, 0.035); }
@@ -25,7 +25,8 @@ double ChassisField(const dvec3& p) {
     // Arches for the wheels to sit in.
     for (const dvec3& wheel : kWheels) {
         const double side = wheel.z > 0 ? 1 : -1;
-        d = SmoothMax(d, -Capsule(p, {wheel.x, wheel.y, side * 0.05}, {wheel.x, wheel.y, side * 0.2}, 0.049, 0.049), 0.01);
+        d = SmoothMax(d, -Capsule(p, {wheel.x, wheel.y, side * 0.05}, {wheel.x, wheel.y, side * 0.2}, 0.049, 0.049),
+                      0.01);
     }
     return d;
 }
@@ -33,11 +34,11 @@ double ChassisField(const dvec3& p) {
 Painted Chassis() {
     std::vector<Paint> paints{
         {kYellow, [](const dvec3& p) { return std::max(0.104 - p.y, Cabin(p) - 0.006); }},
-        {kGlass, [](const dvec3& p) { return RoundBox(p, {-0.02, 0.132, 0}, {0.055, 0.02, 0.1}, 0.008); }},
-        {kGlass, [](const dvec3& p) { return RoundBox(p, {0.08, 0.132, 0}, {0.03, 0.02, 0.05}, 0.008); }},
+        {kGlass, RoundBoxAt({-0.02, 0.132, 0}, {0.055, 0.02, 0.1}, 0.008)},                      // side windows
+        {kGlass, RoundBoxAt({0.08, 0.132, 0}, {0.03, 0.02, 0.05}, 0.008)},                       // windscreen
         {kSilver, [](const dvec3& p) { return std::max(0.138 - std::abs(p.x), p.y - 0.066); }},  // bumpers
     };
-    for (double z : {-0.045, 0.045}) paints.push_back({kYellow, [z](const dvec3& p) { return Ellipsoid(p, {0.15, 0.08, z}, {0.02, 0.014, 0.016}); }});
+    for (double z : {-0.045, 0.045}) paints.push_back({kYellow, EllipsoidAt({0.15, 0.08, z}, {0.02, 0.014, 0.016})});
     return PaintSurface(MeshField(ChassisField, {-0.2, -0.02, -0.11}, {0.2, 0.2, 0.11}, 0.0075), kRed, paints);
 }
 
@@ -50,14 +51,16 @@ Painted Wheel() {
     profile.push_back({r - corner, w, 0.1, 1});
     for (int i = 1; i < 6; ++i) {
         const double a = std::numbers::pi / 2 * i / 6;
-        profile.push_back({r - corner + corner * std::sin(a), w - corner + corner * std::cos(a), std::sin(a), std::cos(a)});
+        profile.push_back(
+            {r - corner + corner * std::sin(a), w - corner + corner * std::cos(a), std::sin(a), std::cos(a)});
     }
     profile.push_back({r, 0, 1, 0});
     for (int i = static_cast<int>(profile.size()) - 2; i >= 0; --i) {
         const ProfilePoint& p = profile[static_cast<std::size_t>(i)];
         profile.push_back({p.radius, -p.height, p.normalRadius, -p.normalHeight});
     }
-    return PaintSurface(Revolve(profile, 28), kTyre, {{kYellow, [](const dvec3& p) { return std::hypot(p.x, p.y) - 0.021; }}});
+    return PaintSurface(Revolve(profile, 28), kTyre,
+                        {{kYellow, [](const dvec3& p) { return std::hypot(p.x, p.y) - 0.021; }}});
 }
 
 }  // namespace
@@ -71,7 +74,9 @@ void MakeCar(const std::vector<ClipUse>& clips, const std::filesystem::path& fil
     std::vector<PoseAt> poses;
     for (const ClipUse& use : clips) {
         if (use.name == "parked")
-            poses.push_back([](double, double) { return Pose{std::vector<glm::dquat>(4, glm::dquat(1, 0, 0, 0)), dvec3(0), {}}; });
+            poses.push_back([](double, double) {
+                return Pose{std::vector<glm::dquat>(4, glm::dquat(1, 0, 0, 0)), dvec3(0), {}};
+            });
         else if (use.name == "handPlay")
             // The wheels roll without slipping: rolling towards +x turns them clockwise seen from +z.
             poses.push_back([](double time, double length) {

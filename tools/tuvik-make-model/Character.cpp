@@ -52,29 +52,29 @@ dvec3 Mirror(const dvec3& p) { return {-p.x, p.y, p.z}; }
 
 std::vector<Shape> Shapes() {
     std::vector<Shape> shapes;
-    const auto add = [&](int bone, Field sdf, double blend) { shapes.push_back({bone, std::move(sdf), blend}); };
-    add(kTrunk, [](const dvec3& p) { return Ellipsoid(p, {0, 0.40, 0}, {0.20, 0.19, 0.175}); }, 0);
+    const auto add = [&](int bone, double blend, Field sdf) { shapes.push_back({bone, std::move(sdf), blend}); };
+    add(kTrunk, 0, EllipsoidAt({0, 0.40, 0}, {0.20, 0.19, 0.175}));
     // The big head, its muzzle, nose and round ears.
-    add(kHead, [](const dvec3& p) { return Ellipsoid(p, {0, 0.765, 0}, {0.235, 0.205, 0.205}); }, 0.07);
-    add(kHead, [](const dvec3& p) { return Ellipsoid(p, {0, 0.69, 0.15}, {0.12, 0.075, 0.07}); }, 0.05);
-    add(kHead, [](const dvec3& p) { return Ellipsoid(p, {0, 0.728, 0.218}, {0.032, 0.022, 0.02}); }, 0.012);
-    for (double side : {1.0, -1.0}) {
-        add(kHead, [side](const dvec3& p) { return Ellipsoid(p, {side * 0.16, 0.93, -0.03}, {0.065, 0.065, 0.04}); }, 0.04);
+    add(kHead, 0.07, EllipsoidAt({0, 0.765, 0}, {0.235, 0.205, 0.205}));
+    add(kHead, 0.05, EllipsoidAt({0, 0.69, 0.15}, {0.12, 0.075, 0.07}));
+    add(kHead, 0.012, EllipsoidAt({0, 0.728, 0.218}, {0.032, 0.022, 0.02}));
+    for (int side : {1, -1}) {
+        const auto s = [side](const dvec3& p) { return side > 0 ? p : Mirror(p); };
+        const auto at = [](int joint) { return kBones[static_cast<std::size_t>(joint)].rest; };
         const int arm = side > 0 ? kArmL : kArmR, forearm = arm + 2, hand = arm + 4;
         const int thigh = side > 0 ? kThighL : kThighR, shin = thigh + 2, foot = thigh + 4, toe = thigh + 6;
-        const auto at = [side](int joint) { return kBones[static_cast<std::size_t>(joint)].rest; };
-        const auto s = [side](dvec3 p) { return side > 0 ? p : Mirror(p); };
-        add(arm, [=](const dvec3& p) { return Capsule(p, at(arm) - s({0.01, -0.01, 0}), at(forearm), 0.05, 0.043); }, 0.04);
-        add(forearm, [=](const dvec3& p) { return Capsule(p, at(forearm), at(hand), 0.043, 0.038); }, 0.02);
+        add(kHead, 0.04, EllipsoidAt(s({0.16, 0.93, -0.03}), {0.065, 0.065, 0.04}));
+        add(arm, 0.04, CapsuleBetween(at(arm) - s({0.01, -0.01, 0}), at(forearm), 0.05, 0.043));
+        add(forearm, 0.02, CapsuleBetween(at(forearm), at(hand), 0.043, 0.038));
         // A mitten with a thumb pointing forwards.
-        add(hand, [=](const dvec3& p) { return Ellipsoid(p, s({0.305, 0.29, 0.045}), {0.05, 0.058, 0.042}); }, 0.03);
-        add(hand, [=](const dvec3& p) { return Ellipsoid(p, s({0.29, 0.305, 0.085}), {0.02, 0.024, 0.026}); }, 0.015);
-        add(thigh, [=](const dvec3& p) { return Capsule(p, at(thigh), at(shin), 0.064, 0.056); }, 0.05);
-        add(shin, [=](const dvec3& p) { return Capsule(p, at(shin), at(foot), 0.056, 0.05); }, 0.03);
-        add(foot, [=](const dvec3& p) { return Ellipsoid(p, s({0.10, 0.045, 0.025}), {0.072, 0.046, 0.085}); }, 0.03);
+        add(hand, 0.03, EllipsoidAt(s({0.305, 0.29, 0.045}), {0.05, 0.058, 0.042}));
+        add(hand, 0.015, EllipsoidAt(s({0.29, 0.305, 0.085}), {0.02, 0.024, 0.026}));
+        add(thigh, 0.05, CapsuleBetween(at(thigh), at(shin), 0.064, 0.056));
+        add(shin, 0.03, CapsuleBetween(at(shin), at(foot), 0.056, 0.05));
+        add(foot, 0.03, EllipsoidAt(s({0.10, 0.045, 0.025}), {0.072, 0.046, 0.085}));
         // Three round toes over the front of the foot.
         for (double dx : {-0.036, 0.0, 0.036})
-            add(toe, [=](const dvec3& p) { return Ellipsoid(p, s({0.10 + dx, 0.034, 0.112}), {0.026, 0.03, 0.032}); }, 0.018);
+            add(toe, 0.018, EllipsoidAt(s({0.10 + dx, 0.034, 0.112}), {0.026, 0.03, 0.032}));
     }
     return shapes;
 }
@@ -86,22 +86,25 @@ double Cavity(const dvec3& p) { return Ellipsoid(MouthSpace(p), {0, 0, 0.20}, {0
 
 double BodyField(const std::vector<Shape>& shapes, const dvec3& p) {
     double d = 1e9;
-    for (const Shape& shape : shapes) d = shape.blend > 0 ? SmoothMin(d, shape.sdf(p), shape.blend) : std::min(d, shape.sdf(p));
+    for (const Shape& shape : shapes)
+        d = shape.blend > 0 ? SmoothMin(d, shape.sdf(p), shape.blend) : std::min(d, shape.sdf(p));
     return SmoothMax(d, -Cavity(p), 0.012);
 }
 
+double Tongue(const dvec3& p) { return Ellipsoid(MouthSpace(p), {0, -0.021, 0.17}, {0.042, 0.016, 0.04}); }
+
 std::vector<Paint> BodyPaints() {
     std::vector<Paint> paints{
-        {kCream, [](const dvec3& p) { return Ellipsoid(p, {0, 0.37, 0.14}, {0.14, 0.15, 0.10}); }},
-        {kCream, [](const dvec3& p) { return Ellipsoid(p, {0, 0.69, 0.17}, {0.128, 0.082, 0.08}); }},
-        {kPupil, [](const dvec3& p) { return Ellipsoid(p, {0, 0.728, 0.218}, {0.036, 0.026, 0.026}); }},
-        {kOrange, [](const dvec3& p) { return p.y - 0.085; }},
-        {kMouth, [](const dvec3& p) { return Cavity(p) - 0.004; }},
-        {kTongue, [](const dvec3& p) { return Ellipsoid(MouthSpace(p), {0, -0.021, 0.17}, {0.042, 0.016, 0.04}); }},
+        {kCream, EllipsoidAt({0, 0.37, 0.14}, {0.14, 0.15, 0.10})},       // belly
+        {kCream, EllipsoidAt({0, 0.69, 0.17}, {0.128, 0.082, 0.08})},     // muzzle
+        {kPupil, EllipsoidAt({0, 0.728, 0.218}, {0.036, 0.026, 0.026})},  // nose
+        {kOrange, [](const dvec3& p) { return p.y - 0.085; }},            // feet
+        {kMouth, [](const dvec3& p) { return Cavity(p) - 0.004; }},       // inside the mouth
+        {kTongue, Tongue},                                                // at the bottom of it
     };
     for (double side : {1.0, -1.0}) {
-        paints.push_back({kPink, [side](const dvec3& p) { return Ellipsoid(p, {side * 0.15, 0.70, 0.16}, {0.042, 0.03, 0.06}); }});
-        paints.push_back({kPink, [side](const dvec3& p) { return Ellipsoid(p, {side * 0.16, 0.935, 0.0}, {0.042, 0.042, 0.03}); }});
+        paints.push_back({kPink, EllipsoidAt({side * 0.15, 0.70, 0.16}, {0.042, 0.03, 0.06})});   // cheek
+        paints.push_back({kPink, EllipsoidAt({side * 0.16, 0.935, 0.0}, {0.042, 0.042, 0.03})});  // inner ear
     }
     return paints;
 }
@@ -156,7 +159,8 @@ void Weigh(const std::vector<Shape>& shapes, const dvec3& p, std::array<std::uin
         constexpr int spine[] = {kHips, kSpine, kChest, kNeck};
         const double y = std::clamp(p.y, kBones[kHips].rest.y, kBones[kNeck].rest.y);
         for (std::size_t k = 0; k + 1 < std::size(spine); ++k) {
-            const double lo = kBones[static_cast<std::size_t>(spine[k])].rest.y, hi = kBones[static_cast<std::size_t>(spine[k + 1])].rest.y;
+            const double lo = kBones[static_cast<std::size_t>(spine[k])].rest.y,
+                         hi = kBones[static_cast<std::size_t>(spine[k + 1])].rest.y;
             if (y < lo || y > hi) continue;
             const double u = (y - lo) / (hi - lo);
             w[static_cast<std::size_t>(spine[k])] += pull * (1 - u);
@@ -194,7 +198,9 @@ Painted Eye(const dvec3& centre) {
     Transform(ball, glm::dmat3(glm::rotate(glm::dmat4(1), angle, glm::normalize(axis))), centre);
     const auto within = [centre](dvec3 direction, double degrees) {
         direction = glm::normalize(direction);
-        return [=](const dvec3& p) { return std::cos(glm::radians(degrees)) - glm::dot(glm::normalize(p - centre), direction); };
+        return [=](const dvec3& p) {
+            return std::cos(glm::radians(degrees)) - glm::dot(glm::normalize(p - centre), direction);
+        };
     };
     const dvec3 outward(centre.x > 0 ? 1 : -1, 0, 0);
     return PaintSurface(ball, kWhite,
@@ -214,7 +220,8 @@ Painted Lid(const dvec3& centre) {
     }
     // A rounded rim between the two shells.
     const double rim = glm::radians(reach + 2.0);
-    profile.push_back({(outer + inner) / 2 * std::sin(rim), (outer + inner) / 2 * std::cos(rim), std::cos(rim), -std::sin(rim)});
+    profile.push_back(
+        {(outer + inner) / 2 * std::sin(rim), (outer + inner) / 2 * std::cos(rim), std::cos(rim), -std::sin(rim)});
     for (int i = steps; i >= 0; --i) {
         const double a = glm::radians(reach * i / steps);
         profile.push_back({inner * std::sin(a), inner * std::cos(a), -std::sin(a), -std::cos(a)});
@@ -254,7 +261,8 @@ Part Body() {
     const std::vector<Shape> shapes = Shapes();
     const Field field = [&shapes](const dvec3& p) { return BodyField(shapes, p); };
     Part part;
-    part.surface = PaintSurface(MeshField(field, {-0.42, -0.03, -0.27}, {0.42, 1.03, 0.30}, kCell), kTeal, BodyPaints());
+    part.surface =
+        PaintSurface(MeshField(field, {-0.42, -0.03, -0.27}, {0.42, 1.03, 0.30}, kCell), kTeal, BodyPaints());
     for (const PaintedVertex& v : part.surface.vertices) {
         part.joints.emplace_back();
         part.weights.emplace_back();
@@ -267,7 +275,8 @@ Part Body() {
 
 glm::dquat Turn(const dvec3& degrees) {
     const dvec3 r = glm::radians(degrees);
-    return glm::angleAxis(r.x, dvec3(1, 0, 0)) * glm::angleAxis(r.y, dvec3(0, 1, 0)) * glm::angleAxis(r.z, dvec3(0, 0, 1));
+    return glm::angleAxis(r.x, dvec3(1, 0, 0)) * glm::angleAxis(r.y, dvec3(0, 1, 0)) *
+           glm::angleAxis(r.z, dvec3(0, 0, 1));
 }
 
 }  // namespace
@@ -276,7 +285,8 @@ void MakeCharacter(const std::vector<ClipUse>& clips, const std::filesystem::pat
     const auto& known = CharacterClips();
     std::vector<const CharacterClip*> made;
     for (const ClipUse& use : clips) {
-        const auto clip = std::find_if(known.begin(), known.end(), [&](const CharacterClip& c) { return c.name == use.name; });
+        const auto clip =
+            std::find_if(known.begin(), known.end(), [&](const CharacterClip& c) { return c.name == use.name; });
         if (clip == known.end()) throw use.Missing("the character");
         made.push_back(&*clip);
     }
@@ -286,7 +296,8 @@ void MakeCharacter(const std::vector<ClipUse>& clips, const std::filesystem::pat
     std::vector<dvec3> rests;
     for (const Bone& bone : kBones) {
         const dvec3 parentRest = bone.parent < 0 ? dvec3(0) : kBones[static_cast<std::size_t>(bone.parent)].rest;
-        nodes.push_back(gltf.AddNode(bone.name, bone.parent < 0 ? gltf.root() : nodes[static_cast<std::size_t>(bone.parent)],
+        nodes.push_back(gltf.AddNode(bone.name,
+                                     bone.parent < 0 ? gltf.root() : nodes[static_cast<std::size_t>(bone.parent)],
                                      bone.rest - parentRest));
         rests.push_back(bone.rest);
     }
@@ -296,8 +307,10 @@ void MakeCharacter(const std::vector<ClipUse>& clips, const std::filesystem::pat
         AppendPart(all, RigidPart(Eye(centre), kHead));
         AppendPart(all, RigidPart(Lid(centre), kLidL + side));
     }
-    MeshData mesh{"Tuvik", gltf.AddMaterial("Tuvik"), &all.surface, all.joints, all.weights,
-                  std::vector<std::string>(kMorphNames.begin(), kMorphNames.end()), all.targets};
+    MeshData mesh{"Tuvik",      gltf.AddMaterial("Tuvik"),
+                  &all.surface, all.joints,
+                  all.weights,  std::vector<std::string>(kMorphNames.begin(), kMorphNames.end()),
+                  all.targets};
     const int meshNode = gltf.AddNode("Body", gltf.root());
     gltf.Attach(meshNode, gltf.AddMesh(mesh), gltf.AddSkin("Tuvik", nodes, rests));
 
@@ -314,7 +327,8 @@ void MakeCharacter(const std::vector<ClipUse>& clips, const std::filesystem::pat
             const Rig rig = clip->pose(time, length);
             Pose pose;
             for (int j = 0; j < kJointCount; ++j)
-                if ((j == kLidL || j == kLidR) == clip->lids) pose.rotations.push_back(Turn(rig.turn[static_cast<std::size_t>(j)]));
+                if ((j == kLidL || j == kLidR) == clip->lids)
+                    pose.rotations.push_back(Turn(rig.turn[static_cast<std::size_t>(j)]));
             pose.translation = kBones[kHips].rest + rig.lift;
             pose.weights.assign(rig.morphs.begin(), rig.morphs.end());
             return pose;

@@ -12,17 +12,36 @@ namespace tuvik::model {
 // the +x side. At rest no joint is rotated, so every joint's axes are the model's: turning about x
 // nods (positive: the top goes forward), about y looks round (positive: towards +x), about z
 // leans (positive: the top goes towards -x).
+// Each .L comes just before its .R, and a limb's joints in order from the body out, a side apart.
 enum Joint : int {
-    kHips, kSpine, kChest, kNeck, kHead, kLidL, kLidR,
-    kArmL, kArmR, kForearmL, kForearmR, kHandL, kHandR,
-    kThighL, kThighR, kShinL, kShinR, kFootL, kFootR, kToeL, kToeR,
+    kHips,
+    kSpine,
+    kChest,
+    kNeck,
+    kHead,
+    kLidL,
+    kLidR,
+    kArmL,
+    kArmR,
+    kForearmL,
+    kForearmR,
+    kHandL,
+    kHandR,
+    kThighL,
+    kThighR,
+    kShinL,
+    kShinR,
+    kFootL,
+    kFootR,
+    kToeL,
+    kToeR,
     kJointCount
 };
 
 struct Bone {
     const char* name;
-    int parent;   // -1 for the root
-    dvec3 rest;   // the joint's position in model space
+    int parent;  // -1 for the root
+    dvec3 rest;  // the joint's position in model space
 };
 extern const std::array<Bone, kJointCount> kBones;
 

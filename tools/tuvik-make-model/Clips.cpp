@@ -20,12 +20,13 @@ void ReadLayers(const nlohmann::json& json, const std::filesystem::path& control
             throw fail("a layer has no states");
         const std::string layerName = layer.value("name", "");
         for (const auto& state : layer["states"]) {
-            if (!state.is_object() || !state.contains("clip") || !state["clip"].is_string() || !state.contains("length") ||
-                !state["length"].is_number() || !(state["length"].get<double>() > 0) ||
+            if (!state.is_object() || !state.contains("clip") || !state["clip"].is_string() ||
+                !state.contains("length") || !state["length"].is_number() || !(state["length"].get<double>() > 0) ||
                 state["length"].get<double>() > kMaxLength)
                 throw fail("a state of layer \"" + layerName + "\" has no clip or no length between 0 and 60 s");
-            const ClipUse use{state["clip"].get<std::string>(), state["length"].get<double>(), state.value("loop", false),
-                              controller, state.value("name", ""), layerName};
+            const ClipUse use{state["clip"].get<std::string>(), state["length"].get<double>(),
+                              state.value("loop", false),       controller,
+                              state.value("name", ""),          layerName};
             bool known = false;
             for (const ClipUse& other : uses) {
                 if (other.name != use.name) continue;
@@ -41,8 +42,8 @@ void ReadLayers(const nlohmann::json& json, const std::filesystem::path& control
 }  // namespace
 
 std::runtime_error ClipUse::Missing(const std::string& model) const {
-    return std::runtime_error(controller.string() + ": state \"" + state + "\" plays clip \"" + name + "\", which " + model +
-                              " does not have");
+    return std::runtime_error(controller.string() + ": state \"" + state + "\" plays clip \"" + name + "\", which " +
+                              model + " does not have");
 }
 
 std::vector<ClipUse> ReadClipUses(const std::filesystem::path& controller) {
@@ -93,7 +94,8 @@ void AddClip(GltfFile& file, const ClipUse& clip, const ClipTargets& targets, co
     }
     if (targets.translated >= 0) {
         Track track{targets.translated, "translation", {}};
-        for (const Pose& p : poses) track.values.insert(track.values.end(), {p.translation.x, p.translation.y, p.translation.z});
+        for (const Pose& p : poses)
+            track.values.insert(track.values.end(), {p.translation.x, p.translation.y, p.translation.z});
         tracks.push_back(std::move(track));
     }
     if (targets.weighted >= 0) {

@@ -1,8 +1,8 @@
 #pragma once
 #include <filesystem>
 #include <functional>
-#include <stdexcept>
 #include <glm/gtc/quaternion.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 

@@ -26,6 +26,18 @@ double RoundBox(const dvec3& p, const dvec3& centre, const dvec3& half, double r
     return glm::length(glm::max(q, 0.0)) + std::min(std::max({q.x, q.y, q.z}), 0.0) - rounding;
 }
 
+Field EllipsoidAt(const dvec3& centre, const dvec3& radii) {
+    return [=](const dvec3& p) { return Ellipsoid(p, centre, radii); };
+}
+
+Field CapsuleBetween(const dvec3& a, const dvec3& b, double ra, double rb) {
+    return [=](const dvec3& p) { return Capsule(p, a, b, ra, rb); };
+}
+
+Field RoundBoxAt(const dvec3& centre, const dvec3& half, double rounding) {
+    return [=](const dvec3& p) { return RoundBox(p, centre, half, rounding); };
+}
+
 double SmoothMin(double a, double b, double k) {
     const double h = std::max(k - std::abs(a - b), 0.0) / k;
     return std::min(a, b) - h * h * k * 0.25;
@@ -33,23 +45,15 @@ double SmoothMin(double a, double b, double k) {
 
 double SmoothMax(double a, double b, double k) { return -SmoothMin(-a, -b, k); }
 
+namespace {
+
 dvec3 Gradient(const Field& field, const dvec3& p) {
     constexpr double e = 1e-5;
-    return dvec3(field(p + dvec3(e, 0, 0)) - field(p - dvec3(e, 0, 0)), field(p + dvec3(0, e, 0)) - field(p - dvec3(0, e, 0)),
+    return dvec3(field(p + dvec3(e, 0, 0)) - field(p - dvec3(e, 0, 0)),
+                 field(p + dvec3(0, e, 0)) - field(p - dvec3(0, e, 0)),
                  field(p + dvec3(0, 0, e)) - field(p - dvec3(0, 0, e))) /
            (2 * e);
 }
-
-dvec3 SurfaceHit(const Field& sdf, dvec3 from, const dvec3& direction) {
-    for (int i = 0; i < 400; ++i) {
-        const double d = sdf(from);
-        if (d < 1e-7) break;
-        from += direction * (0.8 * d);  // the ellipsoid bound may overshoot a little
-    }
-    return from;
-}
-
-namespace {
 
 // Winds every triangle counter-clockwise about the normals of its corners.
 void OrientOutward(Surface& surface) {
@@ -152,7 +156,8 @@ Surface Revolve(const std::vector<ProfilePoint>& profile, int sectors) {
         for (int s = 0; s < count; ++s) {
             const double a = 2 * std::numbers::pi * s / sectors, c = std::cos(a), n = std::sin(a);
             surface.positions.emplace_back(point.radius * c, point.radius * n, point.height);
-            surface.normals.push_back(glm::normalize(dvec3(point.normalRadius * c, point.normalRadius * n, point.normalHeight)));
+            surface.normals.push_back(
+                glm::normalize(dvec3(point.normalRadius * c, point.normalRadius * n, point.normalHeight)));
         }
     }
     const auto vertex = [&](std::size_t ring, int s) {
@@ -204,9 +209,7 @@ struct PaintedTriangle {
     int swatch;
 };
 
-bool Before(const dvec3& a, const dvec3& b) {
-    return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.z < b.z;
-}
+bool Before(const dvec3& a, const dvec3& b) { return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.z < b.z; }
 
 // Where the border crosses the edge, computed from the edge's ends in one order whichever
 // triangle asks, so neighbours get the very same point and share it.
@@ -220,7 +223,8 @@ Corner Crossing(Corner a, double fa, Corner b, double fb) {
 }
 
 void AddFan(std::vector<PaintedTriangle>& out, const std::vector<Corner>& polygon, int swatch) {
-    for (std::size_t i = 1; i + 1 < polygon.size(); ++i) out.push_back({{polygon[0], polygon[i], polygon[i + 1]}, swatch});
+    for (std::size_t i = 1; i + 1 < polygon.size(); ++i)
+        out.push_back({{polygon[0], polygon[i], polygon[i + 1]}, swatch});
 }
 
 }  // namespace
@@ -265,8 +269,13 @@ Painted PaintSurface(const Surface& surface, int swatch, const std::vector<Paint
         Triangle out;
         for (int c = 0; c < 3; ++c) {
             const Corner& corner = t.corners[c];
-            const std::array<double, 7> key{corner.position.x, corner.position.y, corner.position.z, corner.normal.x,
-                                            corner.normal.y,   corner.normal.z,   static_cast<double>(t.swatch)};
+            const std::array<double, 7> key{corner.position.x,
+                                            corner.position.y,
+                                            corner.position.z,
+                                            corner.normal.x,
+                                            corner.normal.y,
+                                            corner.normal.z,
+                                            static_cast<double>(t.swatch)};
             const auto [it, added] = index.try_emplace(key, static_cast<std::uint32_t>(painted.vertices.size()));
             if (added) painted.vertices.push_back({corner.position, corner.normal, t.swatch});
             out[c] = it->second;

@@ -16,12 +16,13 @@ double Ellipsoid(const dvec3& p, const dvec3& centre, const dvec3& radii);
 // A capsule whose radius goes from ra at a to rb at b.
 double Capsule(const dvec3& p, const dvec3& a, const dvec3& b, double ra, double rb);
 double RoundBox(const dvec3& p, const dvec3& centre, const dvec3& half, double rounding);
+// The same shapes as fields.
+Field EllipsoidAt(const dvec3& centre, const dvec3& radii);
+Field CapsuleBetween(const dvec3& a, const dvec3& b, double ra, double rb);
+Field RoundBoxAt(const dvec3& centre, const dvec3& half, double rounding);
 // Union and intersection with a fillet about k wide, so joined shapes read as one smooth body.
 double SmoothMin(double a, double b, double k);
 double SmoothMax(double a, double b, double k);
-dvec3 Gradient(const Field& field, const dvec3& p);
-// The first point where the ray from `from` along the unit `direction` meets the surface.
-dvec3 SurfaceHit(const Field& sdf, dvec3 from, const dvec3& direction);
 
 using Triangle = std::array<std::uint32_t, 3>;
 

@@ -47,7 +47,8 @@ std::vector<unsigned char> PalettePng() {
     for (int s = 0; s < kSwatchCount; ++s) {
         const int x0 = (s % kPaletteColumns) * kSwatchPixels, y0 = (s / kPaletteColumns) * kSwatchPixels;
         for (int y = y0; y < y0 + kSwatchPixels; ++y)
-            for (int x = x0; x < x0 + kSwatchPixels; ++x) std::memcpy(&pixels[(y * size + x) * 3], kSwatchColours[s].data(), 3);
+            for (int x = x0; x < x0 + kSwatchPixels; ++x)
+                std::memcpy(&pixels[(y * size + x) * 3], kSwatchColours[s].data(), 3);
     }
     std::vector<unsigned char> png;
     const auto append = [](void* context, void* data, int bytes) {
@@ -163,12 +164,15 @@ int GltfFile::AddMesh(const MeshData& data) {
     tinygltf::Primitive primitive;
     primitive.mode = TINYGLTF_MODE_TRIANGLES;
     primitive.material = data.material;
-    primitive.attributes["POSITION"] = AddAccessor(Floats(positions), TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER, true);
-    primitive.attributes["NORMAL"] = AddAccessor(Floats(normals), TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+    primitive.attributes["POSITION"] =
+        AddAccessor(Floats(positions), TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER, true);
+    primitive.attributes["NORMAL"] =
+        AddAccessor(Floats(normals), TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER, false);
     primitive.attributes["TEXCOORD_0"] = AddAccessor(uvs, TINYGLTF_TYPE_VEC2, TINYGLTF_TARGET_ARRAY_BUFFER, false);
     if (!data.joints.empty()) {
         tinygltf::Accessor joints;
-        joints.bufferView = AddView(data.joints.data(), data.joints.size() * sizeof(data.joints[0]), TINYGLTF_TARGET_ARRAY_BUFFER);
+        joints.bufferView =
+            AddView(data.joints.data(), data.joints.size() * sizeof(data.joints[0]), TINYGLTF_TARGET_ARRAY_BUFFER);
         joints.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
         joints.type = TINYGLTF_TYPE_VEC4;
         joints.count = data.joints.size();
@@ -176,7 +180,8 @@ int GltfFile::AddMesh(const MeshData& data) {
         primitive.attributes["JOINTS_0"] = static_cast<int>(model_.accessors.size()) - 1;
         std::vector<float> weights;
         for (const auto& w : data.weights) weights.insert(weights.end(), w.begin(), w.end());
-        primitive.attributes["WEIGHTS_0"] = AddAccessor(weights, TINYGLTF_TYPE_VEC4, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+        primitive.attributes["WEIGHTS_0"] =
+            AddAccessor(weights, TINYGLTF_TYPE_VEC4, TINYGLTF_TARGET_ARRAY_BUFFER, false);
     }
     for (const auto& target : data.targets)
         primitive.targets.push_back(
@@ -188,9 +193,8 @@ int GltfFile::AddMesh(const MeshData& data) {
     std::vector<std::uint32_t> longs;
     for (const Triangle& t : surface.triangles)
         for (std::uint32_t i : t) shortIndices ? shorts.push_back(static_cast<std::uint16_t>(i)) : longs.push_back(i);
-    indices.bufferView = shortIndices
-                             ? AddView(shorts.data(), shorts.size() * 2, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER)
-                             : AddView(longs.data(), longs.size() * 4, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+    indices.bufferView = shortIndices ? AddView(shorts.data(), shorts.size() * 2, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER)
+                                      : AddView(longs.data(), longs.size() * 4, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
     indices.componentType =
         shortIndices ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT : TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
     indices.type = TINYGLTF_TYPE_SCALAR;
@@ -216,12 +220,27 @@ void GltfFile::Attach(int node, int mesh, int skin) {
     model_.nodes[static_cast<std::size_t>(node)].skin = skin;
 }
 
-int GltfFile::AddSkin(const std::string& name, const std::vector<int>& joints, const std::vector<dvec3>& restPositions) {
+int GltfFile::AddSkin(const std::string& name, const std::vector<int>& joints,
+                      const std::vector<dvec3>& restPositions) {
     std::vector<float> matrices;
     for (const dvec3& rest : restPositions) {
         // Column-major: the identity with the translation in the last column.
-        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, static_cast<float>(-rest.x), static_cast<float>(-rest.y),
-                             static_cast<float>(-rest.z), 1};
+        const float m[16] = {1,
+                             0,
+                             0,
+                             0,
+                             0,
+                             1,
+                             0,
+                             0,
+                             0,
+                             0,
+                             1,
+                             0,
+                             static_cast<float>(-rest.x),
+                             static_cast<float>(-rest.y),
+                             static_cast<float>(-rest.z),
+                             1};
         matrices.insert(matrices.end(), m, m + 16);
     }
     tinygltf::Skin skin;
@@ -233,7 +252,8 @@ int GltfFile::AddSkin(const std::string& name, const std::vector<int>& joints, c
     return static_cast<int>(model_.skins.size()) - 1;
 }
 
-void GltfFile::AddAnimation(const std::string& name, const std::vector<double>& times, const std::vector<Track>& tracks) {
+void GltfFile::AddAnimation(const std::string& name, const std::vector<double>& times,
+                            const std::vector<Track>& tracks) {
     std::vector<float> keyTimes(times.begin(), times.end());
     int allKeys = -1, endKeys = -1;
     tinygltf::Animation animation;

@@ -8,19 +8,19 @@ namespace tuvik::model {
 // texture coordinate is the centre of its swatch, so each face shows one flat colour whatever the
 // filtering. The texture is kPaletteColumns × kPaletteColumns swatches of kSwatchPixels square.
 enum Swatch : int {
-    kTeal,       // Tuvik's body
-    kCream,      // belly and muzzle
-    kPink,       // cheeks and the insides of the ears
-    kMouth,      // inside the mouth
+    kTeal,   // Tuvik's body
+    kCream,  // belly and muzzle
+    kPink,   // cheeks and the insides of the ears
+    kMouth,  // inside the mouth
     kTongue,
-    kWhite,      // eyeballs and their highlights
+    kWhite,  // eyeballs and their highlights
     kPupil,
-    kOrange,     // feet
-    kRed,        // the car's body
-    kYellow,     // the car's cabin, hubs and lamps
+    kOrange,  // feet
+    kRed,     // the car's body
+    kYellow,  // the car's cabin, hubs and lamps
     kTyre,
     kGlass,
-    kSilver,     // bumpers
+    kSilver,  // bumpers
     kSwatchCount
 };
 

@@ -16,10 +16,11 @@
 int main(int argc, char** argv) {
     CLI::App cli{"Builds the character and his car as <folder>/tuvik.glb and <folder>/car.glb.", "tuvik-make-model"};
     std::string controllers, out;
-    cli.add_option("controllers", controllers, "the folder of the home.json and car.json animation controllers")->required();
+    cli.add_option("controllers", controllers, "the folder of the home.json and car.json animation controllers")
+        ->required();
     cli.add_option("folder", out, "the folder to write the models into")->required();
-    if (auto exit = tuvik::ParseCommandLine(cli, std::vector<std::string>(argv, argv + argc), "tuvik-make-model", std::cout,
-                                            std::cerr))
+    if (auto exit = tuvik::ParseCommandLine(cli, std::vector<std::string>(argv, argv + argc), "tuvik-make-model",
+                                            std::cout, std::cerr))
         return *exit;
     const std::filesystem::path from(controllers), folder(out);
     struct Model {
