@@ -1,10 +1,16 @@
 // The models the build makes (tools/tuvik-make-model): what the scene, the animator, the renderer
 // and the touch colliders rely on, read back with the glTF loader the engine uses.
 #include <gtest/gtest.h>
+// The library as the engine builds it (src/platform/render/Model.cpp), whose build this links.
+#define TINYGLTF_NO_STB_IMAGE
+#define TINYGLTF_NO_STB_IMAGE_WRITE
+#define TINYGLTF_NO_EXTERNAL_IMAGE
+#define TINYGLTF_NO_FS
 #include <tiny_gltf.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -26,14 +32,31 @@ const std::vector<std::string> kJoints{"Hips",    "Spine",  "Chest",     "Neck",
                                        "Arm.L",   "Arm.R",  "Forearm.L", "Forearm.R", "Hand.L", "Hand.R", "Thigh.L",
                                        "Thigh.R", "Shin.L", "Shin.R",    "Foot.L",    "Foot.R", "Toe.L",  "Toe.R"};
 
+// The palette's size from its PNG header, where the engine's build of the loader decodes no image.
+bool ReadPngSize(tinygltf::Image* image, int, std::string*, std::string*, int, int, const unsigned char* bytes, int size,
+                 void*) {
+    const auto big = [&](int at) {
+        return static_cast<int>(static_cast<unsigned>(bytes[at]) << 24 | static_cast<unsigned>(bytes[at + 1]) << 16 |
+                                static_cast<unsigned>(bytes[at + 2]) << 8 | bytes[at + 3]);
+    };
+    if (size < 24 || std::memcmp(bytes, "\x89PNG", 4) != 0) return false;
+    image->width = big(16);
+    image->height = big(20);
+    return true;
+}
+
 // Loaded once: the files only change when the build makes them again.
 const tinygltf::Model& Load(const std::string& file) {
     static std::map<std::string, tinygltf::Model> models;
     auto [it, added] = models.try_emplace(file);
     if (added) {
+        const std::string bytes = test::ReadBytes(kModels / file);
         tinygltf::TinyGLTF loader;
+        loader.SetImageLoader(ReadPngSize, nullptr);
         std::string error, warning;
-        if (!loader.LoadBinaryFromFile(&it->second, &error, &warning, (kModels / file).string()))
+        if (!loader.LoadBinaryFromMemory(&it->second, &error, &warning,
+                                         reinterpret_cast<const unsigned char*>(bytes.data()),
+                                         static_cast<unsigned>(bytes.size())))
             ADD_FAILURE() << file << ": " << error;
     }
     return it->second;

@@ -1,3 +1,10 @@
+// The library's writer is built here, configured for the whole tool as the engine configures its
+// reader (tools/CMakeLists.txt): no image codec and no file access of its own. The palette is
+// encoded below and kept in a buffer view, as .glb files keep images, and the file written here.
+#include <fstream>  // the library's writer needs it whatever it is told
+#include <nlohmann/json.hpp>
+#define TINYGLTF_IMPLEMENTATION
+#define TINYGLTF_NO_INCLUDE_JSON
 #include "Gltf.h"
 
 #include <algorithm>
@@ -295,8 +302,9 @@ void GltfFile::Write(const std::filesystem::path& file) const {
     model.buffers[0].data.resize((model.buffers[0].data.size() + 3) & ~std::size_t{3}, 0);
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
     tinygltf::TinyGLTF writer;
-    if (!writer.WriteGltfSceneToFile(&model, file.string(), true, true, false, true))
+    if (!out || !writer.WriteGltfSceneToStream(&model, out, false, true) || !out.flush())
         throw std::runtime_error("cannot write " + file.string());
 }
 
