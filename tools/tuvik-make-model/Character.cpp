@@ -1,0 +1,340 @@
+#include "Character.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <numeric>
+#include <stdexcept>
+
+#include "Palette.h"
+
+namespace tuvik::model {
+
+const std::array<Bone, kJointCount> kBones{{
+    {"Hips", -1, {0, 0.30, 0}},
+    {"Spine", kHips, {0, 0.38, 0}},
+    {"Chest", kSpine, {0, 0.47, 0}},
+    {"Neck", kChest, {0, 0.56, 0}},
+    {"Head", kNeck, {0, 0.61, 0}},
+    {"Lid.L", kHead, {0.085, 0.80, 0.16}},
+    {"Lid.R", kHead, {-0.085, 0.80, 0.16}},
+    {"Arm.L", kChest, {0.15, 0.50, 0}},
+    {"Arm.R", kChest, {-0.15, 0.50, 0}},
+    {"Forearm.L", kArmL, {0.235, 0.41, 0.02}},
+    {"Forearm.R", kArmR, {-0.235, 0.41, 0.02}},
+    {"Hand.L", kForearmL, {0.285, 0.335, 0.035}},
+    {"Hand.R", kForearmR, {-0.285, 0.335, 0.035}},
+    {"Thigh.L", kHips, {0.09, 0.27, 0}},
+    {"Thigh.R", kHips, {-0.09, 0.27, 0}},
+    {"Shin.L", kThighL, {0.095, 0.165, 0.015}},
+    {"Shin.R", kThighR, {-0.095, 0.165, 0.015}},
+    {"Foot.L", kShinL, {0.10, 0.075, 0}},
+    {"Foot.R", kShinR, {-0.10, 0.075, 0}},
+    {"Toe.L", kFootL, {0.10, 0.035, 0.10}},
+    {"Toe.R", kFootR, {-0.10, 0.035, 0.10}},
+}};
+
+namespace {
+
+constexpr double kCell = 0.0135;  // the meshing grid: fine enough for the mouth, small enough a file
+constexpr double kEyeRadius = 0.072;
+
+// A shape of the body, moved by `bone` (kTrunk: by the spine's joints, by height); `blend` is how
+// wide a fillet joins it to what came before.
+constexpr int kTrunk = -1;
+struct Shape {
+    int bone;
+    Field sdf;
+    double blend;
+};
+
+dvec3 Mirror(const dvec3& p) { return {-p.x, p.y, p.z}; }
+
+std::vector<Shape> Shapes() {
+    std::vector<Shape> shapes;
+    const auto add = [&](int bone, double blend, Field sdf) { shapes.push_back({bone, std::move(sdf), blend}); };
+    add(kTrunk, 0, EllipsoidAt({0, 0.40, 0}, {0.20, 0.19, 0.175}));
+    // The big head, its muzzle, nose and round ears.
+    add(kHead, 0.07, EllipsoidAt({0, 0.765, 0}, {0.235, 0.205, 0.205}));
+    add(kHead, 0.05, EllipsoidAt({0, 0.69, 0.15}, {0.12, 0.075, 0.07}));
+    add(kHead, 0.012, EllipsoidAt({0, 0.728, 0.218}, {0.032, 0.022, 0.02}));
+    for (int side : {1, -1}) {
+        const auto s = [side](const dvec3& p) { return side > 0 ? p : Mirror(p); };
+        const auto at = [](int joint) { return kBones[static_cast<std::size_t>(joint)].rest; };
+        const int arm = side > 0 ? kArmL : kArmR, forearm = arm + 2, hand = arm + 4;
+        const int thigh = side > 0 ? kThighL : kThighR, shin = thigh + 2, foot = thigh + 4, toe = thigh + 6;
+        add(kHead, 0.04, EllipsoidAt(s({0.16, 0.93, -0.03}), {0.065, 0.065, 0.04}));
+        add(arm, 0.04, CapsuleBetween(at(arm) - s({0.01, -0.01, 0}), at(forearm), 0.05, 0.043));
+        add(forearm, 0.02, CapsuleBetween(at(forearm), at(hand), 0.043, 0.038));
+        // A mitten with a thumb pointing forwards.
+        add(hand, 0.03, EllipsoidAt(s({0.305, 0.29, 0.045}), {0.05, 0.058, 0.042}));
+        add(hand, 0.015, EllipsoidAt(s({0.29, 0.305, 0.085}), {0.02, 0.024, 0.026}));
+        add(thigh, 0.05, CapsuleBetween(at(thigh), at(shin), 0.064, 0.056));
+        add(shin, 0.03, CapsuleBetween(at(shin), at(foot), 0.056, 0.05));
+        add(foot, 0.03, EllipsoidAt(s({0.10, 0.045, 0.025}), {0.072, 0.046, 0.085}));
+        // Three round toes over the front of the foot.
+        for (double dx : {-0.036, 0.0, 0.036})
+            add(toe, 0.018, EllipsoidAt(s({0.10 + dx, 0.034, 0.112}), {0.026, 0.03, 0.032}));
+    }
+    return shapes;
+}
+
+// Where the lips meet: a line that curves up at the corners into a smile.
+double MouthLine(double x) { return 0.672 + 3.0 * x * x; }
+dvec3 MouthSpace(const dvec3& p) { return {p.x, p.y - MouthLine(p.x), p.z}; }
+double Cavity(const dvec3& p) { return Ellipsoid(MouthSpace(p), {0, 0, 0.20}, {0.062, 0.017, 0.05}); }
+
+double BodyField(const std::vector<Shape>& shapes, const dvec3& p) {
+    double d = 1e9;
+    for (const Shape& shape : shapes)
+        d = shape.blend > 0 ? SmoothMin(d, shape.sdf(p), shape.blend) : std::min(d, shape.sdf(p));
+    return SmoothMax(d, -Cavity(p), 0.012);
+}
+
+double Tongue(const dvec3& p) { return Ellipsoid(MouthSpace(p), {0, -0.021, 0.17}, {0.042, 0.016, 0.04}); }
+
+std::vector<Paint> BodyPaints() {
+    std::vector<Paint> paints{
+        {kCream, EllipsoidAt({0, 0.37, 0.14}, {0.14, 0.15, 0.10})},       // belly
+        {kCream, EllipsoidAt({0, 0.69, 0.17}, {0.128, 0.082, 0.08})},     // muzzle
+        {kPupil, EllipsoidAt({0, 0.728, 0.218}, {0.036, 0.026, 0.026})},  // nose
+        {kOrange, [](const dvec3& p) { return p.y - 0.085; }},            // feet
+        {kMouth, [](const dvec3& p) { return Cavity(p) - 0.004; }},       // inside the mouth
+        {kTongue, Tongue},                                                // at the bottom of it
+    };
+    for (double side : {1.0, -1.0}) {
+        paints.push_back({kPink, EllipsoidAt({side * 0.15, 0.70, 0.16}, {0.042, 0.03, 0.06})});   // cheek
+        paints.push_back({kPink, EllipsoidAt({side * 0.16, 0.935, 0.0}, {0.042, 0.042, 0.03})});  // inner ear
+    }
+    return paints;
+}
+
+// 1 at the centre of the box of half-size `radii` about `centre`, falling smoothly to 0 at its rim.
+double Falloff(const dvec3& p, const dvec3& centre, const dvec3& radii) {
+    const double r = glm::dot((p - centre) / radii, (p - centre) / radii);
+    return r >= 1 ? 0.0 : (1 - r) * (1 - r);
+}
+
+// 1 below the lips, 0 above them, blending over a couple of centimetres.
+double BelowLips(const dvec3& p) {
+    const double s = std::clamp(0.5 - (p.y - MouthLine(p.x)) / 0.02, 0.0, 1.0);
+    return s * s * (3 - 2 * s);
+}
+
+// The face's morph targets as moves of the rest surface, in kMorphNames' order.
+dvec3 MorphOffset(int target, const dvec3& p) {
+    const double below = BelowLips(p);
+    switch (target) {
+        case 0: {  // the jaw drops, the upper lip lifts a little
+            const double f = Falloff(p, {0, 0.672, 0.19}, {0.14, 0.12, 0.14});
+            return f * (below * dvec3(0, -0.05, -0.008) + (1 - below) * dvec3(0, 0.008, 0));
+        }
+        case 1: {  // the corners go up and out
+            const double f = Falloff(p, {0, 0.68, 0.19}, {0.11, 0.07, 0.12}), u = p.x / 0.065;
+            return f * dvec3(0.012 * u, 0.026 * u * u - 0.003, -0.006 * u * u);
+        }
+        default: {  // the lips gather into a round, pushed-out O
+            const double f = Falloff(p, {0, 0.672, 0.2}, {0.1, 0.07, 0.1});
+            return f * dvec3(-0.55 * p.x, below * -0.022 + (1 - below) * 0.01, 0.025);
+        }
+    }
+}
+
+// Joint weights: each shape pulls a point by how near its surface the point is compared with the
+// nearest shape's, so a point on one shape goes with its bone and one in a fillet with both; the
+// trunk's pull goes to the spine's joints by height. The four strongest joints are kept.
+void Weigh(const std::vector<Shape>& shapes, const dvec3& p, std::array<std::uint16_t, 4>& joints,
+           std::array<float, 4>& weights) {
+    std::vector<double> d;
+    for (const Shape& shape : shapes) d.push_back(shape.sdf(p));
+    const double nearest = *std::min_element(d.begin(), d.end());
+    std::array<double, kJointCount> w{};
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const double pull = std::exp(-(d[i] - nearest) / 0.012);
+        if (shapes[i].bone != kTrunk) {
+            w[static_cast<std::size_t>(shapes[i].bone)] += pull;
+            continue;
+        }
+        // Linear between the heights of neighbouring joints of the spine.
+        constexpr int spine[] = {kHips, kSpine, kChest, kNeck};
+        const double y = std::clamp(p.y, kBones[kHips].rest.y, kBones[kNeck].rest.y);
+        for (std::size_t k = 0; k + 1 < std::size(spine); ++k) {
+            const double lo = kBones[static_cast<std::size_t>(spine[k])].rest.y,
+                         hi = kBones[static_cast<std::size_t>(spine[k + 1])].rest.y;
+            if (y < lo || y > hi) continue;
+            const double u = (y - lo) / (hi - lo);
+            w[static_cast<std::size_t>(spine[k])] += pull * (1 - u);
+            w[static_cast<std::size_t>(spine[k + 1])] += pull * u;
+            break;
+        }
+    }
+    std::array<int, kJointCount> order;
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return w[static_cast<std::size_t>(a)] > w[static_cast<std::size_t>(b)]; });
+    double total = 0;
+    for (int i = 0; i < 4; ++i) total += w[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])];
+    float rest = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto joint = static_cast<std::size_t>(order[i]);
+        joints[i] = static_cast<std::uint16_t>(joint);
+        weights[i] = static_cast<float>(w[joint] / total);
+        if (i > 0) rest += weights[i];
+    }
+    weights[0] = 1.0f - rest;  // exactly 1 in all, whatever the rounding
+}
+
+glm::dmat3 TurnX(double degrees) {
+    return glm::dmat3(glm::rotate(glm::dmat4(1), glm::radians(degrees), dvec3(1, 0, 0)));
+}
+
+// An eyeball looking at the camera, white with a big dark pupil and two highlights.
+Painted Eye(const dvec3& centre) {
+    const dvec3 look = glm::normalize(dvec3(0, 0.55, 3.4) - centre);
+    Surface ball = PoleSphere(kEyeRadius, 22, 32);
+    // Turn the fine pole onto the look direction.
+    const dvec3 axis = glm::cross(dvec3(0, 0, 1), look);
+    const double angle = std::asin(std::min(1.0, glm::length(axis)));
+    Transform(ball, glm::dmat3(glm::rotate(glm::dmat4(1), angle, glm::normalize(axis))), centre);
+    const auto within = [centre](dvec3 direction, double degrees) {
+        direction = glm::normalize(direction);
+        return [=](const dvec3& p) {
+            return std::cos(glm::radians(degrees)) - glm::dot(glm::normalize(p - centre), direction);
+        };
+    };
+    const dvec3 outward(centre.x > 0 ? 1 : -1, 0, 0);
+    return PaintSurface(ball, kWhite,
+                        {{kPupil, within(look, 30)},
+                         {kWhite, within(look + 0.28 * dvec3(0, 1, 0) + 0.2 * outward, 8.5)},
+                         {kWhite, within(look - 0.22 * dvec3(0, 1, 0) - 0.18 * outward, 4)}});
+}
+
+// An upper lid over the eye at `centre`: a shell round the eyeball, open (turned up and back).
+Painted Lid(const dvec3& centre) {
+    constexpr double outer = kEyeRadius + 0.007, inner = kEyeRadius + 0.002, reach = 97;
+    std::vector<ProfilePoint> profile;
+    constexpr int steps = 10;
+    for (int i = 0; i <= steps; ++i) {
+        const double a = glm::radians(reach * i / steps);
+        profile.push_back({outer * std::sin(a), outer * std::cos(a), std::sin(a), std::cos(a)});
+    }
+    // A rounded rim between the two shells.
+    const double rim = glm::radians(reach + 2.0);
+    profile.push_back(
+        {(outer + inner) / 2 * std::sin(rim), (outer + inner) / 2 * std::cos(rim), std::cos(rim), -std::sin(rim)});
+    for (int i = steps; i >= 0; --i) {
+        const double a = glm::radians(reach * i / steps);
+        profile.push_back({inner * std::sin(a), inner * std::cos(a), -std::sin(a), -std::cos(a)});
+    }
+    Surface lid = Revolve(profile, 32);
+    Transform(lid, TurnX(-kLidOpenDegrees), centre);
+    return PaintSurface(lid, kTeal, {});
+}
+
+struct Part {
+    Painted surface;
+    std::vector<std::array<std::uint16_t, 4>> joints;
+    std::vector<std::array<float, 4>> weights;
+    std::vector<std::vector<dvec3>> targets{kMorphNames.size()};
+};
+
+void AppendPart(Part& all, const Part& part) {
+    all.surface.Append(part.surface);
+    all.joints.insert(all.joints.end(), part.joints.begin(), part.joints.end());
+    all.weights.insert(all.weights.end(), part.weights.begin(), part.weights.end());
+    for (std::size_t t = 0; t < all.targets.size(); ++t)
+        all.targets[t].insert(all.targets[t].end(), part.targets[t].begin(), part.targets[t].end());
+}
+
+// A part moved wholly by one joint and untouched by the morphs.
+Part RigidPart(Painted surface, int joint) {
+    Part part;
+    part.surface = std::move(surface);
+    const std::size_t n = part.surface.vertices.size();
+    part.joints.assign(n, {static_cast<std::uint16_t>(joint), 0, 0, 0});
+    part.weights.assign(n, {1, 0, 0, 0});
+    for (auto& target : part.targets) target.assign(n, dvec3(0));
+    return part;
+}
+
+Part Body() {
+    const std::vector<Shape> shapes = Shapes();
+    const Field field = [&shapes](const dvec3& p) { return BodyField(shapes, p); };
+    Part part;
+    part.surface =
+        PaintSurface(MeshField(field, {-0.42, -0.03, -0.27}, {0.42, 1.03, 0.30}, kCell), kTeal, BodyPaints());
+    for (const PaintedVertex& v : part.surface.vertices) {
+        part.joints.emplace_back();
+        part.weights.emplace_back();
+        Weigh(shapes, v.position, part.joints.back(), part.weights.back());
+        for (std::size_t t = 0; t < part.targets.size(); ++t)
+            part.targets[t].push_back(MorphOffset(static_cast<int>(t), v.position));
+    }
+    return part;
+}
+
+glm::dquat Turn(const dvec3& degrees) {
+    const dvec3 r = glm::radians(degrees);
+    return glm::angleAxis(r.x, dvec3(1, 0, 0)) * glm::angleAxis(r.y, dvec3(0, 1, 0)) *
+           glm::angleAxis(r.z, dvec3(0, 0, 1));
+}
+
+}  // namespace
+
+void MakeCharacter(const std::vector<ClipUse>& clips, const std::filesystem::path& file) {
+    const auto& known = CharacterClips();
+    std::vector<const CharacterClip*> made;
+    for (const ClipUse& use : clips) {
+        const auto clip =
+            std::find_if(known.begin(), known.end(), [&](const CharacterClip& c) { return c.name == use.name; });
+        if (clip == known.end()) throw use.Missing("the character");
+        made.push_back(&*clip);
+    }
+
+    GltfFile gltf("Tuvik");
+    std::vector<int> nodes;
+    std::vector<dvec3> rests;
+    for (const Bone& bone : kBones) {
+        const dvec3 parentRest = bone.parent < 0 ? dvec3(0) : kBones[static_cast<std::size_t>(bone.parent)].rest;
+        nodes.push_back(gltf.AddNode(bone.name,
+                                     bone.parent < 0 ? gltf.root() : nodes[static_cast<std::size_t>(bone.parent)],
+                                     bone.rest - parentRest));
+        rests.push_back(bone.rest);
+    }
+    Part all = Body();
+    for (int side = 0; side < 2; ++side) {
+        const dvec3 centre = kBones[static_cast<std::size_t>(kLidL + side)].rest;
+        AppendPart(all, RigidPart(Eye(centre), kHead));
+        AppendPart(all, RigidPart(Lid(centre), kLidL + side));
+    }
+    MeshData mesh{"Tuvik",      gltf.AddMaterial("Tuvik"),
+                  &all.surface, all.joints,
+                  all.weights,  std::vector<std::string>(kMorphNames.begin(), kMorphNames.end()),
+                  all.targets};
+    const int meshNode = gltf.AddNode("Body", gltf.root());
+    gltf.Attach(meshNode, gltf.AddMesh(mesh), gltf.AddSkin("Tuvik", nodes, rests));
+
+    for (std::size_t c = 0; c < clips.size(); ++c) {
+        const CharacterClip* clip = made[c];
+        ClipTargets targets;
+        for (int j = 0; j < kJointCount; ++j)
+            if ((j == kLidL || j == kLidR) == clip->lids) targets.rotated.push_back(nodes[static_cast<std::size_t>(j)]);
+        if (!clip->lids) {
+            targets.translated = nodes[kHips];
+            targets.weighted = meshNode;
+        }
+        AddClip(gltf, clips[c], targets, [&](double time, double length) {
+            const Rig rig = clip->pose(time, length);
+            Pose pose;
+            for (int j = 0; j < kJointCount; ++j)
+                if ((j == kLidL || j == kLidR) == clip->lids)
+                    pose.rotations.push_back(Turn(rig.turn[static_cast<std::size_t>(j)]));
+            pose.translation = kBones[kHips].rest + rig.lift;
+            pose.weights.assign(rig.morphs.begin(), rig.morphs.end());
+            return pose;
+        });
+    }
+    gltf.Write(file);
+}
+
+}  // namespace tuvik::model

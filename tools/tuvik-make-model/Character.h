@@ -1,0 +1,75 @@
+#pragma once
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Clips.h"
+
+namespace tuvik::model {
+
+// Tuvik's joints. The model stands on y = 0 facing +z, about one unit tall; ".L" is his own left,
+// the +x side. At rest no joint is rotated, so every joint's axes are the model's: turning about x
+// nods (positive: the top goes forward), about y looks round (positive: towards +x), about z
+// leans (positive: the top goes towards -x).
+// Each .L comes just before its .R, and a limb's joints in order from the body out, a side apart.
+enum Joint : int {
+    kHips,
+    kSpine,
+    kChest,
+    kNeck,
+    kHead,
+    kLidL,
+    kLidR,
+    kArmL,
+    kArmR,
+    kForearmL,
+    kForearmR,
+    kHandL,
+    kHandR,
+    kThighL,
+    kThighR,
+    kShinL,
+    kShinR,
+    kFootL,
+    kFootR,
+    kToeL,
+    kToeR,
+    kJointCount
+};
+
+struct Bone {
+    const char* name;
+    int parent;  // -1 for the root
+    dvec3 rest;  // the joint's position in model space
+};
+extern const std::array<Bone, kJointCount> kBones;
+
+// The lids rest open, turned this far up and back about x from shut; a blink turns them back down.
+inline constexpr double kLidOpenDegrees = 142;
+
+// The morph targets of the face, in the mesh's order.
+inline const std::array<std::string, 3> kMorphNames{"open", "smile", "oo"};
+
+// A pose of the character: each joint's turn from rest in degrees, applied about z, then y,
+// then x of its parent's axes; the hips' move from rest; the morph weights.
+struct Rig {
+    std::array<dvec3, kJointCount> turn{};
+    dvec3 lift{0};
+    std::array<double, 3> morphs{};
+};
+
+// A clip of the character: its pose over time, and whether it is one of the lids' clips (which
+// move only the lids) rather than the body's (which move everything else).
+struct CharacterClip {
+    std::string name;
+    bool lids;
+    Rig (*pose)(double time, double length);
+};
+const std::vector<CharacterClip>& CharacterClips();
+
+// Writes the character with one animation for each of `clips`. Throws std::runtime_error for a
+// clip he has no animation for, or when the file cannot be written.
+void MakeCharacter(const std::vector<ClipUse>& clips, const std::filesystem::path& file);
+
+}  // namespace tuvik::model

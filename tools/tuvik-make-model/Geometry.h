@@ -1,0 +1,71 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <glm/glm.hpp>
+#include <vector>
+
+namespace tuvik::model {
+
+using glm::dvec3;
+
+// A scalar field over space; as a shape, its signed distance (negative inside).
+using Field = std::function<double(const dvec3&)>;
+
+double Ellipsoid(const dvec3& p, const dvec3& centre, const dvec3& radii);
+// A capsule whose radius goes from ra at a to rb at b.
+double Capsule(const dvec3& p, const dvec3& a, const dvec3& b, double ra, double rb);
+double RoundBox(const dvec3& p, const dvec3& centre, const dvec3& half, double rounding);
+// The same shapes as fields.
+Field EllipsoidAt(const dvec3& centre, const dvec3& radii);
+Field CapsuleBetween(const dvec3& a, const dvec3& b, double ra, double rb);
+Field RoundBoxAt(const dvec3& centre, const dvec3& half, double rounding);
+// Union and intersection with a fillet about k wide, so joined shapes read as one smooth body.
+double SmoothMin(double a, double b, double k);
+double SmoothMax(double a, double b, double k);
+
+using Triangle = std::array<std::uint32_t, 3>;
+
+// An indexed triangle mesh, wound counter-clockwise seen from outside.
+struct Surface {
+    std::vector<dvec3> positions, normals;
+    std::vector<Triangle> triangles;
+};
+
+// The surface of a signed-distance shape inside the box [lo, hi], by surface nets on a grid of
+// `cell`: one vertex a crossed cell, pulled onto the surface, its normal the field's gradient.
+Surface MeshField(const Field& sdf, const dvec3& lo, const dvec3& hi, double cell);
+
+// A point of a profile to turn about the z axis: distance from the axis, height, and the
+// profile's outward normal in the same two coordinates.
+struct ProfilePoint {
+    double radius, height, normalRadius, normalHeight;
+};
+// The profile turned about the z axis in `sectors` steps; points on the axis become one vertex.
+Surface Revolve(const std::vector<ProfilePoint>& profile, int sectors);
+// A sphere whose rings crowd towards its +z pole, where eyes need fine detail.
+Surface PoleSphere(double radius, int rings, int sectors);
+void Transform(Surface& surface, const glm::dmat3& rotation, const dvec3& offset);
+
+// A painted region: where `inside` is negative, the surface takes the swatch.
+struct Paint {
+    int swatch;
+    Field inside;
+};
+
+struct PaintedVertex {
+    dvec3 position, normal;
+    int swatch;
+};
+// A mesh whose every triangle is one swatch: vertices on a border between swatches are doubled.
+struct Painted {
+    std::vector<PaintedVertex> vertices;
+    std::vector<Triangle> triangles;
+    void Append(const Painted& other);
+};
+
+// Paints `swatch` over the surface, then each paint in order over what came before. Triangles
+// that a border crosses are cut along it, so borders are smooth curves rather than stairs.
+Painted PaintSurface(const Surface& surface, int swatch, const std::vector<Paint>& paints);
+
+}  // namespace tuvik::model

@@ -1,0 +1,67 @@
+#pragma once
+#include <tiny_gltf.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Geometry.h"
+
+namespace tuvik::model {
+
+// Mesh data for one glTF mesh of one primitive.
+struct MeshData {
+    std::string name;
+    int material = -1;
+    const Painted* surface = nullptr;
+    // Four joint influences a vertex (indices into the skin's joints, weights summing to 1);
+    // empty for a mesh that is not skinned.
+    std::vector<std::array<std::uint16_t, 4>> joints;
+    std::vector<std::array<float, 4>> weights;
+    // Morph targets: a name and a position offset for each vertex.
+    std::vector<std::string> targetNames;
+    std::vector<std::vector<dvec3>> targets;
+};
+
+// One animated property of a node: keys × (3 for translation, 4 for rotation as x, y, z, w,
+// the morph count for weights) values.
+struct Track {
+    int node;
+    std::string path;  // "translation", "rotation" or "weights"
+    std::vector<double> values;
+};
+
+// A glTF model put together in one binary buffer, with the palette texture and its sampler.
+// Everything goes in in the order added, so the same calls give the same bytes.
+class GltfFile {
+public:
+    // The file's one scene holds one root node of this name (node 0).
+    explicit GltfFile(const std::string& rootName);
+
+    int root() const { return 0; }
+    int AddNode(const std::string& name, int parent, const dvec3& translation = dvec3(0));
+    // A material that shows the palette, rough and not metallic.
+    int AddMaterial(const std::string& name);
+    int AddMesh(const MeshData& mesh);
+    // Shows `mesh` at `node`, deformed by `skin` when it is not -1.
+    void Attach(int node, int mesh, int skin = -1);
+    // A skin over `joints` (nodes) whose rest positions in model space are `restPositions`; the
+    // rest pose has no rotation, so each inverse bind matrix is a translation.
+    int AddSkin(const std::string& name, const std::vector<int>& joints, const std::vector<dvec3>& restPositions);
+    // A clip whose keys are at `times`; a track that holds still gets only its first and last key.
+    void AddAnimation(const std::string& name, const std::vector<double>& times, const std::vector<Track>& tracks);
+    // Throws std::runtime_error when the file cannot be written.
+    void Write(const std::filesystem::path& file) const;
+
+private:
+    int AddView(const void* data, std::size_t bytes, int target);
+    int AddAccessor(const std::vector<float>& values, int type, int target, bool bounds);
+    int AddTexture();
+
+    tinygltf::Model model_;
+    int texture_ = -1;
+};
+
+}  // namespace tuvik::model
