@@ -172,12 +172,12 @@ MainScene BuildMainScene(Engine& engine) {
         float radius;
         void (AnimationCtrl::*reaction)();
     };
-    for (const Part part : {Part{"Head", "Head", {0.0f, 0.17f, 0.02f}, 0.24f, &AnimationCtrl::PlayHeadTouch},
-                            Part{"Toe", "Toe.R", {0.0f, 0.0f, -0.02f}, 0.08f, &AnimationCtrl::PlayToeTouch},
-                            Part{"Toe", "Toe.L", {0.0f, 0.0f, -0.02f}, 0.08f, &AnimationCtrl::PlayToeTouch},
-                            Part{"Hand", "Hand.R", {0.0f, 0.0f, 0.0f}, 0.08f, &AnimationCtrl::PlayHandTouch},
-                            Part{"Hand", "Hand.L", {0.0f, 0.0f, 0.0f}, 0.08f, &AnimationCtrl::PlayHandTouch},
-                            Part{"Torso", "Chest", {0.0f, -0.06f, 0.03f}, 0.17f, &AnimationCtrl::PlayChestTouch}}) {
+    for (const Part part : {Part{"Head", "Head", {0.0f, 0.16f, 0.02f}, 0.23f, &AnimationCtrl::PlayHeadTouch},
+                            Part{"Toe", "Toe.R", {0.0f, 0.005f, 0.0f}, 0.07f, &AnimationCtrl::PlayToeTouch},
+                            Part{"Toe", "Toe.L", {0.0f, 0.005f, 0.0f}, 0.07f, &AnimationCtrl::PlayToeTouch},
+                            Part{"Hand", "Hand.R", {-0.02f, -0.045f, 0.015f}, 0.07f, &AnimationCtrl::PlayHandTouch},
+                            Part{"Hand", "Hand.L", {0.02f, -0.045f, 0.015f}, 0.07f, &AnimationCtrl::PlayHandTouch},
+                            Part{"Torso", "Chest", {0.0f, -0.07f, 0.03f}, 0.19f, &AnimationCtrl::PlayChestTouch}}) {
         auto& object = scene.CreateObject(part.name);
         auto& target = object.AddComponent<PointerTarget>();
         target.PointerClick.AddListener(&character, part.reaction);

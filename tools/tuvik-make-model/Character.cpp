@@ -36,7 +36,7 @@ const std::array<Bone, kJointCount> kBones{{
 
 namespace {
 
-constexpr double kCell = 0.0135;  // the meshing grid: fine enough for the mouth, small enough a file
+constexpr double kCell = 0.018;  // the meshing grid: fine enough for the mouth, coarse enough to draw fast in software
 constexpr double kEyeRadius = 0.072;
 
 // A shape of the body, moved by `bone` (kTrunk: by the spine's joints, by height); `blend` is how
