@@ -32,8 +32,17 @@ struct SessionFlags {
     static std::optional<std::filesystem::path> Path(const std::string& p) {
         return p.empty() ? std::nullopt : std::optional<std::filesystem::path>(p);
     }
-    std::optional<std::string> Language() const { return language.empty() ? std::nullopt : std::optional(language); }
-    glm::ivec2 Size() const { return *ParseSize(size); }  // checked by the parse
+    // Into the options of either run, which name these fields alike (ads are each run's own).
+    template <class Options>
+    void Fill(Options& options) const {
+        options.seed = seed;
+        options.microphone = Path(mic);
+        options.noMicrophone = noMicrophone;
+        if (!language.empty()) options.language = language;
+        options.dataDir = Path(dataDir);
+        options.events = Path(events);
+        options.size = *ParseSize(size);  // checked by the parse
+    }
 
     void AddTo(CLI::App& cli, const std::string& sizeHelp) {
         cli.add_option("--seed", seed, "seed of the random numbers")->capture_default_str();

@@ -22,13 +22,7 @@ int DesktopMain(const std::vector<std::string>& args, const std::filesystem::pat
                    "tuvik --headless --script replays with the same seed");
 
     if (auto exit = ParseCommandLine(cli, args, program, out, errors)) return *exit;
-    options.seed = flags.seed;
-    options.microphone = SessionFlags::Path(flags.mic);
-    options.noMicrophone = flags.noMicrophone;
-    options.language = flags.Language();
-    options.dataDir = SessionFlags::Path(flags.dataDir);
-    options.events = SessionFlags::Path(flags.events);
-    options.size = flags.Size();
+    flags.Fill(options);
     options.record = SessionFlags::Path(record);
     if (!flags.ads.empty()) options.ads = *ParseAdMode(flags.ads);
 

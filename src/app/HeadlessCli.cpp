@@ -50,13 +50,7 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
             "SECONDS:FILE"));
 
     if (auto exit = ParseCommandLine(cli, args, program, out, errors)) return *exit;
-    options.seed = flags.seed;
-    options.microphone = SessionFlags::Path(flags.mic);
-    options.noMicrophone = flags.noMicrophone;
-    options.language = flags.Language();
-    options.dataDir = SessionFlags::Path(flags.dataDir);
-    options.events = SessionFlags::Path(flags.events);
-    options.size = flags.Size();
+    flags.Fill(options);
     options.script = SessionFlags::Path(script);
     options.heard = SessionFlags::Path(heard);
     options.permissionGranted = permission == "granted";

@@ -11,15 +11,13 @@
 #include "platform/render/Model.h"
 #include "support/EngineFixture.h"
 #include "support/Figure.h"
+#include "support/GlmExpect.h"
 
 namespace tuvik {
 namespace {
 
-void ExpectNear(glm::vec3 a, glm::vec3 b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
+void ExpectNear(glm::vec3 a, glm::vec3 b) { test::ExpectNear(a, b, 1e-4f); }
+
 void ExpectNear(glm::quat a, glm::quat b) {
     EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-5f) << "rotations differ";
 }

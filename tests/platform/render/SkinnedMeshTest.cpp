@@ -6,15 +6,11 @@
 #include <glm/gtc/constants.hpp>
 
 #include "support/EngineFixture.h"
+#include "support/GlmExpect.h"
 
 namespace tuvik {
 namespace {
-
-void ExpectNear(glm::vec3 a, glm::vec3 b) {
-    EXPECT_NEAR(a.x, b.x, 1e-5f);
-    EXPECT_NEAR(a.y, b.y, 1e-5f);
-    EXPECT_NEAR(a.z, b.z, 1e-5f);
-}
+using test::ExpectNear;
 
 class SkinnedMeshTest : public test::EngineTest {
 protected:

@@ -1,0 +1,15 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <glm/vec3.hpp>
+
+namespace tuvik::test {
+
+// Each coordinate within `tolerance`: world values come out of matrix products.
+inline void ExpectNear(glm::vec3 a, glm::vec3 b, float tolerance = 1e-5f) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
+
+}  // namespace tuvik::test
