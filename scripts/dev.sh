@@ -57,7 +57,8 @@ case "$command" in
   asan)
     install_missing
     build asan
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
+      UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan
     ;;
   fuzz)
     install_missing

@@ -140,6 +140,7 @@ MainScene BuildMainScene(Engine& engine) {
     main.talk = Ref<TalkListen>(talk);
 
     auto& carObject = scene.CreateObject("Car");
+    carObject.transform().localPosition = {-0.13f, 0.0f, 0.25f};  // under his right hand, in front of him
     const Model carModel = Model::Load("models/car");
     carModel.Instantiate(scene, &carObject);
     auto& car = carObject.AddComponent<Animator>();
