@@ -30,7 +30,10 @@ double ResidentMegabytes() {
     return 0;
 }
 
+// Each frame waited for (`finish`), or frames sent one after the other as the app's loop sends them,
+// the rasteriser finishing one while the next is set up, and waited for once at the end.
 void HomeSceneDrawn(benchmark::State& state) {
+    const bool finish = state.range(0) != 0;
     std::string error;
     auto window = SdlWindow::Open({.offscreen = true, .size = {720, 1280}}, error);
     if (!window) {
@@ -45,12 +48,13 @@ void HomeSceneDrawn(benchmark::State& state) {
     app.engine().RunFrames(100);  // past the welcome
     for (auto _ : state) {
         app.engine().Step();
-        glFinish();  // the frame's pixels are all there
+        if (finish) glFinish();  // the frame's pixels are all there
     }
+    glFinish();
     state.counters["resident_MB"] = ResidentMegabytes();
     app.Finish();
 }
-BENCHMARK(HomeSceneDrawn)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(HomeSceneDrawn)->ArgName("finish")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void StartToFirstFrame(benchmark::State& state) {
     const std::string picture = "/tmp/tuvik-bench-first-frame.png";
