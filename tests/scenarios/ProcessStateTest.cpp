@@ -24,7 +24,7 @@ public:
 TEST(ProcessStateEntries, AreListedInResetOrderAndEachIsReset) {
     EXPECT_THAT(ProcessState::Entries(), ElementsAre("AnimationCtrl.instance", "InstrumentAnimationEvent.otherAninator", "SAdsManager.instance", "SoundBank.instance", "TalkListen.instance", "SGamePackageSave.current",
                                                      "SSaveLoad", "SSoundManager.instance", "Translation.instance", "Assets",
-                                                     "ClipStore", "SPermanetVariables", "SoundTableStore"));
+                                                     "ClipStore", "SPermanetVariables", "SoundTableStore", "Sprites"));
     Engine engine;
     auto& object = engine.CreateScene("s").CreateObject("o");
     object.AddComponent<TalkListen>();

@@ -11,7 +11,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/PointerTarget.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/text/TextLayout.h"
+#include "platform/render/text/TextCache.h"
 
 namespace tuvik {
 namespace {
@@ -52,26 +52,6 @@ glm::vec4 Colour(HouseAd ad) {
 }
 
 }  // namespace
-
-HouseAdView::HouseAdView() = default;
-HouseAdView::~HouseAdView() = default;
-
-const LaidOutText& HouseAdView::Laid(const std::string& text, glm::vec2 position, glm::vec2 size, const TextStyle& style) {
-    if (!layout_) {
-        fonts_ = std::make_unique<FontSet>();
-        atlas_ = std::make_unique<GlyphAtlas>();
-        layout_ = std::make_unique<TextLayout>(*fonts_, *atlas_);
-    }
-    std::string key = text + '\n' + language;
-    for (float v : {position.x, position.y, size.x, size.y, static_cast<float>(style.fontSize), style.color.a})
-        key += ' ' + std::to_string(v);
-    auto found = laid_.find(key);
-    if (found == laid_.end()) {
-        if (laid_.size() > 64) laid_.clear();  // a resized window leaves old boxes behind
-        found = laid_.emplace(key, layout_->Lay(text, position, size, style)).first;
-    }
-    return found->second;
-}
 
 void HouseAdView::Awake() {
     banner_ = MakePiece("HouseAdBanner", 1000);
@@ -116,7 +96,7 @@ void HouseAdView::Update() {
         style.minFontSize = std::max(1, style.fontSize / 2);
         style.color = colour;
         style.language = language;
-        for (const OverlayQuad& quad : Laid(text, min, max - min, style).quads) render->AddOverlay(quad);
+        for (const OverlayQuad& quad : render->text().Lay(text, min, max - min, style).quads) render->AddOverlay(quad);
     };
     auto draw = [&](glm::vec2 min, glm::vec2 max, glm::vec4 colour, const std::shared_ptr<const Texture>& texture,
                     glm::vec2 uvMin = glm::vec2(0), glm::vec2 uvMax = glm::vec2(1)) {

@@ -1,5 +1,4 @@
 #pragma once
-#include <map>
 #include <memory>
 #include <string>
 
@@ -9,14 +8,9 @@
 
 namespace tuvik {
 
-class FontSet;
 class GameObject;
-class GlyphAtlas;
 class HouseAdSdk;
 class ScreenRect;
-class TextLayout;
-struct LaidOutText;
-struct TextStyle;
 struct Texture;
 
 // The house ads that are on screen, drawn over the scene, with the child's taps on them: the
@@ -32,9 +26,6 @@ public:
     std::string adLabel = "Advertisement", title = "More apps", download = "Download";
     std::string language = "en";
 
-    HouseAdView();
-    ~HouseAdView() override;
-
 protected:
     void Awake() override;
     void Update() override;
@@ -47,16 +38,9 @@ private:
     Piece MakePiece(const char* name, int order);
     void Place(Piece& piece, bool shown, glm::vec2 min, glm::vec2 max);
     void CloseClicked();
-    // The text laid out in that box, from the last frame's layout when nothing changed.
-    const LaidOutText& Laid(const std::string& text, glm::vec2 position, glm::vec2 size, const TextStyle& style);
 
     Piece banner_, interstitial_, close_;
     std::shared_ptr<const Texture> disc_, cross_;
-    // Fonts are found only once an ad is drawn: most runs never show one.
-    std::unique_ptr<FontSet> fonts_;
-    std::unique_ptr<GlyphAtlas> atlas_;
-    std::unique_ptr<TextLayout> layout_;
-    std::map<std::string, LaidOutText> laid_;
 };
 
 }  // namespace tuvik

@@ -23,11 +23,6 @@
 #define TINYGLTF_NO_FS
 #include <tiny_gltf.h>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#include <stb/stb_image.h>
 
 #include "platform/assets/Assets.h"
 #include "platform/core/GameObject.h"
@@ -49,7 +44,6 @@ struct Broken {
 
 // Models are small; these bound what a hostile file can make us allocate or decode.
 constexpr std::uint64_t kMaxValues = std::uint64_t{1} << 24;  // floats and integers over all accessors
-constexpr int kMaxImageSide = 4096;
 // Objects are made and walked recursively down the tree, so its depth is bounded.
 constexpr int kMaxDepth = 256;
 
@@ -295,21 +289,10 @@ private:
             bytes = buffer.data.data() + view.byteOffset;
             size = view.byteLength;
         }
-        if (size == 0 || size > static_cast<std::size_t>(std::numeric_limits<int>::max())) Fail(name + ": it holds no picture");
-        int width = 0, height = 0, channels = 0;
-        if (!stbi_info_from_memory(bytes, static_cast<int>(size), &width, &height, &channels))
-            Fail(name + ": not a PNG picture");
-        if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide)
-            Fail(name + ": its " + std::to_string(width) + "x" + std::to_string(height) + " pixels exceed " +
-                 std::to_string(kMaxImageSide) + " on a side");
-        unsigned char* pixels = stbi_load_from_memory(bytes, static_cast<int>(size), &width, &height, &channels, 4);
-        if (!pixels) Fail(name + ": the PNG picture is broken (" + std::string(stbi_failure_reason()) + ")");
-        auto out = std::make_shared<Texture>();
+        auto decoded = DecodePng(std::string_view(reinterpret_cast<const char*>(bytes), size));
+        if (!decoded) Fail(name + ": " + decoded.error());
+        std::shared_ptr<Texture> out = std::move(decoded).value();
         out->name = image.name;
-        out->width = width;
-        out->height = height;
-        out->pixels.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-        stbi_image_free(pixels);
         if (texture.sampler >= 0)
             out->smooth = At(gltf_.samplers, texture.sampler, what + ": sampler").magFilter != TINYGLTF_TEXTURE_FILTER_NEAREST;
         return out;

@@ -4,9 +4,18 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/input/PointerTarget.h"
 #include "platform/render/gl/GlRenderer.h"
+#include "platform/render/text/TextCache.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Sprites.h"
+#include "platform/ui/Text.h"
 #include "platform/storage/AtomicFile.h"
 
 namespace tuvik {
@@ -22,7 +31,7 @@ RenderSystem& RenderSystem::Install(Engine& engine, RenderSurface& surface) {
 RenderSystem* RenderSystem::Find(Engine& engine) { return engine.FindSystem<RenderSystem>(); }
 
 RenderSystem::RenderSystem(Engine& engine, RenderSurface& surface)
-    : engine_(engine), surface_(surface), renderer_(std::make_unique<GlRenderer>()) {}
+    : engine_(engine), surface_(surface), renderer_(std::make_unique<GlRenderer>()), text_(std::make_unique<TextCache>()) {}
 
 RenderSystem::~RenderSystem() = default;
 
@@ -31,10 +40,64 @@ void RenderSystem::Render(const Time& time) {
         overlay_.clear();
         return;
     }
-    renderer_->Draw(engine_, surface_.drawableSize(), overlay_);
+    std::vector<OverlayQuad> quads = InterfaceQuads();
+    quads.insert(quads.end(), std::make_move_iterator(overlay_.begin()), std::make_move_iterator(overlay_.end()));
     overlay_.clear();
+    renderer_->Draw(engine_, surface_.drawableSize(), quads);
     if (observer_) observer_(time);
     surface_.Present();
+}
+
+std::vector<OverlayQuad> RenderSystem::InterfaceQuads() {
+    struct Element {
+        const ScreenRect* rect;
+        const Image* image;
+        const Text* text;
+    };
+    std::vector<Element> elements;
+    auto visit = [&](const Scene& scene) {
+        for (const auto& object : scene.objects()) {
+            const auto* rect = object->GetComponent<ScreenRect>();
+            if (!rect || !rect->isActiveAndEnabled()) continue;
+            const auto* image = object->GetComponent<Image>();
+            const auto* text = object->GetComponent<Text>();
+            elements.push_back({rect, image && image->isActiveAndEnabled() ? image : nullptr,
+                                text && text->isActiveAndEnabled() ? text : nullptr});
+        }
+    };
+    for (const auto& scene : engine_.scenes()) visit(*scene);
+    visit(engine_.persistentScene());
+    std::stable_sort(elements.begin(), elements.end(),
+                     [](const Element& a, const Element& b) { return a.rect->order < b.rect->order; });
+
+    std::vector<OverlayQuad> quads;
+    for (const Element& e : elements) {
+        const glm::vec2 size = e.rect->max - e.rect->min;
+        if (!(size.x > 0 && size.y > 0)) continue;
+        if (e.image) {
+            const auto& shown = e.image->overrideSprite ? e.image->overrideSprite : e.image->sprite;
+            if (const SpriteFrame* frame = shown ? Sprites::Find(shown->name) : nullptr)
+                quads.push_back({.position = e.rect->min,
+                                 .size = size,
+                                 .color = e.image->color,
+                                 .texture = frame->texture,
+                                 .uvMin = frame->uvMin,
+                                 .uvMax = frame->uvMax});
+        }
+        if (e.text && !e.text->text.empty()) {
+            TextStyle style;
+            style.fontSize = std::clamp(e.text->fontSize, 1, TextLayout::kMaxFontSize);
+            style.horizontal = HorizontalAlign::Centre;
+            style.vertical = VerticalAlign::Middle;
+            style.bestFit = true;
+            style.minFontSize = std::max(1, style.fontSize / 3);
+            style.color = e.text->color;
+            style.language = e.text->language;
+            const auto& laid = text_->Lay(e.text->text, e.rect->min, size, style);
+            quads.insert(quads.end(), laid.quads.begin(), laid.quads.end());
+        }
+    }
+    return quads;
 }
 
 Frame RenderSystem::ReadFrame() const { return renderer_->ReadFrame(); }

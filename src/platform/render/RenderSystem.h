@@ -14,6 +14,7 @@ namespace tuvik {
 
 class Engine;
 class GlRenderer;
+class TextCache;
 
 // Where frames go: a window, or an offscreen surface. It owns the GL context, current on the main
 // thread for as long as the surface lives.
@@ -32,7 +33,8 @@ struct Frame {
 };
 
 // The frame's picture, in the render slot: every live mesh renderer seen by the main camera, then
-// the overlay quads added during the frame. Without a surface (a headless run with no pictures) the
+// the interface (every live Image and Text on an object with a ScreenRect, lowest `order` first),
+// then the overlay quads added during the frame. Without a surface (a headless run with no pictures) the
 // system is simply not installed.
 class RenderSystem final : public FrameSystem {
 public:
@@ -52,13 +54,18 @@ public:
     void SetFrameObserver(std::function<void(const Time&)> observer) { observer_ = std::move(observer); }
     // The frame last drawn.
     Frame ReadFrame() const;
+    // The fonts, glyphs and laid-out texts that everything drawn shares.
+    TextCache& text() { return *text_; }
 
     void Render(const Time& time) override;
 
 private:
+    std::vector<OverlayQuad> InterfaceQuads();
+
     Engine& engine_;
     RenderSurface& surface_;
     std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<TextCache> text_;
     std::vector<OverlayQuad> overlay_;
     std::function<bool(const Time&)> filter_;
     std::function<void(const Time&)> observer_;

@@ -1,7 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/storage/Result.h"
 
 namespace tuvik {
 
@@ -15,5 +19,12 @@ struct Texture {
     bool smooth = true;                // linear filtering, else nearest
     std::uint64_t generation = 0;
 };
+
+// Pictures come from files: a side larger than this is refused before it is decoded.
+inline constexpr int kMaxPictureSide = 4096;
+
+// A PNG file's picture, or what is wrong with it ("not a PNG picture", "its 5000x10 pixels exceed
+// 4096 on a side", "the PNG picture is broken (...)").
+Result<std::shared_ptr<Texture>> DecodePng(std::string_view bytes);
 
 }  // namespace tuvik

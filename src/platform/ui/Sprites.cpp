@@ -1,0 +1,89 @@
+#include "platform/ui/Sprites.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/assets/Assets.h"
+#include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
+#include "platform/render/Texture.h"
+
+namespace tuvik {
+namespace {
+
+struct Atlas {
+    std::map<std::string, SpriteFrame, std::less<>> sprites;
+};
+
+// Atlases by name; none for one that could not be read (said once).
+std::map<std::string, std::optional<Atlas>, std::less<>>& Atlases() {
+    static std::map<std::string, std::optional<Atlas>, std::less<>> atlases;
+    return atlases;
+}
+std::set<std::string, std::less<>>& Missing() {
+    static std::set<std::string, std::less<>> missing;
+    return missing;
+}
+ProcessStateReset reset{"Sprites", ResetStage::Records, [] {
+                            Atlases().clear();
+                            Missing().clear();
+                        }};
+
+std::optional<Atlas> Load(const std::string& name) {
+    const auto fail = [&](const std::string& problem) {
+        Log::Error("sprite atlas \"" + name + "\": " + problem);
+        return std::nullopt;
+    };
+    auto json = Assets::Json(name);  // says itself what is wrong with the file
+    if (!json) return std::nullopt;
+    if (!json->is_object() || !(*json)["picture"].is_string() || !(*json)["sprites"].is_object())
+        return fail("not an object with a \"picture\" name and \"sprites\"");
+    const std::string pictureName = (*json)["picture"];
+    auto bytes = Assets::Read(pictureName, ".png");
+    if (!bytes) return fail(bytes.error());
+    if (!bytes.value()) return fail("there is no picture \"" + pictureName + "\"");
+    auto picture = DecodePng(bytes.value()->data);
+    if (!picture) return fail(bytes.value()->source + ": " + picture.error());
+    std::shared_ptr<const Texture> texture = std::move(picture).value();
+    const glm::vec2 side(texture->width, texture->height);
+    Atlas atlas;
+    for (const auto& [sprite, rect] : json->at("sprites").items()) {
+        if (!rect.is_array() || rect.size() != 4 || !std::all_of(rect.begin(), rect.end(), [](const auto& v) {
+                return v.is_number_integer();
+            }))
+            return fail("sprite \"" + sprite + "\" is not [x, y, width, height] in whole pixels");
+        const long long x = rect[0], y = rect[1], w = rect[2], h = rect[3];
+        if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > texture->width || y + h > texture->height)
+            return fail("sprite \"" + sprite + "\" is not inside the " + std::to_string(texture->width) + "x" +
+                        std::to_string(texture->height) + " picture");
+        const glm::vec2 at(x, y), size(w, h);
+        atlas.sprites[sprite] = {texture, at / side, (at + size) / side, size};
+    }
+    return atlas;
+}
+
+}  // namespace
+
+const SpriteFrame* Sprites::Find(std::string_view name) {
+    const auto slash = name.rfind('/');
+    if (slash == std::string_view::npos || slash == 0 || slash + 1 == name.size()) {
+        if (Missing().emplace(name).second) Log::Error("sprite \"" + std::string(name) + "\": not ATLAS/SPRITE");
+        return nullptr;
+    }
+    const std::string_view atlasName = name.substr(0, slash), spriteName = name.substr(slash + 1);
+    auto atlas = Atlases().find(atlasName);
+    if (atlas == Atlases().end()) atlas = Atlases().emplace(std::string(atlasName), Load(std::string(atlasName))).first;
+    if (!atlas->second) return nullptr;
+    const auto sprite = atlas->second->sprites.find(spriteName);
+    if (sprite != atlas->second->sprites.end()) return &sprite->second;
+    if (Missing().emplace(name).second)
+        Log::Error("sprite \"" + std::string(name) + "\": the atlas has no sprite \"" + std::string(spriteName) + "\"");
+    return nullptr;
+}
+
+}  // namespace tuvik

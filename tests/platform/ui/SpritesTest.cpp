@@ -1,0 +1,70 @@
+#include "platform/ui/Sprites.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/assets/Assets.h"
+#include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
+#include "platform/render/Texture.h"
+#include "support/Pictures.h"
+
+namespace tuvik {
+namespace {
+
+class SpritesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ProcessState::ResetAll();
+        // A 4 x 2 picture: a red 2 x 2 square on the left, a blue one on the right.
+        std::vector<std::uint8_t> rgba;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x) rgba.insert(rgba.end(), {std::uint8_t(x < 2 ? 255 : 0), 0, std::uint8_t(x < 2 ? 0 : 255), 255});
+        Assets::Register("sprites/ui-picture", test::Png(4, 2, rgba));
+    }
+    void TearDown() override { ProcessState::ResetAll(); }
+};
+
+TEST_F(SpritesTest, ASpriteIsItsRectangleOfTheAtlasPicture) {
+    Assets::Register("sprites/ui", R"({"picture": "sprites/ui-picture", "sprites": {"red": [0, 0, 2, 2], "blue": [2, 0, 2, 2]}})");
+    const SpriteFrame* blue = Sprites::Find("sprites/ui/blue");
+    ASSERT_NE(blue, nullptr);
+    EXPECT_EQ(blue->uvMin, glm::vec2(0.5f, 0.0f));
+    EXPECT_EQ(blue->uvMax, glm::vec2(1.0f, 1.0f));
+    EXPECT_EQ(blue->size, glm::vec2(2, 2));
+    ASSERT_EQ(blue->texture->width, 4);
+    EXPECT_EQ(blue->texture->pixels[2 * 4 + 2], 255) << "the picture's third pixel is blue";
+    EXPECT_EQ(Sprites::Find("sprites/ui/red")->texture, blue->texture) << "one picture for the atlas";
+
+    Log::Capture logs;
+    EXPECT_EQ(Sprites::Find("sprites/ui/green"), nullptr);
+    EXPECT_EQ(Sprites::Find("sprites/ui/green"), nullptr);
+    EXPECT_EQ(logs.texts(), std::vector<std::string>{"sprite \"sprites/ui/green\": the atlas has no sprite \"green\""});
+}
+
+TEST_F(SpritesTest, ABrokenAtlasIsOneLineAndNoSprites) {
+    struct Case {
+        const char* atlas;
+        const char* says;
+    };
+    const Case cases[] = {
+        {R"([1, 2])", "not an object with a \"picture\" name and \"sprites\""},
+        {R"({"picture": "sprites/none", "sprites": {}})", "there is no picture \"sprites/none\""},
+        {R"({"picture": "sprites/ui", "sprites": {}})", "not a PNG picture"},
+        {R"({"picture": "sprites/ui-picture", "sprites": {"a": [0, 0, 2]}})", "is not [x, y, width, height] in whole pixels"},
+        {R"({"picture": "sprites/ui-picture", "sprites": {"a": [3, 0, 2, 2]}})", "is not inside the 4x2 picture"},
+        {R"({"picture": "sprites/ui-picture", "sprites": {"a": [0, 0, 0, 2]}})", "is not inside the 4x2 picture"},
+    };
+    for (const Case& c : cases) {
+        ProcessState::ResetAll();
+        SetUp();
+        Assets::Register("sprites/ui", c.atlas);
+        Log::Capture logs;
+        EXPECT_EQ(Sprites::Find("sprites/ui/a"), nullptr) << c.atlas;
+        EXPECT_EQ(Sprites::Find("sprites/ui/b"), nullptr) << "the atlas is read once";
+        ASSERT_EQ(logs.lines().size(), 1u) << c.atlas;
+        EXPECT_NE(logs.texts()[0].find(c.says), std::string::npos) << logs.texts()[0];
+    }
+}
+
+}  // namespace
+}  // namespace tuvik
