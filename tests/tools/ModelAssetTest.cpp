@@ -2,11 +2,7 @@
 // and the touch colliders rely on, read back with the glTF loader the engine uses.
 #include <gtest/gtest.h>
 // The library as the engine builds it (src/platform/render/Model.cpp), whose build this links.
-#define TINYGLTF_NO_STB_IMAGE
-#define TINYGLTF_NO_STB_IMAGE_WRITE
-#define TINYGLTF_NO_EXTERNAL_IMAGE
-#define TINYGLTF_NO_FS
-#include <tiny_gltf.h>
+#include "platform/render/TinyGltf.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,10 +1,7 @@
-// The library's writer is built here, configured for the whole tool as the engine configures its
-// reader (tools/CMakeLists.txt): no image codec and no file access of its own. The palette is
-// encoded below and kept in a buffer view, as .glb files keep images, and the file written here.
-#include <fstream>  // the library's writer needs it whatever it is told
-#include <nlohmann/json.hpp>
+// The library's writer is built here, as the engine builds its reader: no image codec and no file
+// access of its own. The palette is encoded below and kept in a buffer view, as .glb files keep
+// images, and the file written here.
 #define TINYGLTF_IMPLEMENTATION
-#define TINYGLTF_NO_INCLUDE_JSON
 #include "Gltf.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 #pragma once
-#include <tiny_gltf.h>
+#include "platform/render/TinyGltf.h"
 
 #include <array>
 #include <cstdint>

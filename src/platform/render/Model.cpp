@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>  // the library's writer needs it whatever it is told
 #include <initializer_list>
 #include <limits>
 #include <map>
@@ -13,16 +12,9 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <nlohmann/json.hpp>
 
-// Images are decoded here from ranges we have checked, never by the library, and nothing is
-// read from or written to the file system: a model is the bytes handed to it.
+// A model is the bytes handed to it: nothing is read from or written to the file system.
 #define TINYGLTF_IMPLEMENTATION
-#define TINYGLTF_NO_INCLUDE_JSON
-#define TINYGLTF_NO_STB_IMAGE
-#define TINYGLTF_NO_STB_IMAGE_WRITE
-#define TINYGLTF_NO_EXTERNAL_IMAGE
-#define TINYGLTF_NO_FS
-#include <tiny_gltf.h>
-
+#include "platform/render/TinyGltf.h"
 
 #include "platform/assets/Assets.h"
 #include "platform/core/GameObject.h"
