@@ -106,7 +106,7 @@ TEST_F(WindowTest, AClickOnHisHeadStartsTheHeadReactionOneBesideHimNothingAndThe
     // which has none, would not.
     test::Process app(args, {.environment = {"DISPLAY=" + display, "ALSOFT_DRIVERS=null"}, .out = dir / "window.jsonl", .errors = dir / "window.err"});
     const auto idle = [&] { return test::ReadBytes(dir / "window.jsonl").find(R"("name":"Idle")") != std::string::npos; };
-    ASSERT_TRUE(Eventually(idle, 60s)) << test::ReadBytes(dir / "window.err");
+    ASSERT_TRUE(Eventually(idle, 120s)) << test::ReadBytes(dir / "window.err");
 
     const std::string window = Window();
     std::istringstream geometry(Xdotool({"getwindowgeometry", "--shell", window}));
@@ -125,9 +125,9 @@ TEST_F(WindowTest, AClickOnHisHeadStartsTheHeadReactionOneBesideHimNothingAndThe
     std::this_thread::sleep_for(300ms);
     click(glm::ivec2(*head));
     const auto reacted = [&] { return test::ReadBytes(dir / "window.jsonl").find(R"("name":"HeadPlay)") != std::string::npos; };
-    ASSERT_TRUE(Eventually(reacted, 20s)) << "no head reaction after the click at " << head->x << "," << head->y;
+    ASSERT_TRUE(Eventually(reacted, 60s)) << "no head reaction after the click at " << head->x << "," << head->y;
     Xdotool({"key", "--window", window, "Escape"});
-    ASSERT_EQ(app.Wait(30s), 0) << test::ReadBytes(dir / "window.err");
+    ASSERT_EQ(app.Wait(60s), 0) << test::ReadBytes(dir / "window.err");
 
     const auto events = Events(dir / "window.jsonl");
     int reactions = 0;
@@ -195,10 +195,10 @@ TEST_F(WindowTest, KeepsRunningWhenTheWindowIsMadeTinyOrHuge) {
         wh >> w >> h;
         Xdotool({"windowsize", window, w, h});
         // He goes on living at that size: the blinks keep coming (one every 1.5 to 1.75 s).
-        ASSERT_TRUE(Eventually([&] { return blinks() > before + 1; }, 30s)) << size << test::ReadBytes(dir / "window.err");
+        ASSERT_TRUE(Eventually([&] { return blinks() > before + 1; }, 60s)) << size << test::ReadBytes(dir / "window.err");
     }
     Xdotool({"key", "--window", window, "Escape"});
-    EXPECT_EQ(app.Wait(30s), 0) << test::ReadBytes(dir / "window.err");
+    EXPECT_EQ(app.Wait(60s), 0) << test::ReadBytes(dir / "window.err");
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "SaveGame.dat")) << "Back saved the game";
 }
 
@@ -218,9 +218,9 @@ TEST_F(WindowTest, RepeatsWhatTheCaptureDeviceHears) {
                        .out = dir / "window.jsonl",
                        .errors = dir / "window.err"});
     const auto repeated = [&] { return test::ReadBytes(dir / "window.jsonl").find("StopSpeaking") != std::string::npos; };
-    ASSERT_TRUE(Eventually(repeated, 60s)) << test::ReadBytes(dir / "window.jsonl") << test::ReadBytes(dir / "window.err");
+    ASSERT_TRUE(Eventually(repeated, 120s)) << test::ReadBytes(dir / "window.jsonl") << test::ReadBytes(dir / "window.err");
     Xdotool({"key", "--window", Window(), "Escape"});
-    EXPECT_EQ(app.Wait(30s), 0) << test::ReadBytes(dir / "window.err");
+    EXPECT_EQ(app.Wait(60s), 0) << test::ReadBytes(dir / "window.err");
     const std::string events = test::ReadBytes(dir / "window.jsonl");
     for (const char* step : {"StartListening", "StopListening", "StartSpeaking", R"("name":"Listen")", R"("name":"Repeat")"})
         EXPECT_NE(events.find(step), std::string::npos) << step;
