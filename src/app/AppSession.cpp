@@ -167,6 +167,7 @@ void AppSession::RunCommand(const ScriptCommand& command) {
             if (houseAds_) houseAds_->CloseInterstitial();
             break;
         case ScriptCommand::Kind::Focus: engine.SetFocus(command.argument == "on"); break;
+        case ScriptCommand::Kind::Pause: engine.SetPaused(command.argument == "on"); break;
         case ScriptCommand::Kind::Down: input.PointerDown(command.point); break;
         case ScriptCommand::Kind::Move: input.PointerMove(command.point); break;
         case ScriptCommand::Kind::Up: input.PointerUp(command.point); break;

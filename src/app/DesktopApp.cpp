@@ -18,8 +18,8 @@ namespace {
 
 // The window's input as script lines that a headless run with the same seed replays in the same
 // frames. Input seen before frame n+1 runs is delivered in it, so it is written at that frame's time;
-// a focus change is handed to the components one frame after a script runs it, so it is written at
-// the time of the frame before. The microphone is never part of it.
+// a focus or pause change is handed to the components one frame after a script runs it, so it is
+// written at the time of the frame before. The microphone is never part of it.
 class SessionRecording {
 public:
     SessionRecording(const std::filesystem::path& path, const DesktopOptions& options, glm::ivec2 window)
@@ -31,7 +31,8 @@ public:
     void Write(const WindowInput& input, const Engine& engine) {
         const int frames = engine.time().frameCount;
         ScriptCommand command;
-        command.seconds = static_cast<double>(input.kind == WindowInput::Kind::Focus ? frames : frames + 1) / engine.fps();
+        const bool application = input.kind == WindowInput::Kind::Focus || input.kind == WindowInput::Kind::Pause;
+        command.seconds = static_cast<double>(application ? frames : frames + 1) / engine.fps();
         command.point = input.pixel;
         switch (input.kind) {
             case WindowInput::Kind::Down: command.kind = ScriptCommand::Kind::Down; break;
@@ -44,6 +45,10 @@ public:
             case WindowInput::Kind::Focus:
                 command.kind = ScriptCommand::Kind::Focus;
                 command.argument = input.focused ? "on" : "off";
+                break;
+            case WindowInput::Kind::Pause:
+                command.kind = ScriptCommand::Kind::Pause;
+                command.argument = input.paused ? "on" : "off";
                 break;
         }
         file_.Write(FormatCommand(command) + "\n");

@@ -22,14 +22,15 @@ struct Syntax {
     std::vector<std::string_view> arguments = {};  // OneOf: the words it takes
 };
 
-const std::array<Syntax, 9>& Commands() {
+const std::array<Syntax, 10>& Commands() {
     using Takes = Syntax::Takes;
-    static const std::array<Syntax, 9> commands{{
+    static const std::array<Syntax, 10> commands{{
         {"touch", ScriptCommand::Kind::Touch, Takes::OneOf, {"head", "toe", "hand", "torso"}},
         {"cover", ScriptCommand::Kind::Cover, Takes::OneOf, {"on", "off"}},
         {"interstitial", ScriptCommand::Kind::Interstitial},
         {"ad-close", ScriptCommand::Kind::AdClose},
         {"focus", ScriptCommand::Kind::Focus, Takes::OneOf, {"on", "off"}},
+        {"pause", ScriptCommand::Kind::Pause, Takes::OneOf, {"on", "off"}},
         {"down", ScriptCommand::Kind::Down, Takes::Point},
         {"move", ScriptCommand::Kind::Move, Takes::Point},
         {"up", ScriptCommand::Kind::Up, Takes::Point},

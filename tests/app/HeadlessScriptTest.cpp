@@ -46,6 +46,7 @@ TEST(HeadlessScript, AWrittenCommandReadsBackExactly) {
         {.seconds = 123456.0 / 25, .kind = Kind::Up, .argument = {}, .point = {719.999f, 0}},
         {.seconds = 123457.0 / 25, .kind = Kind::Key, .argument = "left-shift"},
         {.seconds = 123458.0 / 25, .kind = Kind::Focus, .argument = "off"},
+        {.seconds = 123458.0 / 25, .kind = Kind::Pause, .argument = "on"},
         {.seconds = 123459.0 / 25, .kind = Kind::Touch, .argument = "toe"},
         {.seconds = 123460.0 / 25, .kind = Kind::AdClose, .argument = {}},
     };

@@ -126,6 +126,7 @@ bool SdlWindow::Pump(Engine& engine, const std::function<void(const WindowInput&
             case WindowInput::Kind::Up: input.PointerUp(e.pixel); break;
             case WindowInput::Kind::Key: input.Key(e.key); break;
             case WindowInput::Kind::Focus: engine.SetFocus(e.focused); break;
+            case WindowInput::Kind::Pause: engine.SetPaused(e.paused); break;
         }
         if (seen) seen(e);
     };
@@ -178,6 +179,11 @@ bool SdlWindow::Pump(Engine& engine, const std::function<void(const WindowInput&
                 if ((gained || event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) && gained != focused_) {
                     focused_ = gained;
                     deliver({.kind = WindowInput::Kind::Focus, .focused = gained});
+                }
+                const bool minimised = event.window.event == SDL_WINDOWEVENT_MINIMIZED;
+                if ((minimised || event.window.event == SDL_WINDOWEVENT_RESTORED) && minimised != paused_) {
+                    paused_ = minimised;
+                    deliver({.kind = WindowInput::Kind::Pause, .paused = minimised});
                 }
                 break;
             }

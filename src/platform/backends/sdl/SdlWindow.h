@@ -15,10 +15,11 @@ class Engine;
 
 // What the window turned into engine input, for whoever records a session.
 struct WindowInput {
-    enum class Kind { Down, Move, Up, Key, Focus } kind = Kind::Down;
+    enum class Kind { Down, Move, Up, Key, Focus, Pause } kind = Kind::Down;
     glm::vec2 pixel{0.0f};  // window pixels, y down
     std::string key = {};   // Key: the key's name
     bool focused = false;   // Focus
+    bool paused = false;    // Pause: minimised, and not drawn
 };
 
 struct WindowOptions {
@@ -41,7 +42,8 @@ public:
     void Present() override;
     glm::ivec2 windowSize() const;  // the units of pointer positions
 
-    // Hands the events waiting since the last call to the engine's input (pointer, keys, focus),
+    // Hands the events waiting since the last call to the engine's input (pointer, keys, focus and
+    // pause: a minimised window pauses the app),
     // telling `seen` of each. Closing the window arrives as the Back key, "escape", which is how the
     // app leaves. Returns false once the window is closed.
     bool Pump(Engine& engine, const std::function<void(const WindowInput&)>& seen);
@@ -55,6 +57,7 @@ private:
     bool mouseDown_ = false;
     bool closed_ = false;
     bool focused_ = true;
+    bool paused_ = false;
 };
 
 }  // namespace tuvik
