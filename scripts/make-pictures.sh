@@ -36,21 +36,25 @@ with wave.open(sys.argv[1], "wb") as w:
 PY
 run=("$build/tuvik" --headless --seconds 120 --mic "$work/room.wav" --script "$work/script.txt"
      --data-dir "$work/data" --size 360x640)
-"${run[@]}" --events "$work/events.jsonl"
 
 # The first entry of each state of the base layer, and of the blink, with how far in to draw it.
+# The variants are the character's own choice: runs with other seeds draw those the first lacked.
 declare -A offset=([Welcome]=1.4 [Idle]=0.5 [Blink]=0.08 [HeadPlay0]=0.6 [HeadPlay1]=0.6 [ToePlay0]=0.6
                    [ToePlay1]=0.6 [ToePlay2]=0.6 [HandPlay]=1.2 [TorsoPlay0]=0.6 [TorsoPlay1]=0.6
                    [Inactivity0]=0.9 [Inactivity1]=0.9 [Inactivity2]=0.9 [Listen]=0.4 [Repeat]=0.5)
-shots=()
 declare -A seen=()
-while IFS=' ' read -r time name; do
-    [ -n "${offset[$name]:-}" ] && [ -z "${seen[$name]:-}" ] || continue
-    seen[$name]=1
-    at=$(awk -v t="$time" -v o="${offset[$name]}" 'BEGIN { printf "%.2f", t + o }')
-    shots+=(--screenshot "$at:docs/pictures/$(echo "$name" | tr '[:upper:]' '[:lower:]').png")
-done < <(grep '"event":"state"' "$work/events.jsonl" |
-         sed -E 's/.*"time":([0-9.]+).*"name":"([A-Za-z0-9]+)".*/\1 \2/')
 mkdir -p docs/pictures
-"${run[@]}" "${shots[@]}"
-printf '%s\n' "${shots[@]}" | grep png
+for seed in 5489 1 2 3 4 5 6 7 8; do
+    [ ${#seen[@]} -lt ${#offset[@]} ] || break
+    "${run[@]}" --seed "$seed" --events "$work/events.jsonl"
+    shots=()
+    while IFS=' ' read -r time name; do
+        [ -n "${offset[$name]:-}" ] && [ -z "${seen[$name]:-}" ] || continue
+        seen[$name]=1
+        at=$(awk -v t="$time" -v o="${offset[$name]}" 'BEGIN { printf "%.2f", t + o }')
+        shots+=(--screenshot "$at:docs/pictures/$(echo "$name" | tr '[:upper:]' '[:lower:]').png")
+    done < <(grep '"event":"state"' "$work/events.jsonl" |
+             sed -E 's/.*"time":([0-9.]+).*"name":"([A-Za-z0-9]+)".*/\1 \2/')
+    [ ${#shots[@]} -eq 0 ] || "${run[@]}" --seed "$seed" "${shots[@]}"
+done
+echo "${#seen[@]} of ${#offset[@]} states drawn into docs/pictures/"
