@@ -10,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/input/InputSystem.h"
 #include "platform/input/PointerTarget.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/text/TextCache.h"
@@ -43,7 +44,8 @@ void RenderSystem::Render(const Time& time) {
     std::vector<OverlayQuad> quads = InterfaceQuads();
     quads.insert(quads.end(), std::make_move_iterator(overlay_.begin()), std::make_move_iterator(overlay_.end()));
     overlay_.clear();
-    renderer_->Draw(engine_, surface_.drawableSize(), quads);
+    // Quads are placed in the pointer's units, the window's size: on a HiDPI screen it has more pixels.
+    renderer_->Draw(engine_, surface_.drawableSize(), InputSystem::Of(engine_).screenSize(), quads);
     if (observer_) observer_(time);
     surface_.Present();
 }

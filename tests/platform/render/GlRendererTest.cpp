@@ -8,6 +8,7 @@
 
 #include "platform/assets/Assets.h"
 #include "platform/backends/sdl/SdlWindow.h"
+#include "platform/input/InputSystem.h"
 #include "platform/input/PointerTarget.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -48,6 +49,7 @@ protected:
         window = SdlWindow::Open({.offscreen = true, .size = {120, 200}}, error);
         ASSERT_TRUE(window) << error;
         RenderSystem::Install(engine, *window);
+        InputSystem::Of(engine).SetScreenSize({120, 200});  // a window with as many points as pixels
         auto& eye = scene.CreateObject("Camera");
         camera = &eye.AddComponent<Camera>();
         camera->backgroundColor = {0, 0, 1, 1};
@@ -110,6 +112,15 @@ TEST_F(GlRendererTest, OverlayQuadsCoverTheSceneAndTheBaseMapTintsTheSurface) {
 
     // The overlay lasts one frame.
     EXPECT_EQ(At(Draw(), 5, 5), glm::ivec4(0, 0, 255, 255));
+}
+
+TEST_F(GlRendererTest, OverlayQuadsAreInTheWindowsPointsWhichAHighDensityScreenHasFewerOfThanPixels) {
+    InputSystem::Of(engine).SetScreenSize({60, 100});  // two pixels a point
+    RenderSystem::Find(engine)->AddOverlay({.position = {0, 0}, .size = {10, 5}, .color = {1, 1, 0, 1}});
+    const Frame frame = Draw();
+    EXPECT_EQ(At(frame, 19, 9), glm::ivec4(255, 255, 0, 255));
+    EXPECT_EQ(At(frame, 21, 5), glm::ivec4(0, 0, 255, 255));
+    EXPECT_EQ(At(frame, 5, 11), glm::ivec4(0, 0, 255, 255));
 }
 
 TEST_F(GlRendererTest, TheInterfaceDrawsImagesAndTextsInTheirRectsByOrderUnderTheFramesOverlay) {

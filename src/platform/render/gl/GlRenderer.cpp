@@ -343,7 +343,7 @@ void GlRenderer::Sweep() {
     std::erase_if(textures_, [](const auto& entry) { return entry.second->source.expired(); });
 }
 
-void GlRenderer::Draw(Engine& engine, glm::ivec2 size, const std::vector<OverlayQuad>& overlay) {
+void GlRenderer::Draw(Engine& engine, glm::ivec2 size, glm::vec2 overlaySpace, const std::vector<OverlayQuad>& overlay) {
     size = glm::max(size, glm::ivec2(1));
     if (!targets_ || targets_->size != size) targets_ = std::make_unique<Targets>(size);
     Sweep();
@@ -366,7 +366,7 @@ void GlRenderer::Draw(Engine& engine, glm::ivec2 size, const std::vector<Overlay
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
     }
-    DrawOverlay(size, overlay);
+    DrawOverlay(overlaySpace.x > 0 && overlaySpace.y > 0 ? overlaySpace : glm::vec2(size), overlay);
 }
 
 void GlRenderer::DrawScene(Engine& engine, glm::ivec2 size) {
@@ -446,10 +446,10 @@ void GlRenderer::DrawScene(Engine& engine, glm::ivec2 size) {
     glDisable(GL_DEPTH_TEST);
 }
 
-void GlRenderer::DrawOverlay(glm::ivec2 size, const std::vector<OverlayQuad>& overlay) {
+void GlRenderer::DrawOverlay(glm::vec2 space, const std::vector<OverlayQuad>& overlay) {
     if (overlay.empty() || !overlayProgram_) return;
     glUseProgram(overlayProgram_);
-    glUniform2f(glGetUniformLocation(overlayProgram_, "uScreen"), static_cast<float>(size.x), static_cast<float>(size.y));
+    glUniform2f(glGetUniformLocation(overlayProgram_, "uScreen"), space.x, space.y);
     glUniform1i(glGetUniformLocation(overlayProgram_, "uTexture"), 0);
     const GLint colorAt = glGetUniformLocation(overlayProgram_, "uColor");
     glEnable(GL_BLEND);

@@ -26,8 +26,9 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Renders one frame at that size into the default framebuffer.
-    void Draw(Engine& engine, glm::ivec2 size, const std::vector<OverlayQuad>& overlay);
+    // Renders one frame at that size (pixels) into the default framebuffer; the overlay's quads are
+    // in the units of a screen of `overlaySpace` (a HiDPI window's points, fewer than its pixels).
+    void Draw(Engine& engine, glm::ivec2 size, glm::vec2 overlaySpace, const std::vector<OverlayQuad>& overlay);
     // The default framebuffer, as drawn (before it is presented).
     Frame ReadFrame() const;
 
@@ -40,7 +41,7 @@ private:
     unsigned TextureFor(const std::shared_ptr<const Texture>& texture);
     void Sweep();
     void DrawScene(Engine& engine, glm::ivec2 size);
-    void DrawOverlay(glm::ivec2 size, const std::vector<OverlayQuad>& overlay);
+    void DrawOverlay(glm::vec2 space, const std::vector<OverlayQuad>& overlay);
 
     unsigned meshProgram_ = 0;
     unsigned smoothProgram_ = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backends/sdl/SdlWindow.h"
+#include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/text/TextLayout.h"
@@ -18,6 +19,7 @@ TEST_F(TextDrawTest, GlyphsLandInTheirBoxInTheirColours) {
     auto window = SdlWindow::Open({.offscreen = true, .size = {200, 60}}, error);
     ASSERT_TRUE(window) << error;
     auto& render = RenderSystem::Install(engine, *window);
+    InputSystem::Of(engine).SetScreenSize({200, 60});
     scene.CreateObject("Camera").AddComponent<Camera>().backgroundColor = {0, 0, 1, 1};
 
     FontSet fonts;
