@@ -12,6 +12,7 @@
 #include "platform/input/PointerTarget.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/text/TextCache.h"
+#include "platform/ui/RectTransform.h"
 
 namespace tuvik {
 namespace {
@@ -54,26 +55,33 @@ glm::vec4 Colour(HouseAd ad) {
 }  // namespace
 
 void HouseAdView::Awake() {
-    banner_ = MakePiece("HouseAdBanner", 1000);
-    interstitial_ = MakePiece("HouseAdInterstitial", 1001);
-    close_ = MakePiece("HouseAdClose", 1002);
+    canvas_ = &gameObject().AddComponent<Canvas>();
+    canvas_->referenceResolution = {360, 640};
+    canvas_->sortingOrder = 1000;  // over the app's own interface
+    banner_ = MakePiece("HouseAdBanner");
+    interstitial_ = MakePiece("HouseAdInterstitial");
+    close_ = MakePiece("HouseAdClose");
     close_.object->GetComponent<PointerTarget>()->PointerClick.AddListener(this, &HouseAdView::CloseClicked);
     disc_ = Picture("house-ad-corner", 64, Disc);
     cross_ = Picture("house-ad-close", 64, CrossInDisc);
 }
 
-HouseAdView::Piece HouseAdView::MakePiece(const char* name, int order) {
+HouseAdView::Piece HouseAdView::MakePiece(const char* name) {
     GameObject& object = gameObject().scene().CreateObject(name, &gameObject());
     object.AddComponent<PointerTarget>().layer = PointerTarget::Layer::UI;
-    auto& rect = object.AddComponent<ScreenRect>();
-    rect.order = order;
+    auto& rect = object.AddComponent<RectTransform>();
+    rect.anchorMin = rect.anchorMax = rect.pivot = glm::vec2(0.0f);  // placed from the canvas's corner
     object.SetActive(false);
     return {&object, &rect};
 }
 
+// The ad's layout is worked out in pixels (y down, as it is drawn); its pieces take the same place
+// in the canvas's units.
 void HouseAdView::Place(Piece& piece, bool shown, glm::vec2 min, glm::vec2 max) {
-    piece.rect->min = min;
-    piece.rect->max = max;
+    const glm::vec2 screen = InputSystem::Of(engine()).screenSize();
+    const float scale = canvas_->scaleFactor(screen);
+    piece.rect->anchoredPosition = glm::vec2(min.x, screen.y - max.y) / scale;
+    piece.rect->sizeDelta = (max - min) / scale;
     if (piece.object->activeSelf() != shown) piece.object->SetActive(shown);
 }
 
@@ -83,7 +91,7 @@ void HouseAdView::CloseClicked() {
 
 void HouseAdView::Update() {
     const glm::vec2 screen = InputSystem::Of(engine()).screenSize();
-    const float unit = screen.x / 360.0f;
+    const float unit = canvas_->scaleFactor(screen);
     RenderSystem* render = RenderSystem::Find(engine());
     auto write = [&](const std::string& text, glm::vec2 min, glm::vec2 max, float size, glm::vec4 colour,
                      HorizontalAlign align = HorizontalAlign::Centre) {

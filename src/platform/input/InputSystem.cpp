@@ -6,6 +6,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/PointerTarget.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Interface.h"
+#include "platform/ui/RectTransform.h"
 
 namespace tuvik {
 namespace {
@@ -58,20 +61,22 @@ PointerTarget* InputSystem::Reachable(const std::string& objectName) const {
 }
 
 PointerTarget* InputSystem::TargetAt(glm::vec2 pixel) const {
-    PointerTarget* top = nullptr;
-    int topOrder = 0;
-    ForEachObject(engine_, [&](GameObject& object) {
+    // The interface first, topmost first: the first element under the pointer that takes it (a UI
+    // target, or a graphic that is a raycast target) gets the press, through the nearest UI target
+    // on it or above it; with none there, it still hides the scene behind.
+    const auto elements = InterfaceInDrawOrder(engine_);
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        GameObject& object = (*it)->gameObject();
         auto* target = object.GetComponent<PointerTarget>();
-        auto* rect = object.GetComponent<ScreenRect>();
-        if (!target || !rect || target->layer != PointerTarget::Layer::UI || !target->isActiveAndEnabled() ||
-            !rect->isActiveAndEnabled() || !rect->Contains(pixel))
-            return;
-        if (!top || rect->order >= topOrder) {
-            top = target;
-            topOrder = rect->order;
-        }
-    });
-    if (top) return top;
+        const bool takesTarget = target && target->layer == PointerTarget::Layer::UI && target->isActiveAndEnabled();
+        auto* graphic = object.GetComponent<Graphic>();
+        const bool takesGraphic = graphic && graphic->raycastTarget && graphic->isActiveAndEnabled();
+        if ((!takesTarget && !takesGraphic) || !(*it)->screenRect(screenSize_).Contains(pixel)) continue;
+        for (GameObject* up = &object; up; up = up->parent())
+            if (auto* t = up->GetComponent<PointerTarget>(); t && t->layer == PointerTarget::Layer::UI && t->isActiveAndEnabled())
+                return t;
+        return nullptr;
+    }
 
     PhysicsRaycaster* raycaster = LiveRaycaster(engine_);
     if (!raycaster) return nullptr;

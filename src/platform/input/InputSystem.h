@@ -52,8 +52,9 @@ public:
 
     // The target a tap on that object would reach now, or null.
     PointerTarget* Reachable(const std::string& objectName) const;
-    // The target a press at that pixel would reach now, or null: the topmost UI target whose screen
-    // rect holds it, else (only then: any UI hit blocks the scene behind) the nearest World collider hit.
+    // The target a press at that pixel would reach now, or null: through the topmost interface
+    // element there that takes the pointer (see Graphic), else (only then: any interface hit hides
+    // the scene behind) the World target whose collider the camera's ray meets first.
     PointerTarget* TargetAt(glm::vec2 pixel) const;
 
     void Input(const Time& time) override;

@@ -1,7 +1,6 @@
 #pragma once
 #include <optional>
 
-#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/core/Component.h"
@@ -13,8 +12,9 @@ namespace tuvik {
 class GameObject;
 struct Ray;
 
-// Something the child can touch: a UI element, or a collider of the 3D scene (a body part of the
-// character). Scenes bind its notifications to the operations it should call.
+// Something the child can touch: an interface element (its RectTransform's rectangle), or a
+// collider of the 3D scene (a body part of the character). Scenes bind its notifications to the
+// operations it should call.
 class PointerTarget : public Component {
 public:
     enum class Layer { UI, World };
@@ -35,19 +35,6 @@ public:
 
     // The distance along the ray to the sphere's surface, or none when the ray misses it.
     std::optional<float> Raycast(const Ray& ray) const;
-};
-
-// The screen area of a UI target on the same object, in pixels (y down from the top-left, `min`
-// inclusive, `max` exclusive). Of the UI targets under the pointer, the highest `order` is on top.
-class ScreenRect : public Component {
-public:
-    glm::vec2 min{0.0f};
-    glm::vec2 max{0.0f};
-    int order = 0;
-
-    bool Contains(glm::vec2 pixel) const {
-        return pixel.x >= min.x && pixel.y >= min.y && pixel.x < max.x && pixel.y < max.y;
-    }
 };
 
 // The pointer path into the 3D scene, through the camera on its object. While no enabled

@@ -5,6 +5,7 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -15,6 +16,8 @@
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/text/TextCache.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Interface.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprites.h"
 #include "platform/ui/Text.h"
 #include "platform/storage/AtomicFile.h"
@@ -51,51 +54,36 @@ void RenderSystem::Render(const Time& time) {
 }
 
 std::vector<OverlayQuad> RenderSystem::InterfaceQuads() {
-    struct Element {
-        const ScreenRect* rect;
-        const Image* image;
-        const Text* text;
-    };
-    std::vector<Element> elements;
-    auto visit = [&](const Scene& scene) {
-        for (const auto& object : scene.objects()) {
-            const auto* rect = object->GetComponent<ScreenRect>();
-            if (!rect || !rect->isActiveAndEnabled()) continue;
-            const auto* image = object->GetComponent<Image>();
-            const auto* text = object->GetComponent<Text>();
-            elements.push_back({rect, image && image->isActiveAndEnabled() ? image : nullptr,
-                                text && text->isActiveAndEnabled() ? text : nullptr});
-        }
-    };
-    for (const auto& scene : engine_.scenes()) visit(*scene);
-    visit(engine_.persistentScene());
-    std::stable_sort(elements.begin(), elements.end(),
-                     [](const Element& a, const Element& b) { return a.rect->order < b.rect->order; });
-
+    const glm::vec2 screen = InputSystem::Of(engine_).screenSize();
     std::vector<OverlayQuad> quads;
-    for (const Element& e : elements) {
-        const glm::vec2 size = e.rect->max - e.rect->min;
-        if (!(size.x > 0 && size.y > 0)) continue;
-        if (e.image) {
-            const auto& shown = e.image->overrideSprite ? e.image->overrideSprite : e.image->sprite;
+    for (const RectTransform* element : InterfaceInDrawOrder(engine_)) {
+        const GameObject& object = element->gameObject();
+        const UiRect rect = element->screenRect(screen);
+        if (!(rect.size.x > 0 && rect.size.y > 0)) continue;
+        const auto* image = object.GetComponent<Image>();
+        if (image && image->isActiveAndEnabled()) {
+            const auto& shown = image->overrideSprite ? image->overrideSprite : image->sprite;
             if (const SpriteFrame* frame = shown ? Sprites::Find(shown->name) : nullptr)
-                quads.push_back({.position = e.rect->min,
-                                 .size = size,
-                                 .color = e.image->color,
+                quads.push_back({.position = rect.min,
+                                 .size = rect.size,
+                                 .color = image->color,
                                  .texture = frame->texture,
                                  .uvMin = frame->uvMin,
                                  .uvMax = frame->uvMax});
         }
-        if (e.text && !e.text->text.empty()) {
+        const auto* text = object.GetComponent<Text>();
+        if (text && text->isActiveAndEnabled() && !text->text.empty()) {
+            // Sizes are in interface units: on screen they scale with the canvas.
+            const float scale = element->canvas() ? element->canvas()->scaleFactor(screen) : 1.0f;
             TextStyle style;
-            style.fontSize = std::clamp(e.text->fontSize, 1, TextLayout::kMaxFontSize);
+            style.fontSize = std::clamp(static_cast<int>(std::lround(text->fontSize * scale)), 1, TextLayout::kMaxFontSize);
             style.horizontal = HorizontalAlign::Centre;
             style.vertical = VerticalAlign::Middle;
             style.bestFit = true;
             style.minFontSize = std::max(1, style.fontSize / 3);
-            style.color = e.text->color;
-            style.language = e.text->language;
-            const auto& laid = text_->Lay(e.text->text, e.rect->min, size, style);
+            style.color = text->color;
+            style.language = text->language;
+            const auto& laid = text_->Lay(text->text, rect.min, rect.size, style);
             quads.insert(quads.end(), laid.quads.begin(), laid.quads.end());
         }
     }

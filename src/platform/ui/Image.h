@@ -2,9 +2,7 @@
 #include <memory>
 #include <string>
 
-#include <glm/vec4.hpp>
-
-#include "platform/core/Component.h"
+#include "platform/ui/Graphic.h"
 
 namespace tuvik {
 
@@ -14,12 +12,11 @@ struct Sprite {
 };
 
 // An image element of the interface: the sprite it shows (overrideSprite, when set, is shown
-// instead), tinted by `color`. The render system draws it stretched over the ScreenRect of its object.
-class Image : public Component {
+// instead), stretched over its rectangle.
+class Image : public Graphic {
 public:
     std::shared_ptr<const Sprite> sprite;
     std::shared_ptr<const Sprite> overrideSprite;
-    glm::vec4 color{1.0f};
 };
 
 }  // namespace tuvik

@@ -5,6 +5,9 @@
 
 #include "platform/input/PointerTarget.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "support/EngineFixture.h"
 
 namespace tuvik {
@@ -150,27 +153,42 @@ TEST_F(Pointer, TheNearestColliderTakesThePressAndKeysArriveInOrder) {
     EXPECT_THAT(keys.pressed, ElementsAre("escape", "space"));
 }
 
-TEST_F(Pointer, AUiTargetOverTheSceneTakesThePressTheTopmostFirst) {
-    auto ui = [&](const char* name, glm::vec2 min, glm::vec2 max, int order) {
-        auto& object = scene.CreateObject(name);
+TEST_F(Pointer, TheInterfaceOverTheSceneTakesThePressTheTopmostFirstThroughTheNearestTarget) {
+    // A canvas as large as the screen in pixels (y up): later siblings and children are on top.
+    auto& canvas = scene.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    auto element = [&](const char* name, GameObject& parent, glm::vec2 min, glm::vec2 size) -> GameObject& {
+        auto& object = scene.CreateObject(name, &parent);
+        auto& rect = object.AddComponent<RectTransform>();
+        rect.anchorMin = rect.anchorMax = rect.pivot = glm::vec2(0.0f);
+        rect.anchoredPosition = min, rect.sizeDelta = size;
+        return object;
+    };
+    auto ui = [](GameObject& object) -> PointerTarget& {
         auto& t = object.AddComponent<PointerTarget>();
         t.layer = PointerTarget::Layer::UI;
-        auto& rect = object.AddComponent<ScreenRect>();
-        rect.min = min, rect.max = max, rect.order = order;
-        return &t;
+        return t;
     };
-    auto* panel = ui("Panel", {0, 0}, {720, 1280}, 1);
-    auto* button = ui("Button", {340, 620}, {380, 660}, 2);
-    auto* below = ui("Below", {0, 0}, {720, 1280}, 0);
-    EXPECT_EQ(input().TargetAt(kCentre), button);
-    EXPECT_EQ(input().TargetAt(kCentre + glm::vec2(30, 0)), panel) << "the head behind the panel is not reached";
-    EXPECT_EQ(input().TargetAt({380, 660}), panel) << "a rect's far edges are outside it";
+    auto& belowObject = element("Below", canvas, {0, 0}, {720, 1280});
+    auto& below = ui(belowObject);
+    auto& belowImage = belowObject.AddComponent<Image>();
+    auto& panelObject = element("Panel", canvas, {0, 0}, {720, 1280});
+    auto& panel = ui(panelObject);
+    auto& buttonObject = element("Button", panelObject, {-20, -20}, {40, 40});  // in the panel: around its pivot
+    buttonObject.GetComponent<RectTransform>()->anchorMin = buttonObject.GetComponent<RectTransform>()->anchorMax = {0.5f, 0.5f};
+    auto& button = ui(buttonObject);
+    element("Label", buttonObject, {0, 0}, {40, 40}).AddComponent<Text>();  // a raycast target, no target of its own
 
-    panel->gameObject().SetActive(false);
-    button->SetEnabled(false);
-    EXPECT_EQ(input().TargetAt(kCentre), below);
-    below->gameObject().GetComponent<ScreenRect>()->max = {100, 100};
-    EXPECT_EQ(input().TargetAt(kCentre), target) << "with no UI under the pointer, the scene";
+    EXPECT_EQ(input().TargetAt(kCentre), &button) << "the label's hit goes to its button";
+    EXPECT_EQ(input().TargetAt(kCentre + glm::vec2(30, 0)), &panel) << "the head behind the panel is not reached";
+    EXPECT_EQ(input().TargetAt({380, 620}), &panel) << "a rectangle's far edges are outside it";
+
+    panelObject.SetActive(false);
+    EXPECT_EQ(input().TargetAt(kCentre), &below);
+    below.SetEnabled(false);
+    EXPECT_EQ(input().TargetAt(kCentre), nullptr) << "an image with no target above it still hides the scene";
+    belowImage.raycastTarget = false;
+    EXPECT_EQ(input().TargetAt(kCentre), target) << "with nothing of the interface taking the pointer, the scene";
 }
 
 }  // namespace

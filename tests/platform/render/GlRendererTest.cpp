@@ -9,10 +9,10 @@
 #include "platform/assets/Assets.h"
 #include "platform/backends/sdl/SdlWindow.h"
 #include "platform/input/InputSystem.h"
-#include "platform/input/PointerTarget.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "support/EngineFixture.h"
 #include "support/Pictures.h"
@@ -123,34 +123,39 @@ TEST_F(GlRendererTest, OverlayQuadsAreInTheWindowsPointsWhichAHighDensityScreenH
     EXPECT_EQ(At(frame, 5, 11), glm::ivec4(0, 0, 255, 255));
 }
 
-TEST_F(GlRendererTest, TheInterfaceDrawsImagesAndTextsInTheirRectsByOrderUnderTheFramesOverlay) {
+TEST_F(GlRendererTest, TheInterfaceDrawsImagesAndTextsInTheirRectanglesInHierarchyOrderUnderTheFramesOverlay) {
     std::vector<std::uint8_t> rgba;  // an 8 x 4 atlas: a green square, a white one
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x) rgba.insert(rgba.end(), {std::uint8_t(x < 4 ? 0 : 255), 255, std::uint8_t(x < 4 ? 0 : 255), 255});
     Assets::Register("sprites/t-picture", test::Png(8, 4, rgba));
     Assets::Register("sprites/t", R"({"picture": "sprites/t-picture", "sprites": {"green": [0, 0, 4, 4], "white": [4, 0, 4, 4]}})");
-    auto element = [&](const char* name, glm::vec2 min, glm::vec2 max, int order) -> GameObject& {
-        auto& object = scene.CreateObject(name);
-        auto& rect = object.AddComponent<ScreenRect>();
-        rect.min = min, rect.max = max, rect.order = order;
+    // A canvas with as many units as the window has pixels; the later sibling is on top.
+    auto& canvas = scene.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>().referenceResolution = {120, 200};
+    auto element = [&](const char* name, glm::vec2 min, glm::vec2 max) -> GameObject& {
+        auto& object = scene.CreateObject(name, &canvas);
+        auto& rect = object.AddComponent<RectTransform>();
+        rect.anchorMin = rect.anchorMax = rect.pivot = glm::vec2(0.0f);
+        rect.anchoredPosition = {min.x, 200 - max.y};  // given y down, as the pixels are read
+        rect.sizeDelta = max - min;
         return object;
     };
-    auto& top = element("Top", {10, 10}, {30, 30}, 2).AddComponent<Image>();
-    top.sprite = std::make_shared<Sprite>(Sprite{"sprites/t/green"});
-    auto& under = element("Under", {0, 0}, {40, 40}, 1).AddComponent<Image>();
+    auto& under = element("Under", {0, 0}, {40, 40}).AddComponent<Image>();
     under.sprite = std::make_shared<Sprite>(Sprite{"sprites/t/green"});
     under.overrideSprite = std::make_shared<Sprite>(Sprite{"sprites/t/white"});
     under.color = {1, 0, 0, 1};
-    auto& hidden = element("Hidden", {50, 0}, {70, 20}, 3).AddComponent<Image>();
+    auto& top = element("Top", {10, 10}, {30, 30}).AddComponent<Image>();
+    top.sprite = std::make_shared<Sprite>(Sprite{"sprites/t/green"});
+    auto& hidden = element("Hidden", {50, 0}, {70, 20}).AddComponent<Image>();
     hidden.sprite = top.sprite;
     hidden.gameObject().SetActive(false);
-    auto& label = element("Label", {0, 150}, {120, 200}, 0).AddComponent<Text>();
+    auto& label = element("Label", {0, 150}, {120, 200}).AddComponent<Text>();
     label.text = "HELLO";
     label.color = {1, 1, 1, 1};
     RenderSystem::Find(engine)->AddOverlay({.position = {25, 25}, .size = {10, 10}, .color = {1, 1, 0, 1}});
 
     const Frame frame = Draw();
-    EXPECT_EQ(At(frame, 20, 15), glm::ivec4(0, 255, 0, 255)) << "the higher order on top";
+    EXPECT_EQ(At(frame, 20, 15), glm::ivec4(0, 255, 0, 255)) << "the later sibling on top";
     EXPECT_EQ(At(frame, 5, 5), glm::ivec4(255, 0, 0, 255)) << "the override sprite, tinted";
     EXPECT_EQ(At(frame, 28, 28), glm::ivec4(255, 255, 0, 255)) << "the frame's overlay over the interface";
     EXPECT_EQ(At(frame, 60, 10), glm::ivec4(0, 0, 255, 255)) << "an inactive image is not drawn";

@@ -1,0 +1,17 @@
+#pragma once
+#include <glm/vec4.hpp>
+
+#include "platform/core/Component.h"
+
+namespace tuvik {
+
+// What an interface element shows: drawn in its RectTransform's rectangle, tinted by `color`. A
+// raycast target takes the pointer where it is drawn (the press goes to the nearest PointerTarget
+// on its object or above it), so it hides whatever lies below it from the pointer.
+class Graphic : public Component {
+public:
+    glm::vec4 color{1.0f};
+    bool raycastTarget = true;
+};
+
+}  // namespace tuvik
