@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/PointerTarget.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Interface.h"
 #include "platform/ui/RectTransform.h"
@@ -71,7 +72,9 @@ PointerTarget* InputSystem::TargetAt(glm::vec2 pixel) const {
         const bool takesTarget = target && target->layer == PointerTarget::Layer::UI && target->isActiveAndEnabled();
         auto* graphic = object.GetComponent<Graphic>();
         const bool takesGraphic = graphic && graphic->raycastTarget && graphic->isActiveAndEnabled();
-        if ((!takesTarget && !takesGraphic) || !(*it)->screenRect(screenSize_).Contains(pixel)) continue;
+        if ((!takesTarget && !takesGraphic) || !CanvasGroup::BlocksRaycastsAt(object) ||
+            !(*it)->screenRect(screenSize_).Contains(pixel))
+            continue;
         for (GameObject* up = &object; up; up = up->parent())
             if (auto* t = up->GetComponent<PointerTarget>(); t && t->layer == PointerTarget::Layer::UI && t->isActiveAndEnabled())
                 return t;

@@ -15,6 +15,7 @@
 #include "platform/input/PointerTarget.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/text/TextCache.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Interface.h"
 #include "platform/ui/RectTransform.h"
@@ -59,14 +60,15 @@ std::vector<OverlayQuad> RenderSystem::InterfaceQuads() {
     for (const RectTransform* element : InterfaceInDrawOrder(engine_)) {
         const GameObject& object = element->gameObject();
         const UiRect rect = element->screenRect(screen);
-        if (!(rect.size.x > 0 && rect.size.y > 0)) continue;
+        const float alpha = CanvasGroup::AlphaOf(object);
+        if (!(rect.size.x > 0 && rect.size.y > 0) || alpha <= 0) continue;
         const auto* image = object.GetComponent<Image>();
         if (image && image->isActiveAndEnabled()) {
             const auto& shown = image->overrideSprite ? image->overrideSprite : image->sprite;
             if (const SpriteFrame* frame = shown ? Sprites::Find(shown->name) : nullptr)
                 quads.push_back({.position = rect.min,
                                  .size = rect.size,
-                                 .color = image->color,
+                                 .color = image->color * glm::vec4(1, 1, 1, alpha),
                                  .texture = frame->texture,
                                  .uvMin = frame->uvMin,
                                  .uvMax = frame->uvMax});
@@ -81,7 +83,7 @@ std::vector<OverlayQuad> RenderSystem::InterfaceQuads() {
             style.vertical = VerticalAlign::Middle;
             style.bestFit = true;
             style.minFontSize = std::max(1, style.fontSize / 3);
-            style.color = text->color;
+            style.color = text->color * glm::vec4(1, 1, 1, alpha);
             style.language = text->language;
             const auto& laid = text_->Lay(text->text, rect.min, rect.size, style);
             quads.insert(quads.end(), laid.quads.begin(), laid.quads.end());

@@ -1,0 +1,108 @@
+#include "platform/ui/Controls.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/input/PointerTarget.h"
+
+namespace tuvik {
+namespace {
+
+template <class F>
+void ForEachGroup(const GameObject& object, F&& f) {
+    for (const GameObject* at = &object; at; at = at->parent())
+        if (const auto* group = at->GetComponent<CanvasGroup>(); group && group->isActiveAndEnabled()) f(*group);
+}
+
+// The object's UI target, made when there is none.
+PointerTarget& TargetOf(GameObject& object) {
+    auto* target = object.GetComponent<PointerTarget>();
+    if (!target) target = &object.AddComponent<PointerTarget>();
+    target->layer = PointerTarget::Layer::UI;
+    return *target;
+}
+
+}  // namespace
+
+float CanvasGroup::AlphaOf(const GameObject& object) {
+    float alpha = 1.0f;
+    ForEachGroup(object, [&](const CanvasGroup& g) { alpha *= std::clamp(g.alpha, 0.0f, 1.0f); });
+    return alpha;
+}
+
+bool CanvasGroup::InteractableAt(const GameObject& object) {
+    bool interactable = true;
+    ForEachGroup(object, [&](const CanvasGroup& g) { interactable = interactable && g.interactable; });
+    return interactable;
+}
+
+bool CanvasGroup::BlocksRaycastsAt(const GameObject& object) {
+    bool blocks = true;
+    ForEachGroup(object, [&](const CanvasGroup& g) { blocks = blocks && g.blocksRaycasts; });
+    return blocks;
+}
+
+void Button::Awake() { TargetOf(gameObject()).PointerClick.AddListener(this, &Button::Press); }
+
+void Button::Press() {
+    if (interactable && CanvasGroup::InteractableAt(gameObject())) onClick.Raise();
+}
+
+void ToggleGroup::Register(Toggle& toggle) {
+    if (std::find(toggles_.begin(), toggles_.end(), &toggle) == toggles_.end()) toggles_.push_back(Ref<Toggle>(toggle));
+}
+
+void ToggleGroup::Unregister(Toggle& toggle) {
+    std::erase_if(toggles_, [&](const Ref<Toggle>& t) { return !t || t.get() == &toggle; });
+}
+
+void ToggleGroup::TurnOthersOff(Toggle& on, bool sendCallback) {
+    const auto toggles = toggles_;  // a listener may change the group
+    for (const auto& t : toggles)
+        if (Toggle* other = t.get(); other && other != &on && other->isOn()) other->Set(false, sendCallback);
+}
+
+void ToggleGroup::SetAllTogglesOff(bool sendCallback) {
+    const auto toggles = toggles_;
+    for (const auto& t : toggles)
+        if (Toggle* toggle = t.get(); toggle && toggle->isOn()) toggle->Set(false, sendCallback);
+}
+
+bool ToggleGroup::AnyTogglesOn() const {
+    return std::any_of(toggles_.begin(), toggles_.end(), [](const Ref<Toggle>& t) { return t && t->isOn(); });
+}
+
+void Toggle::Awake() { TargetOf(gameObject()).PointerClick.AddListener(this, &Toggle::Press); }
+
+void Toggle::OnDestroy() {
+    if (ToggleGroup* g = group_.get()) g->Unregister(*this);
+}
+
+void Toggle::SetGroup(ToggleGroup* group) {
+    if (ToggleGroup* old = group_.get()) old->Unregister(*this);
+    group_ = Ref<ToggleGroup>(group);
+    if (group) {
+        group->Register(*this);
+        if (isOn_) group->TurnOthersOff(*this, false);
+    }
+}
+
+void Toggle::SetIsOn(bool on) { Set(on, true); }
+void Toggle::SetIsOnWithoutNotify(bool on) { Set(on, false); }
+
+void Toggle::Set(bool on, bool sendCallback) {
+    if (isOn_ == on) return;
+    isOn_ = on;
+    if (on)
+        if (ToggleGroup* g = group_.get()) g->TurnOthersOff(*this, sendCallback);
+    if (sendCallback) onValueChanged.Raise(on);
+}
+
+void Toggle::Press() {
+    if (!interactable || !CanvasGroup::InteractableAt(gameObject())) return;
+    ToggleGroup* g = group_.get();
+    if (isOn_ && g && !g->allowSwitchOff) return;  // the one on stays on
+    SetIsOn(!isOn_);
+}
+
+}  // namespace tuvik
