@@ -103,6 +103,14 @@ PointerTarget* InputSystem::TargetAt(glm::vec2 pixel) const {
     return nearest;
 }
 
+void InputSystem::Hover(PointerTarget* target) {
+    if (hovered_.get() == target) return;
+    Ref<PointerTarget> left = hovered_;
+    hovered_ = Ref<PointerTarget>(target);
+    if (PointerTarget* old = left.get()) old->PointerExit.Raise();
+    if (PointerTarget* now = hovered_.get()) now->PointerEnter.Raise();
+}
+
 void InputSystem::Input(const Time&) {
     auto events = std::move(events_);
     events_.clear();
@@ -122,19 +130,30 @@ void InputSystem::Input(const Time&) {
                 break;
             }
             case Event::Kind::Down:
+                pointer_ = event.pixel;
+                held_ = true;
+                Hover(TargetAt(event.pixel));
                 pressed_ = Ref<PointerTarget>(TargetAt(event.pixel));
                 if (PointerTarget* target = pressed_.get()) target->PointerDown.Raise();
                 break;
-            case Event::Kind::Move: break;  // World targets take no enter or exit
+            case Event::Kind::Move:
+                pointer_ = event.pixel;
+                if (!held_) break;  // the one pointer is followed while it is held
+                Hover(TargetAt(event.pixel));
+                if (PointerTarget* target = pressed_.get()) target->PointerDrag.Raise();
+                break;
             case Event::Kind::Up: {
+                pointer_ = event.pixel;
+                held_ = false;
                 Ref<PointerTarget> pressed = pressed_;
                 pressed_.reset();
-                PointerTarget* target = pressed.get();
-                if (!target) break;
-                const bool over = TargetAt(event.pixel) == target;
-                target->PointerUp.Raise();
-                if (observer_ && pressed) observer_(pressed->gameObject().name(), over);
-                if (over && pressed) pressed->PointerClick.Raise();
+                if (PointerTarget* target = pressed.get()) {
+                    const bool over = TargetAt(event.pixel) == target;
+                    target->PointerUp.Raise();
+                    if (observer_ && pressed) observer_(pressed->gameObject().name(), over);
+                    if (over && pressed) pressed->PointerClick.Raise();
+                }
+                Hover(nullptr);
                 break;
             }
             case Event::Kind::Key: KeyPressed.Raise(event.name); break;

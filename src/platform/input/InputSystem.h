@@ -35,7 +35,9 @@ public:
     void Tap(std::string objectName);
 
     // The one pointer at a pixel of the screen (y down from the top-left). Down presses the target
-    // under it; up goes to the pressed target, with a click when it is still over that target.
+    // under it; up goes to the pressed target, with a click when it is still over that target. While
+    // it is held, the targets it slides over get enter and exit, and the pressed one a drag at each
+    // move.
     void PointerDown(glm::vec2 pixel);
     void PointerMove(glm::vec2 pixel);
     void PointerUp(glm::vec2 pixel);
@@ -46,6 +48,8 @@ public:
     // The size in pixels that pointer positions refer to (the window's, or the headless run's).
     void SetScreenSize(glm::vec2 pixels) { screenSize_ = pixels; }
     glm::vec2 screenSize() const { return screenSize_; }
+    // Where the pointer was last delivered, in pixels.
+    glm::vec2 pointerPosition() const { return pointer_; }
 
     // Told of every tap and click as it is delivered: the object, and whether a target took it.
     void SetObserver(std::function<void(const std::string& objectName, bool reached)> observer);
@@ -69,7 +73,12 @@ private:
     Engine& engine_;
     std::vector<Event> events_;
     glm::vec2 screenSize_{720.0f, 1280.0f};
+    void Hover(PointerTarget* target);
+
     Ref<PointerTarget> pressed_;
+    Ref<PointerTarget> hovered_;
+    glm::vec2 pointer_{0.0f};
+    bool held_ = false;
     std::function<void(const std::string&, bool)> observer_;
 };
 

@@ -23,6 +23,9 @@ public:
     Notification<> PointerDown;
     Notification<> PointerUp;
     Notification<> PointerClick;
+    Notification<> PointerEnter;  // a held pointer came over it (first of all, when pressed on it)
+    Notification<> PointerExit;   // ... and left it (last of all, when released)
+    Notification<> PointerDrag;   // the pointer pressed on it moved
 };
 
 // The touchable volume of a World target on the same object: a sphere that rides on a bone (or on

@@ -1,9 +1,12 @@
 #include "platform/ui/Controls.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/input/InputSystem.h"
 #include "platform/input/PointerTarget.h"
+#include "platform/ui/RectTransform.h"
 
 namespace tuvik {
 namespace {
@@ -103,6 +106,40 @@ void Toggle::Press() {
     ToggleGroup* g = group_.get();
     if (isOn_ && g && !g->allowSwitchOff) return;  // the one on stays on
     SetIsOn(!isOn_);
+}
+
+void Slider::Awake() {
+    auto& target = TargetOf(gameObject());
+    target.PointerDown.AddListener(this, &Slider::FollowPointer);
+    target.PointerDrag.AddListener(this, &Slider::FollowPointer);
+}
+
+float Slider::normalizedValue() const {
+    return maxValue == minValue ? 0.0f : std::clamp((value_ - minValue) / (maxValue - minValue), 0.0f, 1.0f);
+}
+
+void Slider::SetValue(float v) { Set(v, true); }
+void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+
+void Slider::Set(float v, bool sendCallback) {
+    if (!std::isfinite(v)) return;
+    const float low = std::min(minValue, maxValue), high = std::max(minValue, maxValue);
+    v = std::clamp(v, low, high);
+    if (wholeNumbers) v = std::round(v);
+    if (v == value_) return;
+    value_ = v;
+    if (sendCallback) onValueChanged.Raise(v);
+}
+
+void Slider::FollowPointer() {
+    if (!interactable || !CanvasGroup::InteractableAt(gameObject())) return;
+    const auto* rect = gameObject().GetComponent<RectTransform>();
+    if (!rect) return;
+    const InputSystem& input = InputSystem::Of(engine());
+    const UiRect on = rect->screenRect(input.screenSize());
+    if (!(on.size.x > 0)) return;
+    const float t = std::clamp((input.pointerPosition().x - on.min.x) / on.size.x, 0.0f, 1.0f);
+    SetValue(minValue + (maxValue - minValue) * t);
 }
 
 }  // namespace tuvik

@@ -87,4 +87,29 @@ private:
     Ref<ToggleGroup> group_;
 };
 
+// A value between minValue and maxValue, set by pressing and dragging along its rectangle from left
+// to right (whole numbers only, when asked).
+class Slider : public Component {
+public:
+    float minValue = 0.0f;
+    float maxValue = 1.0f;
+    bool wholeNumbers = false;
+    bool interactable = true;
+    Notification<float> onValueChanged;
+
+    float value() const { return value_; }
+    float normalizedValue() const;
+    void SetValue(float v);               // clamped (and rounded); tells onValueChanged of a change
+    void SetValueWithoutNotify(float v);
+
+protected:
+    void Awake() override;
+
+private:
+    void Set(float v, bool sendCallback);
+    void FollowPointer();
+
+    float value_ = 0.0f;
+};
+
 }  // namespace tuvik

@@ -29,6 +29,21 @@ private:
     void Note(const char* what) { journal->push_back(std::string(what) + "@" + std::to_string(time().frameCount)); }
 };
 
+// A key of a keyboard: what the held pointer does over it.
+class Key : public Component {
+public:
+    std::vector<std::string>* journal = nullptr;
+    void Enter() { Note("enter"); }
+    void Exit() { Note("exit"); }
+    void Down() { Note("down"); }
+    void Up() { Note("up"); }
+    void Click() { Note("click"); }
+    void Drag() { Note("drag"); }
+
+private:
+    void Note(const char* what) { journal->push_back(gameObject().name() + " " + what); }
+};
+
 class KeyLog : public Component {
 public:
     void Press(const std::string& key) { pressed.push_back(key); }
@@ -189,6 +204,37 @@ TEST_F(Pointer, TheInterfaceOverTheSceneTakesThePressTheTopmostFirstThroughTheNe
     EXPECT_EQ(input().TargetAt(kCentre), nullptr) << "an image with no target above it still hides the scene";
     belowImage.raycastTarget = false;
     EXPECT_EQ(input().TargetAt(kCentre), target) << "with nothing of the interface taking the pointer, the scene";
+}
+
+TEST_F(Pointer, AHeldPointerEntersAndExitsWhatItSlidesOverAndDragsWhatItPressed) {
+    auto& canvas = scene.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    std::vector<std::string> keys;
+    for (const auto& [name, x] : {std::pair{"C", 0.0f}, std::pair{"D", 100.0f}}) {
+        auto& object = scene.CreateObject(name, &canvas);
+        auto& rect = object.AddComponent<RectTransform>();
+        rect.anchorMin = rect.anchorMax = rect.pivot = glm::vec2(0.0f);
+        rect.anchoredPosition = {x, 0};
+        rect.sizeDelta = {100, 200};  // the bottom 200 pixels
+        auto& target = object.AddComponent<PointerTarget>();
+        target.layer = PointerTarget::Layer::UI;
+        auto& key = object.AddComponent<Key>();
+        key.journal = &keys;
+        target.PointerEnter.AddListener(&key, &Key::Enter);
+        target.PointerExit.AddListener(&key, &Key::Exit);
+        target.PointerDown.AddListener(&key, &Key::Down);
+        target.PointerUp.AddListener(&key, &Key::Up);
+        target.PointerClick.AddListener(&key, &Key::Click);
+        target.PointerDrag.AddListener(&key, &Key::Drag);
+    }
+    input().PointerMove({50, 1200});  // not held: followed by nobody
+    input().PointerDown({50, 1200});
+    input().PointerMove({60, 1190});
+    input().PointerMove({150, 1190});
+    input().PointerUp({150, 1190});
+    engine.Step();
+    EXPECT_THAT(keys, ElementsAre("C enter", "C down", "C drag", "C exit", "D enter", "C drag", "C up", "D exit"));
+    EXPECT_EQ(input().pointerPosition(), glm::vec2(150, 1190));
 }
 
 }  // namespace

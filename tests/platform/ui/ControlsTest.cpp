@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/input/InputSystem.h"
 #include "platform/input/PointerTarget.h"
 #include "platform/ui/Image.h"
@@ -108,6 +110,35 @@ TEST_F(Controls, ATogglesGroupKeepsOneOnSilentlyWhenSwitchedSilentlyAndAllOffTel
     engine.Destroy(b.gameObject());
     engine.Step();
     EXPECT_EQ(group.toggles().size(), 1u) << "a destroyed toggle leaves its group";
+}
+
+class ValueLog : public Component {
+public:
+    std::vector<float> values;
+    void Changed(float v) { values.push_back(v); }
+};
+
+TEST_F(Controls, ASliderFollowsThePointerPressedAndDraggedAlongIt) {
+    auto& object = Element("Slider", *canvas);  // the whole width: pixel x is the fraction × 720
+    auto& slider = object.AddComponent<Slider>();
+    slider.minValue = 0;
+    slider.maxValue = 10;
+    slider.wholeNumbers = true;
+    auto& log = object.AddComponent<ValueLog>();
+    slider.onValueChanged.AddListener(&log, &ValueLog::Changed);
+    engine.Step();
+    auto& input = InputSystem::Of(engine);
+    input.PointerDown({216, 640});   // 3 of 10
+    input.PointerMove({230, 640});   // still 3: no change told
+    input.PointerMove({1000, 640});  // past the end: 10
+    input.PointerUp({1000, 640});
+    engine.Step();
+    EXPECT_THAT(log.values, ElementsAre(3.0f, 10.0f));
+    slider.SetValueWithoutNotify(-4);
+    EXPECT_EQ(slider.value(), 0.0f);
+    slider.SetValue(std::nanf(""));
+    EXPECT_EQ(slider.value(), 0.0f) << "not a number is refused";
+    EXPECT_THAT(log.values, ElementsAre(3.0f, 10.0f));
 }
 
 }  // namespace
