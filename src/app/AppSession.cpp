@@ -172,6 +172,9 @@ void AppSession::RunCommand(const ScriptCommand& command) {
         case ScriptCommand::Kind::Move: input.PointerMove(command.point); break;
         case ScriptCommand::Kind::Up: input.PointerUp(command.point); break;
         case ScriptCommand::Kind::Key: input.Key(command.argument); break;
+        case ScriptCommand::Kind::Press: input.Press(command.argument); break;
+        case ScriptCommand::Kind::Slide: input.Slide(command.argument); break;
+        case ScriptCommand::Kind::Release: input.Release(); break;
     }
 }
 

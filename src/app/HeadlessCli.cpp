@@ -37,7 +37,7 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
     cli.add_option("--ads", flags.ads, "what the scripted ad SDK answers")->check(CLI::IsMember({"ready", "none", "fail"}));
     cli.add_option("--script", script,
                    "commands, one a line: SECONDS COMMAND [ARG]; touch head|toe|hand|torso, cover on|off, "
-                   "interstitial, ad-close, focus on|off, pause on|off, down X Y, move X Y, up X Y (pixels), key NAME; "
+                   "interstitial, ad-close, focus on|off, pause on|off, down X Y, move X Y, up X Y (pixels), key NAME, press OBJECT, slide OBJECT, release; "
                    "# comments");
     cli.add_option("--out", heard, "write everything the app played to this WAV file (stereo, 44.1 kHz)");
     cli.add_option("--out-format", heardFormat, "samples of the --out file: 16-bit PCM or 32-bit float")

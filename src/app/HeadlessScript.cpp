@@ -18,13 +18,13 @@ constexpr double kSlack = 1e-6;
 struct Syntax {
     std::string_view word;
     ScriptCommand::Kind kind;
-    enum class Takes { Nothing, OneOf, Point, Name } takes = Takes::Nothing;
+    enum class Takes { Nothing, OneOf, Point, Name, Object } takes = Takes::Nothing;
     std::vector<std::string_view> arguments = {};  // OneOf: the words it takes
 };
 
-const std::array<Syntax, 10>& Commands() {
+const std::array<Syntax, 13>& Commands() {
     using Takes = Syntax::Takes;
-    static const std::array<Syntax, 10> commands{{
+    static const std::array<Syntax, 13> commands{{
         {"touch", ScriptCommand::Kind::Touch, Takes::OneOf, {"head", "toe", "hand", "torso"}},
         {"cover", ScriptCommand::Kind::Cover, Takes::OneOf, {"on", "off"}},
         {"interstitial", ScriptCommand::Kind::Interstitial},
@@ -35,6 +35,9 @@ const std::array<Syntax, 10>& Commands() {
         {"move", ScriptCommand::Kind::Move, Takes::Point},
         {"up", ScriptCommand::Kind::Up, Takes::Point},
         {"key", ScriptCommand::Kind::Key, Takes::Name},
+        {"press", ScriptCommand::Kind::Press, Takes::Object},
+        {"slide", ScriptCommand::Kind::Slide, Takes::Object},
+        {"release", ScriptCommand::Kind::Release},
     }};
     return commands;
 }
@@ -97,6 +100,10 @@ Result<std::vector<ScriptCommand>> ParseScript(std::string_view text, std::strin
                 if (!(words >> argument) || !IsKeyName(argument)) return fail("\"" + word + "\" takes a key name (a-z, 0-9, -)");
                 command.argument = argument;
                 break;
+            case Syntax::Takes::Object:
+                if (!(words >> argument) || argument.size() > 64) return fail("\"" + word + "\" takes an object's name (one word)");
+                command.argument = argument;
+                break;
         }
         if (words >> extra) return fail("unexpected \"" + extra + "\" after the command");
         commands.push_back(std::move(command));
@@ -119,7 +126,8 @@ std::string FormatCommand(const ScriptCommand& command) {
     switch (syntax->takes) {
         case Syntax::Takes::Nothing: break;
         case Syntax::Takes::OneOf:
-        case Syntax::Takes::Name: line.append(" ").append(command.argument); break;
+        case Syntax::Takes::Name:
+        case Syntax::Takes::Object: line.append(" ").append(command.argument); break;
         case Syntax::Takes::Point: line.append(" ").append(exact(command.point.x)).append(" ").append(exact(command.point.y)); break;
     }
     return line;

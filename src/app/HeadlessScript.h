@@ -16,10 +16,11 @@ namespace tuvik {
 // "key NAME" are what a window records of its input. A command runs in the first frame whose time is at least
 // SECONDS; commands of one frame run in the order they were written.
 struct ScriptCommand {
-    enum class Kind { Touch, Cover, Interstitial, AdClose, Focus, Pause, Down, Move, Up, Key };
+    enum class Kind { Touch, Cover, Interstitial, AdClose, Focus, Pause, Down, Move, Up, Key, Press, Slide, Release };
     double seconds = 0;
     Kind kind = Kind::Touch;
-    std::string argument;  // touch: head|toe|hand|torso; cover, focus and pause: on|off; key: its name
+    std::string argument;  // touch: head|toe|hand|torso; cover, focus and pause: on|off; key: its name;
+                           // press and slide: the object
     glm::vec2 point{0.0f};  // down, move, up: window pixels, y down from the top-left
     int line = 0;          // in the file, for messages
 };

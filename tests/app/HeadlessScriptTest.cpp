@@ -49,6 +49,9 @@ TEST(HeadlessScript, AWrittenCommandReadsBackExactly) {
         {.seconds = 123458.0 / 25, .kind = Kind::Pause, .argument = "on"},
         {.seconds = 123459.0 / 25, .kind = Kind::Touch, .argument = "toe"},
         {.seconds = 123460.0 / 25, .kind = Kind::AdClose, .argument = {}},
+        {.seconds = 123461.0 / 25, .kind = Kind::Press, .argument = "Key.C4"},
+        {.seconds = 123461.0 / 25, .kind = Kind::Slide, .argument = "Key.D4"},
+        {.seconds = 123462.0 / 25, .kind = Kind::Release, .argument = {}},
     };
     std::string text;
     for (const auto& c : recorded) text += FormatCommand(c) + "\n";
@@ -87,6 +90,8 @@ TEST(HeadlessScript, ABadLineIsNamedWithWhatIsWrong) {
              Case{"3 down 1 2 3", "s.txt:2: unexpected \"3\" after the command"},
              Case{"3 key", "s.txt:2: \"key\" takes a key name (a-z, 0-9, -)"},
              Case{"3 key Escape", "s.txt:2: \"key\" takes a key name (a-z, 0-9, -)"},
+             Case{"3 press", "s.txt:2: \"press\" takes an object's name (one word)"},
+             Case{"3 release now", "s.txt:2: \"release\" takes no argument"},
          }) {
         auto script = ParseScript(std::string("1 touch toe\n") + c.line + "\n", "s.txt");
         ASSERT_FALSE(script) << c.line;

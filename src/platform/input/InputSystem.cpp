@@ -45,6 +45,28 @@ void InputSystem::Tap(std::string objectName) { events_.push_back({Event::Kind::
 void InputSystem::PointerDown(glm::vec2 pixel) { events_.push_back({Event::Kind::Down, {}, pixel}); }
 void InputSystem::PointerMove(glm::vec2 pixel) { events_.push_back({Event::Kind::Move, {}, pixel}); }
 void InputSystem::PointerUp(glm::vec2 pixel) { events_.push_back({Event::Kind::Up, {}, pixel}); }
+void InputSystem::Press(std::string objectName) { events_.push_back({Event::Kind::Down, std::move(objectName)}); }
+void InputSystem::Slide(std::string objectName) { events_.push_back({Event::Kind::Move, std::move(objectName)}); }
+void InputSystem::Release() { events_.push_back({Event::Kind::Release, {}}); }
+
+std::optional<glm::vec2> InputSystem::CentreOf(const std::string& objectName) const {
+    std::optional<glm::vec2> centre;
+    ForEachObject(engine_, [&](GameObject& object) {
+        if (centre || object.name() != objectName) return;
+        const auto* target = object.GetComponent<PointerTarget>();
+        if (!target || !target->isActiveAndEnabled()) return;
+        if (const auto* rect = object.GetComponent<RectTransform>(); rect && rect->canvas()) {
+            const UiRect on = rect->screenRect(screenSize_);
+            centre = on.min + on.size * 0.5f;
+        } else if (const auto* collider = object.GetComponent<SphereCollider>()) {
+            const Camera* camera = Camera::main(engine_);
+            const GameObject* holder = collider->bone ? collider->bone.get() : &object;
+            if (camera) centre = glm::vec2(camera->WorldToScreenPoint(holder->transform().TransformPoint(collider->center), screenSize_));
+        }
+    });
+    return centre;
+}
+
 void InputSystem::Key(std::string name) { events_.push_back({Event::Kind::Key, std::move(name)}); }
 
 void InputSystem::SetObserver(std::function<void(const std::string&, bool)> observer) {
@@ -103,6 +125,16 @@ PointerTarget* InputSystem::TargetAt(glm::vec2 pixel) const {
     return nearest;
 }
 
+bool InputSystem::Place(const Event& event) {
+    if (event.name.empty()) {
+        pointer_ = event.pixel;
+        return true;
+    }
+    const auto centre = CentreOf(event.name);
+    if (centre) pointer_ = *centre;
+    return centre.has_value();
+}
+
 void InputSystem::Hover(PointerTarget* target) {
     if (hovered_.get() == target) return;
     Ref<PointerTarget> left = hovered_;
@@ -129,26 +161,29 @@ void InputSystem::Input(const Time&) {
                 if (held) held->PointerClick.Raise();
                 break;
             }
-            case Event::Kind::Down:
-                pointer_ = event.pixel;
+            case Event::Kind::Down: {
+                if (!Place(event)) break;
                 held_ = true;
-                Hover(TargetAt(event.pixel));
-                pressed_ = Ref<PointerTarget>(TargetAt(event.pixel));
+                Hover(TargetAt(pointer_));
+                pressed_ = Ref<PointerTarget>(TargetAt(pointer_));
                 if (PointerTarget* target = pressed_.get()) target->PointerDown.Raise();
                 break;
-            case Event::Kind::Move:
-                pointer_ = event.pixel;
+            }
+            case Event::Kind::Move: {
+                if (!Place(event)) break;
                 if (!held_) break;  // the one pointer is followed while it is held
-                Hover(TargetAt(event.pixel));
+                Hover(TargetAt(pointer_));
                 if (PointerTarget* target = pressed_.get()) target->PointerDrag.Raise();
                 break;
+            }
+            case Event::Kind::Release:
             case Event::Kind::Up: {
-                pointer_ = event.pixel;
+                if (event.kind == Event::Kind::Up) pointer_ = event.pixel;
                 held_ = false;
                 Ref<PointerTarget> pressed = pressed_;
                 pressed_.reset();
                 if (PointerTarget* target = pressed.get()) {
-                    const bool over = TargetAt(event.pixel) == target;
+                    const bool over = TargetAt(pointer_) == target;
                     target->PointerUp.Raise();
                     if (observer_ && pressed) observer_(pressed->gameObject().name(), over);
                     if (over && pressed) pressed->PointerClick.Raise();

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,14 @@ public:
     void PointerDown(glm::vec2 pixel);
     void PointerMove(glm::vec2 pixel);
     void PointerUp(glm::vec2 pixel);
+    // The same by object, as scripts press keys and slide over them: down on, or a move to, the
+    // middle of the named object's target (its interface rectangle, or its collider as the camera
+    // sees it) when it is delivered; nothing when there is none. Release lifts where the pointer is.
+    void Press(std::string objectName);
+    void Slide(std::string objectName);
+    void Release();
+    // Where a press on that object would land now, if anywhere.
+    std::optional<glm::vec2> CentreOf(const std::string& objectName) const;
     // A key by name ("escape", "space", "a", ...; see IsKeyName), raised as KeyPressed in the input slot.
     void Key(std::string name);
     Notification<const std::string&> KeyPressed;
@@ -65,14 +74,16 @@ public:
 
 private:
     struct Event {
-        enum class Kind { Tap, Down, Move, Up, Key } kind;
-        std::string name;
+        enum class Kind { Tap, Down, Move, Up, Key, Release } kind;
+        std::string name;  // Down and Move by object: the object
         glm::vec2 pixel{0.0f};
     };
 
     Engine& engine_;
     std::vector<Event> events_;
     glm::vec2 screenSize_{720.0f, 1280.0f};
+    // Puts the pointer where the event says (at its object, by name); false when that is nowhere.
+    bool Place(const Event& event);
     void Hover(PointerTarget* target);
 
     Ref<PointerTarget> pressed_;

@@ -235,6 +235,17 @@ TEST_F(Pointer, AHeldPointerEntersAndExitsWhatItSlidesOverAndDragsWhatItPressed)
     engine.Step();
     EXPECT_THAT(keys, ElementsAre("C enter", "C down", "C drag", "C exit", "D enter", "C drag", "C up", "D exit"));
     EXPECT_EQ(input().pointerPosition(), glm::vec2(150, 1190));
+
+    // The same by name, as scripts play the keys: to the middle of each, released where it is.
+    keys.clear();
+    input().Press("C");
+    input().Slide("D");
+    input().Release();
+    input().Press("Nobody");  // no such object: nothing happens
+    engine.Step();
+    EXPECT_THAT(keys, ElementsAre("C enter", "C down", "C exit", "D enter", "C drag", "C up", "D exit"));
+    EXPECT_EQ(input().pointerPosition(), glm::vec2(150, 1180));
+    EXPECT_EQ(input().CentreOf("Head"), kCentre) << "a collider's middle as the camera sees it";
 }
 
 }  // namespace
