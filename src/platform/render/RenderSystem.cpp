@@ -18,6 +18,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Interface.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprites.h"
 #include "platform/ui/Text.h"
@@ -73,6 +74,14 @@ std::vector<OverlayQuad> RenderSystem::InterfaceQuads() {
                                  .uvMin = frame->uvMin,
                                  .uvMax = frame->uvMax});
         }
+        const auto* raw = object.GetComponent<RawImage>();
+        if (raw && raw->isActiveAndEnabled() && raw->texture)
+            quads.push_back({.position = rect.min,
+                             .size = rect.size,
+                             .color = raw->color * glm::vec4(1, 1, 1, alpha),
+                             .texture = raw->texture,
+                             .uvMin = {raw->uvRect.x, raw->uvRect.y},
+                             .uvMax = {raw->uvRect.x + raw->uvRect.z, raw->uvRect.y + raw->uvRect.w}});
         const auto* text = object.GetComponent<Text>();
         if (text && text->isActiveAndEnabled() && !text->text.empty()) {
             // Sizes are in interface units: on screen they scale with the canvas.

@@ -33,7 +33,7 @@ struct Frame {
 };
 
 // The frame's picture, in the render slot: every live mesh renderer seen by the main camera, then
-// the interface (every live Image and Text of every live canvas, in its draw order),
+// the interface (every live Image, RawImage and Text of every live canvas, in its draw order),
 // then the overlay quads added during the frame. Without a surface (a headless run with no pictures) the
 // system is simply not installed.
 class RenderSystem final : public FrameSystem {

@@ -12,6 +12,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/Sprites.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "support/EngineFixture.h"
@@ -149,6 +151,10 @@ TEST_F(GlRendererTest, TheInterfaceDrawsImagesAndTextsInTheirRectanglesInHierarc
     auto& hidden = element("Hidden", {50, 0}, {70, 20}).AddComponent<Image>();
     hidden.sprite = top.sprite;
     hidden.gameObject().SetActive(false);
+    auto& raw = element("Raw", {80, 0}, {100, 40}).AddComponent<RawImage>();  // the atlas's right half
+    raw.texture = Sprites::Find("sprites/t/white")->texture;
+    raw.uvRect = {0.5f, 0, 0.5f, 1};
+    raw.color = {0, 0, 1, 1};
     auto& label = element("Label", {0, 150}, {120, 200}).AddComponent<Text>();
     label.text = "HELLO";
     label.color = {1, 1, 1, 1};
@@ -159,6 +165,9 @@ TEST_F(GlRendererTest, TheInterfaceDrawsImagesAndTextsInTheirRectanglesInHierarc
     EXPECT_EQ(At(frame, 5, 5), glm::ivec4(255, 0, 0, 255)) << "the override sprite, tinted";
     EXPECT_EQ(At(frame, 28, 28), glm::ivec4(255, 255, 0, 255)) << "the frame's overlay over the interface";
     EXPECT_EQ(At(frame, 60, 10), glm::ivec4(0, 0, 255, 255)) << "an inactive image is not drawn";
+    EXPECT_EQ(At(frame, 90, 20), glm::ivec4(0, 0, 255, 255)) << "the white window of the texture, tinted blue";
+    raw.uvRect = {0, 0, 0.5f, 1};
+    EXPECT_EQ(At(Draw(), 90, 20), glm::ivec4(0, 0, 0, 255)) << "the green window, tinted blue";
     int white = 0, whiteOutside = 0;
     for (int y = 140; y < 200; ++y)
         for (int x = 0; x < 120; ++x) {
