@@ -85,9 +85,10 @@ int RunDemo(const DesktopOptions& options, const std::string& why, std::ostream&
     demo.events = options.events ? *options.events : folder / "demo" / "events.jsonl";
     demo.heard = folder / "demo" / "heard.wav";
     demo.size = options.size;
-    for (const auto& [seconds, name] : {std::pair{1.5, "welcome"}, std::pair{5.0, "idle"}, std::pair{6.8, "head"},
-                                        std::pair{10.8, "toe"}, std::pair{14.8, "hand"}, std::pair{18.8, "torso"}})
-        demo.screenshots.push_back({seconds, folder / "demo" / (std::string(name) + ".png")});
+    // Named by their time: what he does then is his own choice (a touch during the room's speech
+    // finds him listening).
+    for (const char* at : {"1.5", "5.0", "6.8", "10.8", "14.8", "18.8", "25.0", "32.0"})
+        demo.screenshots.push_back({std::stod(at), folder / "demo" / ("at-" + std::string(at) + "s.png")});
     const int code = RunHeadless(demo, out, errors);
     if (code != 0) return code;
     out << "events: " << demo.events->string() << "\nheard: " << demo.heard->string() << "\n";
