@@ -37,6 +37,13 @@ public:
     const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
     // Objects that survive scene loads. Created on first use; torn down last.
     Scene& persistentScene();
+    // Every object of the scenes, then of the persistent scene, in the order they hold them.
+    template <class F>
+    void ForEachObject(F&& f) {
+        for (const auto& scene : scenes_)
+            for (const auto& object : scene->objects()) f(*object);
+        for (const auto& object : persistentScene().objects()) f(*object);
+    }
     // Moves a root object, with everything under it, into the persistent scene.
     void DontDestroyOnLoad(GameObject& object);
     // Tears the scene down (every object's OnDisable, then OnDestroy) at the end of the frame.

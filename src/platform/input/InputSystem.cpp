@@ -13,16 +13,10 @@
 
 namespace tuvik {
 namespace {
-template <class F>
-void ForEachObject(Engine& engine, F&& f) {
-    for (const auto& scene : engine.scenes())
-        for (const auto& object : scene->objects()) f(*object);
-    for (const auto& object : engine.persistentScene().objects()) f(*object);
-}
 
 PhysicsRaycaster* LiveRaycaster(Engine& engine) {
     PhysicsRaycaster* found = nullptr;
-    ForEachObject(engine, [&](GameObject& object) {
+    engine.ForEachObject([&](GameObject& object) {
         if (auto* raycaster = object.GetComponent<PhysicsRaycaster>(); !found && raycaster && raycaster->isActiveAndEnabled())
             found = raycaster;
     });
@@ -51,7 +45,7 @@ void InputSystem::Release() { events_.push_back({Event::Kind::Release, {}}); }
 
 std::optional<glm::vec2> InputSystem::CentreOf(const std::string& objectName) const {
     std::optional<glm::vec2> centre;
-    ForEachObject(engine_, [&](GameObject& object) {
+    engine_.ForEachObject([&](GameObject& object) {
         if (centre || object.name() != objectName) return;
         const auto* target = object.GetComponent<PointerTarget>();
         if (!target || !target->isActiveAndEnabled()) return;
@@ -75,7 +69,7 @@ void InputSystem::SetObserver(std::function<void(const std::string&, bool)> obse
 
 PointerTarget* InputSystem::Reachable(const std::string& objectName) const {
     PointerTarget* target = nullptr;
-    ForEachObject(engine_, [&](GameObject& object) {
+    engine_.ForEachObject([&](GameObject& object) {
         if (!target && object.name() == objectName)
             if (auto* t = object.GetComponent<PointerTarget>(); t && t->isActiveAndEnabled()) target = t;
     });
@@ -111,7 +105,7 @@ PointerTarget* InputSystem::TargetAt(glm::vec2 pixel) const {
     const Ray ray = camera->ScreenPointToRay(pixel, screenSize_);
     PointerTarget* nearest = nullptr;
     float best = 0.0f;
-    ForEachObject(engine_, [&](GameObject& object) {
+    engine_.ForEachObject([&](GameObject& object) {
         auto* target = object.GetComponent<PointerTarget>();
         auto* collider = object.GetComponent<SphereCollider>();
         if (!target || !collider || target->layer != PointerTarget::Layer::World || !target->isActiveAndEnabled() ||

@@ -21,12 +21,9 @@ void Collect(GameObject& object, std::vector<RectTransform*>& out) {
 
 std::vector<RectTransform*> InterfaceInDrawOrder(Engine& engine) {
     std::vector<Canvas*> canvases;
-    auto visit = [&](const Scene& scene) {
-        for (const auto& object : scene.objects())
-            if (auto* canvas = object->GetComponent<Canvas>(); canvas && canvas->isActiveAndEnabled()) canvases.push_back(canvas);
-    };
-    for (const auto& scene : engine.scenes()) visit(*scene);
-    visit(engine.persistentScene());
+    engine.ForEachObject([&](GameObject& object) {
+        if (auto* canvas = object.GetComponent<Canvas>(); canvas && canvas->isActiveAndEnabled()) canvases.push_back(canvas);
+    });
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<RectTransform*> elements;

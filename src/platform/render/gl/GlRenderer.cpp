@@ -177,12 +177,6 @@ GLuint Program(const char* vertex, const char* fragment) {
     return program;
 }
 
-template <class F>
-void ForEachObject(Engine& engine, F&& f) {
-    for (const auto& scene : engine.scenes())
-        for (const auto& object : scene->objects()) f(*object);
-    for (const auto& object : engine.persistentScene().objects()) f(*object);
-}
 
 }  // namespace
 
@@ -402,7 +396,7 @@ void GlRenderer::DrawScene(Engine& engine, glm::ivec2 size) {
     glDisable(GL_BLEND);
 
     std::vector<glm::vec3> positions, normals;
-    ForEachObject(engine, [&](GameObject& object) {
+    engine.ForEachObject([&](GameObject& object) {
         const auto* renderer = object.GetComponent<MeshRenderer>();
         if (!renderer || !renderer->isActiveAndEnabled() || !renderer->mesh || renderer->mesh->positions.empty()) return;
         GpuMesh& gpu = MeshFor(renderer->mesh);
