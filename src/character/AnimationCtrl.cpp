@@ -1,5 +1,6 @@
 #include "character/AnimationCtrl.h"
 
+#include "SoundManager/SoundBank.h"
 #include "character/AnimatorEndEvent.h"
 #include "character/InstrumentAnimationEvent.h"
 #include "platform/anim/Animator.h"
@@ -25,6 +26,8 @@ void AnimationCtrl::Awake() {
     instance = Ref<AnimationCtrl>(this);
     RegisterInvokable("PlayBlink", &AnimationCtrl::PlayBlink);
     RegisterInvokable("PlayInactivity", &AnimationCtrl::PlayInactivity);
+    RegisterInvokable("PlayInstrumentBlink", &AnimationCtrl::PlayInstrumentBlink);
+    RegisterInvokable("PlayAnimalInactivity", &AnimationCtrl::PlayAnimalInactivity);
 }
 
 void AnimationCtrl::Start() {
@@ -146,6 +149,167 @@ void AnimationCtrl::BackToMainScreen() {
     ScheduleIdleTimers();
 }
 
+// ---- modes --------------------------------------------------------------------------------
+
+namespace {
+// The instrument held in a mode, -1 for the modes without one.
+int InstrumentOf(UIModes mode) {
+    switch (mode) {
+        case UIModes::UIMODE_PIANO:
+        case UIModes::UIMODE_TROMPETA:
+        case UIModes::UIMODE_PLATILLOS:
+        case UIModes::UIMODE_GUITARRA:
+        case UIModes::UIMODE_TAMBOR: return static_cast<int>(mode) - 1;
+        default: return -1;
+    }
+}
+
+SoundManager::SoundBank* Bank() {
+    SoundManager::SoundBank* bank = SoundManager::SoundBank::instance.get();
+    if (!bank) Log::Error("AnimationCtrl: there is no sound bank, the instrument's line is not heard");
+    return bank;
+}
+}  // namespace
+
+void AnimationCtrl::SetUIMode(UIModes uiMode) {
+    if (uiMode == lastUIMode_) return;
+    // While an instrument is being put down only the destination changes: putting down the next
+    // one, never taken, would hide it instead of the one in his hands, which would stay there.
+    if (!dropping_) {
+        lastInstrument_ = InstrumentOf(lastUIMode_);
+        if (lastInstrument_ >= 0) DropInstrument(lastInstrument_);
+    }
+    uiMode_ = uiMode;
+    lastUIMode_ = uiMode;
+    if (lastInstrument_ == -1) ChangeAnimationControler();
+}
+
+void AnimationCtrl::DropInstrument(int instrument) {
+    dropping_ = true;
+    SetTrigger("Exit");
+    if (Animator* prop = Prop(instrument).get()) prop->SetTrigger("Exit");
+    if (SoundManager::SoundBank* bank = Bank()) bank->PlayExitInstrument(instrument);
+}
+
+void AnimationCtrl::ChangeAnimationControler() {
+    if (AnimatorEndEvent* end = EndEvent())
+        end->ExitAnimationEnded.RemoveListener(this, &AnimationCtrl::ChangeAnimationControler);
+    dropping_ = false;
+    if (lastInstrument_ >= 0) {
+        if (Animator* prop = Prop(lastInstrument_).get()) prop->gameObject().SetActive(false);
+        InstrumentAnimationEvent::otherAninator.reset();
+        CancelInvoke("PlayInstrumentBlink");
+        uiChanged.Raise();
+    }
+    CancelInvoke("PlayAnimalInactivity");
+    SetTouches(false);
+    switch (uiMode_) {
+        case UIModes::UIMODE_DEFAULT: SetDefaultAnimator(); break;
+        case UIModes::UIMODE_PIANO: CogePiano(); break;
+        case UIModes::UIMODE_TROMPETA: CogeTrompeta(); break;
+        case UIModes::UIMODE_PLATILLOS: CogePlatillos(); break;
+        case UIModes::UIMODE_GUITARRA: CogeGuitarra(); break;
+        case UIModes::UIMODE_TAMBOR: CogeTambor(); break;
+        case UIModes::UIMODE_ANIMALS: SetAnimalController(); break;
+        case UIModes::UIMODE_BAILE: SetDanceController(); break;
+        default: break;
+    }
+}
+
+void AnimationCtrl::CogePiano() { TakeInstrument(0); }
+void AnimationCtrl::CogeTrompeta() { TakeInstrument(1); }
+void AnimationCtrl::CogePlatillos() { TakeInstrument(2); }
+void AnimationCtrl::CogeGuitarra() { TakeInstrument(3); }
+void AnimationCtrl::CogeTambor() { TakeInstrument(4); }
+void AnimationCtrl::SueltaPiano() { DropInstrument(0); }
+void AnimationCtrl::SueltaTrompeta() { DropInstrument(1); }
+void AnimationCtrl::SueltaPlatillos() { DropInstrument(2); }
+void AnimationCtrl::SueltaGuitarra() { DropInstrument(3); }
+void AnimationCtrl::SueltaTambor() { DropInstrument(4); }
+
+bool AnimationCtrl::TakeModeController(int index, const std::string& what) {
+    const auto at = static_cast<std::size_t>(index);
+    if (animators.size() <= at || !animators[at]) {
+        Log::Error("AnimationCtrl on \"" + gameObject().name() + "\": no " + what + " controller");
+        return false;
+    }
+    ChangeController(animators[at]);
+    DisableTalking();
+    CancelIdleTimers();
+    return true;
+}
+
+void AnimationCtrl::TakeInstrument(int instrument) {
+    if (!TakeModeController(instrument + 1, "instrument " + std::to_string(instrument))) return;
+    Ref<Animator> prop = Prop(instrument);
+    if (prop) prop->gameObject().SetActive(true);
+    if (AnimatorEndEvent* end = EndEvent()) {
+        end->ExitAnimationEnded.RemoveListener(this, &AnimationCtrl::ChangeAnimationControler);
+        end->ExitAnimationEnded.AddListener(this, &AnimationCtrl::ChangeAnimationControler);
+    } else {
+        Log::Error("AnimationCtrl: the controller of instrument " + std::to_string(instrument) +
+                   " has no end event, so he can never put it down");
+    }
+    InstrumentAnimationEvent::otherAninator = prop;
+    if (SoundManager::SoundBank* bank = Bank()) bank->PlayEnterInstrument(instrument);
+    CancelInvoke("PlayInstrumentBlink");
+    Invoke("PlayInstrumentBlink", RandomIn(BlinkTime));
+}
+
+Ref<Animator> AnimationCtrl::Prop(int instrument) const {
+    if (instrument < 0 || static_cast<std::size_t>(instrument) >= Instruments.size()) return {};
+    return Instruments[static_cast<std::size_t>(instrument)];
+}
+
+void AnimationCtrl::PlayInstrumentBlink() {
+    SetTrigger("Blink");
+    Invoke("PlayInstrumentBlink", RandomIn(BlinkTime));
+}
+
+void AnimationCtrl::PlayInstrument() {
+    SetInteger("Play", Random::Range(0, 3));
+    SetTrigger("launchPlay");
+}
+
+void AnimationCtrl::StopInstrument() {
+    if (Animator* character = TuvikAnimator.get()) character->ResetTrigger("launchPlay");
+}
+
+void AnimationCtrl::SetAnimalController() {
+    if (!TakeModeController(6, "animals")) return;
+    CancelInvoke("PlayAnimalInactivity");
+    Invoke("PlayAnimalInactivity", RandomIn(InactivityTime));
+}
+
+void AnimationCtrl::PlayAnimalInactivity() {
+    SetTrigger("inactivityPlay");
+    Invoke("PlayAnimalInactivity", RandomIn(InactivityTime));
+}
+
+void AnimationCtrl::SetAnimalIndex(int idx) { SetInteger("AnimalIdx", idx); }
+
+void AnimationCtrl::PlayAnimal() { PlayAnimalOrResult("PlayAnimal"); }
+
+void AnimationCtrl::PlayAnimalResult(bool succes) { PlayAnimalOrResult(succes ? "Yes" : "No"); }
+
+void AnimationCtrl::PlayAnimalOrResult(const char* trigger) {
+    AddOneShot(&AnimationCtrl::PlayAnimalEnded);
+    SetTrigger(trigger);
+    CancelInvoke("PlayAnimalInactivity");
+}
+
+void AnimationCtrl::PlayAnimalEnded() {
+    RemoveOneShot(&AnimationCtrl::PlayAnimalEnded);
+    AnimalPlayEnded.Raise();
+    CancelInvoke("PlayAnimalInactivity");
+    Invoke("PlayAnimalInactivity", RandomIn(InactivityTime));
+}
+
+// No timer runs while he dances.
+void AnimationCtrl::SetDanceController() { TakeModeController(7, "dances"); }
+
+void AnimationCtrl::SetDance(int idx) { SetInteger("Dance", idx); }
+
 void AnimationCtrl::ChangeController(std::shared_ptr<const AnimatorController> controller) {
     PutCarAway();
     if (Animator* character = TuvikAnimator.get()) character->SetController(std::move(controller));
@@ -173,6 +337,10 @@ void AnimationCtrl::SetTrigger(const char* name) {
 
 void AnimationCtrl::SetBool(const char* name, bool value) {
     if (Animator* character = TuvikAnimator.get()) character->SetBool(name, value);
+}
+
+void AnimationCtrl::SetInteger(const char* name, int value) {
+    if (Animator* character = TuvikAnimator.get()) character->SetInteger(name, value);
 }
 
 void AnimationCtrl::ScheduleIdleTimers() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/anim/AnimatorController.h"
@@ -30,7 +31,10 @@ enum class UIModes : std::int32_t {
 
 // Drives Tuvik: his state machine, the controllers he switches between, his props. In the home
 // mode he welcomes the child, blinks and fidgets while left alone, reacts to touches, and takes the
-// listening and repeating poses of the listen-and-repeat cycle.
+// listening and repeating poses of the listen-and-repeat cycle. In an instrument mode he picks the
+// instrument up, blinks and plays a gesture for every note; leaving it he puts the instrument down
+// and takes the next mode's controller only when that animation has ended. In the animals mode he
+// imitates the card game's animal and reacts to the child's pick; in the dances mode he dances.
 //
 // Every reaction ends the same way: just before starting it, the controller subscribes a one-shot
 // listener to the end event (the first AnimatorEndEvent of the current controller, on the idle
@@ -77,11 +81,40 @@ public:
     void NotInMainScreen();
     void BackToMainScreen();
 
+    // The main screen's mode changed: the held instrument is put down first, if any.
+    void SetUIMode(UIModes uiMode);
+    void ChangeAnimationControler();
+    void CogePiano();
+    void CogeTrompeta();
+    void CogePlatillos();
+    void CogeGuitarra();
+    void CogeTambor();
+    void SueltaPiano();
+    void SueltaTrompeta();
+    void SueltaPlatillos();
+    void SueltaGuitarra();
+    void SueltaTambor();
+    // A key or pad sounded, or a song played a note: one of the three playing gestures.
+    void PlayInstrument();
+    // Drops a gesture asked for and not yet begun.
+    void StopInstrument();
+    void PlayInstrumentBlink();
+
+    void SetAnimalController();
+    void SetAnimalIndex(int idx);
+    void PlayAnimal();
+    void PlayAnimalResult(bool succes);
+    void PlayAnimalInactivity();
+
+    void SetDanceController();
+    void SetDance(int idx);
+
     // Run-time state, read by observers.
     int lastInstrument() const { return lastInstrument_; }
     UIModes _uiMode() const { return uiMode_; }
     UIModes _lastUIMode() const { return lastUIMode_; }
     bool welcome() const { return welcome_; }
+    bool dropping() const { return dropping_; }
 
 protected:
     void Awake() override;
@@ -92,6 +125,15 @@ private:
 
     void ListenAnimEnded();
     void RepeatAnimEnded();
+    void PlayAnimalEnded();
+    void PlayAnimalOrResult(const char* trigger);
+
+    // Takes animators[index], talking disabled and the home timers cancelled; false (and an error
+    // line) when the scene gave none.
+    bool TakeModeController(int index, const std::string& what);
+    Ref<Animator> Prop(int instrument) const;  // empty when the scene gave none
+    void TakeInstrument(int instrument);
+    void DropInstrument(int instrument);
 
     void PlayReaction(const char* trigger, bool withCar);
     // Replaces the character's controller. That cuts short whatever reaction runs, so the car of a
@@ -104,6 +146,7 @@ private:
     void RemoveOneShot(Listener listener);
     void SetTrigger(const char* name);
     void SetBool(const char* name, bool value);
+    void SetInteger(const char* name, int value);
     void ScheduleIdleTimers();
     void CancelIdleTimers();
     void SetTouches(bool on);
@@ -114,6 +157,8 @@ private:
     int lastInstrument_ = -1;
     UIModes uiMode_ = UIModes::UIMODE_DEFAULT;
     UIModes lastUIMode_ = UIModes::UIMODE_DEFAULT;
+    // An instrument is being put down: the controller changes when that animation ends.
+    bool dropping_ = false;
     bool welcome_ = true;
 };
 
