@@ -11,7 +11,15 @@
 namespace tuvik {
 namespace {
 
-glm::vec2 Scale2(const GameObject& object) { return glm::vec2(object.transform().localScale); }
+// The element's axes as the screen sees them: its scale, and its rotation projected on the screen's
+// plane, so a card turned about y narrows to nothing at 90 degrees. A turn within the plane keeps the
+// rectangle upright (rectangles stay axis-aligned).
+glm::vec2 Scale2(const GameObject& object) {
+    const Transform& t = object.transform();
+    const glm::vec3 x = t.localRotation * glm::vec3(1.0f, 0.0f, 0.0f);
+    const glm::vec3 y = t.localRotation * glm::vec3(0.0f, 1.0f, 0.0f);
+    return glm::vec2(t.localScale) * glm::vec2(glm::length(glm::vec2(x)), glm::length(glm::vec2(y)));
+}
 
 const RectTransform* ParentElement(const GameObject& object) {
     for (const GameObject* up = object.parent(); up; up = up->parent()) {

@@ -73,5 +73,27 @@ TEST_F(Layout, ChildrenAreLaidOutInTheirParentAndScaledAboutItsPivotAndAZeroZSca
     ExpectRect(button.screenRect({360, 640}), {0, 0}, {0, 0});  // no canvas above it
 }
 
+TEST_F(Layout, ATurnOutOfTheScreensPlaneNarrowsTheElementAndATurnWithinItKeepsItUpright) {
+    auto& card = Element(root);
+    card.sizeDelta = {200, 280};
+    auto& face = Element(&card.gameObject());
+    face.anchorMin = {0, 0};
+    face.anchorMax = {1, 1};
+    face.sizeDelta = {0, 0};
+    auto turn = [&](float x, float y, float z) {
+        card.gameObject().transform().localRotation = glm::quat(glm::radians(glm::vec3(x, y, z)));
+    };
+    turn(0, 60, 0);
+    ExpectRect(card.canvasRect(), {310, 500}, {100, 280});  // cos 60 = 0.5, about its pivot
+    ExpectRect(face.canvasRect(), {310, 500}, {100, 280});
+    turn(0, 90, 0);
+    EXPECT_NEAR(card.canvasRect().size.x, 0.0f, 1e-4f) << "edge-on: nothing left to see or hit";
+    EXPECT_FALSE(card.canvasRect().Contains({360, 640}));
+    turn(60, 0, 0);
+    ExpectRect(card.canvasRect(), {260, 570}, {200, 140});
+    turn(0, 0, 30);
+    ExpectRect(card.canvasRect(), {260, 500}, {200, 280});
+}
+
 }  // namespace
 }  // namespace tuvik
