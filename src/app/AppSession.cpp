@@ -149,6 +149,13 @@ void AppSession::Finish() {
     events_.Finish();
 }
 
+namespace {
+void Click(InputSystem& input, const std::string& object) {
+    input.Press(object);
+    input.Release();
+}
+}  // namespace
+
 void AppSession::RunCommand(const ScriptCommand& command) {
     Engine& engine = *engine_;
     InputSystem& input = InputSystem::Of(engine);
@@ -175,6 +182,14 @@ void AppSession::RunCommand(const ScriptCommand& command) {
         case ScriptCommand::Kind::Press: input.Press(command.argument); break;
         case ScriptCommand::Kind::Slide: input.Slide(command.argument); break;
         case ScriptCommand::Kind::Release: input.Release(); break;
+        // The play screen's controls, pressed and let go where they are on the screen, as a finger
+        // would: whatever covers them takes the touch instead.
+        case ScriptCommand::Kind::Mode: Click(input, "Mode-" + command.argument); break;
+        case ScriptCommand::Kind::Song: Click(input, "Song" + command.argument); break;
+        case ScriptCommand::Kind::Dance: Click(input, "Dance" + command.argument); break;
+        case ScriptCommand::Kind::Card: Click(input, "Card" + command.argument); break;
+        case ScriptCommand::Kind::Gate: Click(input, "Gate"); break;
+        case ScriptCommand::Kind::Answer: Click(input, "Answer" + command.argument); break;
     }
 }
 

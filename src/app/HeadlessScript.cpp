@@ -18,13 +18,14 @@ constexpr double kSlack = 1e-6;
 struct Syntax {
     std::string_view word;
     ScriptCommand::Kind kind;
-    enum class Takes { Nothing, OneOf, Point, Name, Object } takes = Takes::Nothing;
+    enum class Takes { Nothing, OneOf, Point, Name, Object, Number } takes = Takes::Nothing;
     std::vector<std::string_view> arguments = {};  // OneOf: the words it takes
+    int count = 0;                                 // Number: it takes 0 to count - 1
 };
 
-const std::array<Syntax, 13>& Commands() {
+const std::array<Syntax, 19>& Commands() {
     using Takes = Syntax::Takes;
-    static const std::array<Syntax, 13> commands{{
+    static const std::array<Syntax, 19> commands{{
         {"touch", ScriptCommand::Kind::Touch, Takes::OneOf, {"head", "toe", "hand", "torso"}},
         {"cover", ScriptCommand::Kind::Cover, Takes::OneOf, {"on", "off"}},
         {"interstitial", ScriptCommand::Kind::Interstitial},
@@ -38,6 +39,13 @@ const std::array<Syntax, 13>& Commands() {
         {"press", ScriptCommand::Kind::Press, Takes::Object},
         {"slide", ScriptCommand::Kind::Slide, Takes::Object},
         {"release", ScriptCommand::Kind::Release},
+        {"mode", ScriptCommand::Kind::Mode, Takes::OneOf,
+         {"home", "piano", "trumpet", "cymbals", "guitar", "drum", "animals", "dances"}},
+        {"song", ScriptCommand::Kind::Song, Takes::Number, {}, 4},
+        {"dance", ScriptCommand::Kind::Dance, Takes::Number, {}, 4},
+        {"card", ScriptCommand::Kind::Card, Takes::Number, {}, 3},
+        {"gate", ScriptCommand::Kind::Gate},
+        {"answer", ScriptCommand::Kind::Answer, Takes::Number, {}, 3},
     }};
     return commands;
 }
@@ -104,6 +112,11 @@ Result<std::vector<ScriptCommand>> ParseScript(std::string_view text, std::strin
                 if (!(words >> argument) || argument.size() > 64) return fail("\"" + word + "\" takes an object's name (one word)");
                 command.argument = argument;
                 break;
+            case Syntax::Takes::Number:
+                if (!(words >> argument) || argument.size() != 1 || argument[0] < '0' || argument[0] >= '0' + syntax->count)
+                    return fail("\"" + word + "\" takes a number from 0 to " + std::to_string(syntax->count - 1));
+                command.argument = argument;
+                break;
         }
         if (words >> extra) return fail("unexpected \"" + extra + "\" after the command");
         commands.push_back(std::move(command));
@@ -127,7 +140,8 @@ std::string FormatCommand(const ScriptCommand& command) {
         case Syntax::Takes::Nothing: break;
         case Syntax::Takes::OneOf:
         case Syntax::Takes::Name:
-        case Syntax::Takes::Object: line.append(" ").append(command.argument); break;
+        case Syntax::Takes::Object:
+        case Syntax::Takes::Number: line.append(" ").append(command.argument); break;
         case Syntax::Takes::Point: line.append(" ").append(exact(command.point.x)).append(" ").append(exact(command.point.y)); break;
     }
     return line;

@@ -16,11 +16,15 @@ namespace tuvik {
 // "key NAME" are what a window records of its input. A command runs in the first frame whose time is at least
 // SECONDS; commands of one frame run in the order they were written.
 struct ScriptCommand {
-    enum class Kind { Touch, Cover, Interstitial, AdClose, Focus, Pause, Down, Move, Up, Key, Press, Slide, Release };
+    enum class Kind {
+        Touch, Cover, Interstitial, AdClose, Focus, Pause, Down, Move, Up, Key, Press, Slide, Release,
+        Mode, Song, Dance, Card, Gate, Answer
+    };
     double seconds = 0;
     Kind kind = Kind::Touch;
     std::string argument;  // touch: head|toe|hand|torso; cover, focus and pause: on|off; key: its name;
-                           // press and slide: the object
+                           // press and slide: the object; mode: its name; song, dance, card, answer:
+                           // the number
     glm::vec2 point{0.0f};  // down, move, up: window pixels, y down from the top-left
     int line = 0;          // in the file, for messages
 };

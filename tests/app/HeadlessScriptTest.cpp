@@ -52,6 +52,10 @@ TEST(HeadlessScript, AWrittenCommandReadsBackExactly) {
         {.seconds = 123461.0 / 25, .kind = Kind::Press, .argument = "Key.C4"},
         {.seconds = 123461.0 / 25, .kind = Kind::Slide, .argument = "Key.D4"},
         {.seconds = 123462.0 / 25, .kind = Kind::Release, .argument = {}},
+        {.seconds = 123463.0 / 25, .kind = Kind::Mode, .argument = "cymbals"},
+        {.seconds = 123463.0 / 25, .kind = Kind::Song, .argument = "3"},
+        {.seconds = 123464.0 / 25, .kind = Kind::Gate, .argument = {}},
+        {.seconds = 123464.0 / 25, .kind = Kind::Answer, .argument = "2"},
     };
     std::string text;
     for (const auto& c : recorded) text += FormatCommand(c) + "\n";
@@ -92,6 +96,12 @@ TEST(HeadlessScript, ABadLineIsNamedWithWhatIsWrong) {
              Case{"3 key Escape", "s.txt:2: \"key\" takes a key name (a-z, 0-9, -)"},
              Case{"3 press", "s.txt:2: \"press\" takes an object's name (one word)"},
              Case{"3 release now", "s.txt:2: \"release\" takes no argument"},
+             Case{"3 mode kazoo", "s.txt:2: \"mode\" takes home|piano|trumpet|cymbals|guitar|drum|animals|dances"},
+             Case{"3 song 4", "s.txt:2: \"song\" takes a number from 0 to 3"},
+             Case{"3 dance -1", "s.txt:2: \"dance\" takes a number from 0 to 3"},
+             Case{"3 card 3", "s.txt:2: \"card\" takes a number from 0 to 2"},
+             Case{"3 answer", "s.txt:2: \"answer\" takes a number from 0 to 2"},
+             Case{"3 card 01", "s.txt:2: \"card\" takes a number from 0 to 2"},
          }) {
         auto script = ParseScript(std::string("1 touch toe\n") + c.line + "\n", "s.txt");
         ASSERT_FALSE(script) << c.line;
