@@ -84,6 +84,8 @@ public:
 private:
     struct Running;
     void Step(Running& tween, const Time& time);
+    void Begin(Running& tween);  // a pass starts
+    void End(Running& tween);    // a pass ends
     void Rest(Running& shake);
 
     std::vector<std::unique_ptr<Running>> tweens_;
