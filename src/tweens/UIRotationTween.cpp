@@ -6,7 +6,7 @@
 
 namespace tuvik {
 
-void UIRotationTween::Turn(glm::vec3 degrees) {
+void UIRotationTween::Write(glm::vec3 degrees) {
     const glm::quat rotation(glm::radians(degrees));
     Transform& t = gameObject().transform();
     if (UseLocalRotation)
@@ -20,41 +20,12 @@ glm::vec3 UIRotationTween::Angles() const {
     return glm::degrees(glm::eulerAngles(UseLocalRotation ? t.localRotation : t.rotation()));
 }
 
-void UIRotationTween::Start() { Turn(From); }
+void UIRotationTween::Start() { Write(From); }
 
 void UIRotationTween::OnDisable() {
-    ValueTween::OnDisable();
+    Vector3Tween::OnDisable();
     AutoLaunched = false;
     Played = false;
-}
-
-void UIRotationTween::PlayTween(bool force) {
-    Note("PlayTween", force);
-    Forward(force);
-}
-
-void UIRotationTween::Forward(bool force) {
-    if (!ForwardAllowed(force)) return;
-    RunForward(3, glm::vec4(From, 0), glm::vec4(To, 0), [this](const glm::vec4& v) { Turn(v); });
-}
-
-void UIRotationTween::ReverseTween() {
-    Note("ReverseTween");
-    Reverse();
-}
-
-void UIRotationTween::Reverse() {
-    if (!ReverseAllowed(false)) return;
-    RunReverse(3, glm::vec4(To, 0), glm::vec4(From, 0), [this](const glm::vec4& v) { Turn(v); }, OnStartReverse,
-               OnCompletedReverse);
-}
-
-void UIRotationTween::ToggleTween() {
-    Note("ToggleTween");
-    if (Played)
-        Reverse();
-    else
-        Forward(false);
 }
 
 void UIRotationTween::stop() {

@@ -1,25 +1,17 @@
 #pragma once
-#include <glm/vec3.hpp>
-
-#include "tweens/ValueTween.h"
+#include "tweens/Vector3Tween.h"
 
 namespace tuvik {
 
 // Turns an object between two sets of Euler angles in degrees, blended angle by angle (no shortest
 // way: 350 to 10 turns back through 340), as its local rotation or as its rotation in the world.
 // Its first run puts it at From; enabling it again does not, and disabling it clears its flags.
-class UIRotationTween : public ValueTween {
+class UIRotationTween : public Vector3Tween {
 public:
     bool UseLocalRotation = false;
-    glm::vec3 From{0.0f};
-    glm::vec3 To{0.0f};
-    Notification<> OnStartReverse;
-    Notification<> OnCompletedReverse;
 
-    void PlayTween(bool force);
-    // To -> From, only when played in.
-    void ReverseTween();
-    void ToggleTween();
+    UIRotationTween() : Vector3Tween(glm::vec3(0.0f)) {}
+
     // Every tween of the object; the flags stay.
     void stop();
     void SetFrom();
@@ -29,12 +21,9 @@ protected:
     void Start() override;
     void OnEnable() override {}
     void OnDisable() override;
-    void AutoPlay() override { PlayTween(false); }
+    void Write(glm::vec3 degrees) override;
 
 private:
-    void Forward(bool force);
-    void Reverse();
-    void Turn(glm::vec3 degrees);
     glm::vec3 Angles() const;
 };
 

@@ -5,45 +5,14 @@
 
 namespace tuvik {
 
-void UIScaleTween::Scale(glm::vec3 scale) const { gameObject().transform().localScale = scale; }
+void UIScaleTween::Write(glm::vec3 scale) { gameObject().transform().localScale = scale; }
 
 void UIScaleTween::OnEnable() {
-    ValueTween::OnEnable();
-    Scale(From);
+    Vector3Tween::OnEnable();
+    Write(From);
 }
 
-void UIScaleTween::Start() { Scale(From); }
-
-void UIScaleTween::PlayTween(bool reset) {
-    Note("PlayTween", reset);
-    Forward(reset);
-}
-
-void UIScaleTween::Forward(bool reset) {
-    if (!ForwardAllowed(reset)) return;
-    RunForward(3, glm::vec4(From, 0), glm::vec4(To, 0), [this](const glm::vec4& v) { Scale(v); });
-    isPlaying = true;
-}
-
-void UIScaleTween::ReverseTween() {
-    Note("ReverseTween");
-    Reverse();
-}
-
-void UIScaleTween::Reverse() {
-    if (!ReverseAllowed(false)) return;
-    RunReverse(3, glm::vec4(To, 0), glm::vec4(From, 0), [this](const glm::vec4& v) { Scale(v); }, OnStartReverse,
-               OnCompletedReverse);
-    isPlaying = true;
-}
-
-void UIScaleTween::ToggleTween() {
-    Note("ToggleTween");
-    if (Played)
-        Reverse();
-    else
-        Forward(false);
-}
+void UIScaleTween::Start() { Write(From); }
 
 void UIScaleTween::Pause() {
     Note("Pause");
@@ -66,7 +35,7 @@ void UIScaleTween::ResetPositions() {
     Note("ResetPositions");
     AutoLaunched = false;
     Played = false;
-    Scale(From);
+    Write(From);
 }
 
 void UIScaleTween::SetAsReversed() {

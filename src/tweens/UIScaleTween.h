@@ -1,24 +1,15 @@
 #pragma once
-#include <glm/vec3.hpp>
-
-#include "tweens/ValueTween.h"
+#include "tweens/Vector3Tween.h"
 
 namespace tuvik {
 
 // Scales an object between two local scales, and knows whether a pass of it is playing: started
 // and neither completed nor paused (a stop leaves that as it was). Enabling it puts it at From.
-class UIScaleTween : public ValueTween {
+// PlayTween's flag is called `reset` here.
+class UIScaleTween : public Vector3Tween {
 public:
-    glm::vec3 From{1.0f};
-    glm::vec3 To{1.0f};
-    Notification<> OnStartReverse;
-    Notification<> OnCompletedReverse;
+    UIScaleTween() : Vector3Tween(glm::vec3(1.0f)) {}
 
-    // From -> To; unless `reset`, nothing when played in already.
-    void PlayTween(bool reset);
-    // To -> From, only when played in.
-    void ReverseTween();
-    void ToggleTween();
     bool IsPlaying() const { return isPlaying; }
     // Every tween of the object, whichever component started it.
     void Pause();
@@ -34,14 +25,11 @@ public:
 protected:
     void OnEnable() override;
     void Start() override;
-    void AutoPlay() override { PlayTween(false); }
+    void Write(glm::vec3 scale) override;
+    void PassStarted() override { isPlaying = true; }
     void Completing() override { isPlaying = false; }
 
 private:
-    void Forward(bool reset);
-    void Reverse();
-    void Scale(glm::vec3 scale) const;
-
     bool isPlaying = false;
 };
 

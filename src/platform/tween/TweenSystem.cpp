@@ -78,6 +78,7 @@ void TweenSystem::Shake(GameObject& target, Component& owner, ShakeSettings sett
         if (t->shake && !t->done && t->target.get() == &target && t->property == settings.property) {
             Rest(*t);
             t->done = true;
+            ended_ = true;
         }
     auto tween = std::make_unique<Running>(target, owner, settings.delay, settings.duration, settings.realTime);
     tween->shake = true;
@@ -93,6 +94,7 @@ void TweenSystem::Stop(GameObject& target) {
         if (!t->done && t->target.get() == &target) {
             if (t->shake) Rest(*t);
             t->done = true;
+            ended_ = true;
         }
 }
 
@@ -201,7 +203,8 @@ void TweenSystem::Tween(const Time& time) {
         }
         ended = ended || tween.done;
     }
-    if (ended) std::erase_if(tweens_, [](const auto& t) { return t->done; });
+    if (ended || ended_) std::erase_if(tweens_, [](const auto& t) { return t->done; });
+    ended_ = false;
 }
 
 void TweenSystem::Rest(Running& shake) {

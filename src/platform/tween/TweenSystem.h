@@ -89,6 +89,7 @@ private:
     void Rest(Running& shake);
 
     std::vector<std::unique_ptr<Running>> tweens_;
+    bool ended_ = false;  // a tween has ended since the last sweep of the list
 };
 
 }  // namespace tuvik
