@@ -10,6 +10,7 @@
 #include "startup/SPermanetVariables.h"
 #include "startup/SSaveLoad.h"
 #include "support/EngineFixture.h"
+#include "tweens/TweenComponent.h"
 #include "voice/TalkListen.h"
 
 namespace tuvik {
@@ -19,16 +20,19 @@ using ::testing::ElementsAre;
 class Listener : public Component {
 public:
     void Heard() {}
+    void HeardTween(const TweenCallEvent&) {}
 };
 
 TEST(ProcessStateEntries, AreListedInResetOrderAndEachIsReset) {
-    EXPECT_THAT(ProcessState::Entries(), ElementsAre("AnimationCtrl.instance", "InstrumentAnimationEvent.otherAninator", "SAdsManager.instance", "SoundBank.instance", "TalkListen.instance", "SGamePackageSave.current",
+    EXPECT_THAT(ProcessState::Entries(), ElementsAre("AnimationCtrl.instance", "InstrumentAnimationEvent.otherAninator", "SAdsManager.instance", "SoundBank.instance", "TalkListen.instance", "TweenComponent.Called", "SGamePackageSave.current",
                                                      "SSaveLoad", "SSoundManager.instance", "Translation.instance", "Assets",
                                                      "ClipStore", "SPermanetVariables", "SoundTableStore", "Sprites"));
     Engine engine;
     auto& object = engine.CreateScene("s").CreateObject("o");
     object.AddComponent<TalkListen>();
-    SSaveLoad::loadFinish.AddListener(&object.AddComponent<Listener>(), &Listener::Heard);
+    auto& listener = object.AddComponent<Listener>();
+    SSaveLoad::loadFinish.AddListener(&listener, &Listener::Heard);
+    TweenComponent::Called.AddListener(&listener, &Listener::HeardTween);
     SGamePackageSave::GetInstance();
     Assets::Register("x", "1");
     SoundManager::SSoundManager::GetInstance();
@@ -44,6 +48,7 @@ TEST(ProcessStateEntries, AreListedInResetOrderAndEachIsReset) {
     EXPECT_EQ(SGamePackageSave::current, nullptr);
     EXPECT_TRUE(SSaveLoad::pkgInstance.expired());
     EXPECT_FALSE(SSaveLoad::loadFinish.HasListeners());
+    EXPECT_FALSE(TweenComponent::Called.HasListeners());
     EXPECT_FALSE(SPermanetVariables::isMicrophonePermitted);
     EXPECT_FALSE(SPermanetVariables::isMicrophoneShow);
     EXPECT_EQ(Assets::Text("x").value(), std::nullopt);

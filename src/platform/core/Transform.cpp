@@ -25,6 +25,17 @@ glm::mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld());
 
 glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }
 
+glm::quat Transform::rotation() const {
+    glm::quat q = localRotation;
+    for (const GameObject* p = owner_.parent(); p; p = p->parent()) q = p->transform().localRotation * q;
+    return q;
+}
+
+void Transform::SetRotation(glm::quat world) {
+    const GameObject* parent = owner_.parent();
+    localRotation = glm::normalize(parent ? glm::inverse(parent->transform().rotation()) * world : world);
+}
+
 glm::vec3 Transform::forward() const { return glm::normalize(glm::vec3(localToWorld() * glm::vec4(0, 0, 1, 0))); }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const { return glm::vec3(localToWorld() * glm::vec4(local, 1.0f)); }

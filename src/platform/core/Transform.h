@@ -23,6 +23,10 @@ public:
     glm::mat4 localToWorld() const;
     glm::mat4 worldToLocal() const;
     glm::vec3 position() const;  // in the world
+    // The rotation in the world (the parents' rotations and this one; their scales left out), and
+    // the local rotation that gives the object that world rotation under its present parents.
+    glm::quat rotation() const;
+    void SetRotation(glm::quat world);
     // The world direction of the object's local +Z and the world of a local point.
     glm::vec3 forward() const;
     glm::vec3 TransformPoint(glm::vec3 local) const;

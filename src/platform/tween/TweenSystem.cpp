@@ -12,29 +12,39 @@
 
 namespace tuvik {
 
+// What every frame's step reads comes first and is small, so that thousands of tweens stay cheap;
+// the callbacks of pass ends and the shake's values follow.
 struct TweenSystem::Running {
-    enum class Loop { None, Loop, PingPong };
+    enum class Loop : std::uint8_t { None, Loop, PingPong };
 
-    Ref<GameObject> target;
-    Ref<Component> owner;
+    bool done = false;
+    bool paused = false;
     bool shake = false;
-    TweenSettings value;
-    ShakeSettings shaking;
-    EasingCurve curve = nullptr;
-    Loop loop = Loop::None;
     bool first = true;     // its first step, in the frame it was started: no time has passed
     bool waiting = true;   // in the delay before a pass
+    bool forward = true;   // ping-pong passes alternate
+    bool realTime = false;
+    Loop loop = Loop::None;
+    EasingCurve curve = nullptr;
+    float delay = 0;
+    float duration = 0;
     double remaining = 0;  // of the delay
     double elapsed = 0;    // in the pass
-    bool forward = true;   // ping-pong passes alternate
-    bool paused = false;
-    bool done = false;
+    glm::vec4 from{0.0f}, to{0.0f};
+    Ref<GameObject> target;
+    Ref<Component> owner;
+    std::function<void(const glm::vec4&)> onUpdate;
+
+    std::function<void()> onStart;
+    std::function<void()> onComplete;
+    ShakeProperty property = ShakeProperty::Position;
+    glm::vec3 amount{0.0f};
     glm::vec3 rest{0.0f};  // a shaken position or scale when the shake started
     glm::quat restRotation{1, 0, 0, 0};
 
-    float delay() const { return shake ? shaking.delay : value.delay; }
-    float duration() const { return shake ? shaking.duration : value.duration; }
-    bool realTime() const { return shake ? shaking.realTime : value.realTime; }
+    Running(GameObject& target, Component& owner, float delay, float duration, bool realTime)
+        : realTime(realTime), delay(delay), duration(duration), remaining(std::max(0.0f, delay)), target(target),
+          owner(owner) {}
     // Callbacks go to a live owner only; one may stop this very tween.
     void Call(const std::function<void()>& callback) const {
         if (callback && owner) callback();
@@ -50,31 +60,32 @@ TweenSystem& TweenSystem::Of(Engine& engine) {
 }
 
 void TweenSystem::Start(GameObject& target, Component& owner, TweenSettings settings) {
-    auto tween = std::make_unique<Running>();
-    tween->target = Ref<GameObject>(target);
-    tween->owner = Ref<Component>(owner);
+    auto tween = std::make_unique<Running>(target, owner, settings.delay, settings.duration, settings.realTime);
     tween->curve = EasingCurveNamed(settings.ease);
     tween->loop = settings.loop == "loop" ? Running::Loop::Loop
                   : settings.loop == "pingPong" ? Running::Loop::PingPong
                                                 : Running::Loop::None;
-    settings.width = std::clamp(settings.width, 1, 4);
-    tween->remaining = std::max(0.0f, settings.delay);
-    tween->value = std::move(settings);
+    tween->from = settings.from;
+    tween->to = settings.to;
+    tween->onStart = std::move(settings.onStart);
+    tween->onUpdate = std::move(settings.onUpdate);
+    tween->onComplete = std::move(settings.onComplete);
     tweens_.push_back(std::move(tween));
 }
 
 void TweenSystem::Shake(GameObject& target, Component& owner, ShakeSettings settings) {
     for (auto& t : tweens_)
-        if (t->shake && !t->done && t->target.get() == &target && t->shaking.property == settings.property) {
+        if (t->shake && !t->done && t->target.get() == &target && t->property == settings.property) {
             Rest(*t);
             t->done = true;
+            ended_ = true;
         }
-    auto tween = std::make_unique<Running>();
-    tween->target = Ref<GameObject>(target);
-    tween->owner = Ref<Component>(owner);
+    auto tween = std::make_unique<Running>(target, owner, settings.delay, settings.duration, settings.realTime);
     tween->shake = true;
-    tween->remaining = std::max(0.0f, settings.delay);
-    tween->shaking = std::move(settings);
+    tween->property = settings.property;
+    tween->amount = settings.amount;
+    tween->onStart = std::move(settings.onStart);
+    tween->onComplete = std::move(settings.onComplete);
     tweens_.push_back(std::move(tween));
 }
 
@@ -83,6 +94,7 @@ void TweenSystem::Stop(GameObject& target) {
         if (!t->done && t->target.get() == &target) {
             if (t->shake) Rest(*t);
             t->done = true;
+            ended_ = true;
         }
 }
 
@@ -102,98 +114,103 @@ int TweenSystem::Count(const GameObject& target) const {
     }));
 }
 
-void TweenSystem::Tween(const Time& time) {
-    // Tweens started by callbacks take their first step in this slot too.
-    for (std::size_t i = 0; i < tweens_.size(); ++i) {
-        Running& tween = *tweens_[i];
-        if (tween.done || tween.paused) continue;
-        if (!tween.target || !tween.owner) {
-            if (tween.shake) Rest(tween);
-            tween.done = true;
-            continue;
-        }
-        Step(tween, time);
-    }
-    std::erase_if(tweens_, [](const auto& t) { return t->done; });
-}
-
-void TweenSystem::Step(Running& tween, const Time& time) {
-    const double dt = tween.first ? 0.0 : tween.realTime() ? time.unscaledDeltaTime : time.deltaTime;
+// Most steps are the middle of a pass: one blend and one update. The rest is out of the way.
+inline void TweenSystem::Step(Running& tween, const Time& time) {
+    const double dt = tween.first ? 0.0 : tween.realTime ? time.unscaledDeltaTime : time.deltaTime;
     tween.first = false;
-    const auto onStart = [&] {
-        if (tween.shake) {
-            Transform& t = tween.target->transform();
-            tween.rest = tween.shaking.property == ShakeProperty::Position ? t.localPosition : t.localScale;
-            tween.restRotation = t.localRotation;
-            tween.Call(tween.shaking.onStart);
-        } else {
-            tween.Call(tween.value.onStart);
-        }
-    };
-    const auto onComplete = [&] { tween.Call(tween.shake ? tween.shaking.onComplete : tween.value.onComplete); };
-
     if (tween.waiting) {
         tween.remaining -= dt;
         if (tween.remaining > 0) return;
         tween.waiting = false;
-        tween.elapsed = std::min<double>(-tween.remaining, tween.duration());
-        onStart();
+        tween.elapsed = std::min<double>(-tween.remaining, tween.duration);
+        Begin(tween);
         if (tween.done) return;
     } else {
         tween.elapsed += dt;
     }
 
-    const double duration = tween.duration();
-    const bool ended = !(duration > 0) || tween.elapsed >= duration;
-    const float k = ended ? 1.0f : static_cast<float>(tween.elapsed / duration);
-    if (tween.shake) {
-        if (!ended) {
-            Transform& t = tween.target->transform();
-            glm::vec3 offset;
-            for (int axis = 0; axis < 3; ++axis) offset[axis] = Random::Range(-1.0f, 1.0f) * tween.shaking.amount[axis] * (1 - k);
-            switch (tween.shaking.property) {
-                case ShakeProperty::Position: t.localPosition = tween.rest + offset; break;
-                case ShakeProperty::Scale: t.localScale = tween.rest + offset; break;
-                case ShakeProperty::Rotation: t.localRotation = tween.restRotation * glm::quat(glm::radians(offset)); break;
-            }
-            return;
-        }
-        Rest(tween);
-        tween.done = true;
-        onComplete();
+    const double duration = tween.duration;
+    if (!(duration > 0) || tween.elapsed >= duration) {
+        End(tween);
         return;
     }
+    const float k = static_cast<float>(tween.elapsed / duration);
+    if (tween.shake) {
+        Transform& t = tween.target->transform();
+        glm::vec3 offset;
+        for (int axis = 0; axis < 3; ++axis) offset[axis] = Random::Range(-1.0f, 1.0f) * tween.amount[axis] * (1 - k);
+        switch (tween.property) {
+            case ShakeProperty::Position: t.localPosition = tween.rest + offset; break;
+            case ShakeProperty::Scale: t.localScale = tween.rest + offset; break;
+            case ShakeProperty::Rotation: t.localRotation = tween.restRotation * glm::quat(glm::radians(offset)); break;
+        }
+        return;
+    }
+    const glm::vec4& from = tween.forward ? tween.from : tween.to;
+    const glm::vec4& to = tween.forward ? tween.to : tween.from;
+    if (tween.onUpdate && tween.owner) tween.onUpdate(from + (to - from) * tween.curve(k));
+}
 
-    const glm::vec4 from = tween.forward ? tween.value.from : tween.value.to;
-    const glm::vec4 to = tween.forward ? tween.value.to : tween.value.from;
-    if (!ended) {
-        if (tween.value.onUpdate && tween.owner) tween.value.onUpdate(from + (to - from) * tween.curve(k));
+void TweenSystem::Begin(Running& tween) {
+    if (tween.shake) {
+        Transform& t = tween.target->transform();
+        tween.rest = tween.property == ShakeProperty::Position ? t.localPosition : t.localScale;
+        tween.restRotation = t.localRotation;
+    }
+    tween.Call(tween.onStart);
+}
+
+void TweenSystem::End(Running& tween) {
+    if (tween.shake) {
+        Rest(tween);
+        tween.done = true;
+        tween.Call(tween.onComplete);
         return;
     }
     // The end of a pass is exactly its end value, whatever rounding the blend would leave.
-    if (tween.value.onUpdate && tween.owner) tween.value.onUpdate(to);
+    if (tween.onUpdate && tween.owner) tween.onUpdate(tween.forward ? tween.to : tween.from);
     if (tween.done) return;
     if (tween.loop == Running::Loop::None) {
         tween.done = true;
-        onComplete();
+        tween.Call(tween.onComplete);
         return;
     }
     if (tween.loop == Running::Loop::PingPong) tween.forward = !tween.forward;
     tween.elapsed = 0;
-    if (tween.value.delay > 0) {
+    if (tween.delay > 0) {
         tween.waiting = true;
-        tween.remaining = tween.value.delay;
-        onComplete();
+        tween.remaining = tween.delay;
+        tween.Call(tween.onComplete);
     } else {
-        onStart();  // with no delay the next pass starts at once, before the ended one completes
-        if (!tween.done) onComplete();
+        Begin(tween);  // with no delay the next pass starts at once, before the ended one completes
+        if (!tween.done) tween.Call(tween.onComplete);
     }
+}
+
+void TweenSystem::Tween(const Time& time) {
+    // Tweens started by callbacks take their first step in this slot too.
+    bool ended = false;
+    for (std::size_t i = 0; i < tweens_.size(); ++i) {
+        Running& tween = *tweens_[i];
+        if (tween.paused && !tween.done) continue;
+        if (!tween.done) {
+            if (!tween.target || !tween.owner) {
+                if (tween.shake) Rest(tween);
+                tween.done = true;
+            } else {
+                Step(tween, time);
+            }
+        }
+        ended = ended || tween.done;
+    }
+    if (ended || ended_) std::erase_if(tweens_, [](const auto& t) { return t->done; });
+    ended_ = false;
 }
 
 void TweenSystem::Rest(Running& shake) {
     if (!shake.shake || shake.waiting || !shake.target) return;
     Transform& t = shake.target->transform();
-    switch (shake.shaking.property) {
+    switch (shake.property) {
         case ShakeProperty::Position: t.localPosition = shake.rest; break;
         case ShakeProperty::Scale: t.localScale = shake.rest; break;
         case ShakeProperty::Rotation: t.localRotation = shake.restRotation; break;

@@ -84,9 +84,12 @@ public:
 private:
     struct Running;
     void Step(Running& tween, const Time& time);
+    void Begin(Running& tween);  // a pass starts
+    void End(Running& tween);    // a pass ends
     void Rest(Running& shake);
 
     std::vector<std::unique_ptr<Running>> tweens_;
+    bool ended_ = false;  // a tween has ended since the last sweep of the list
 };
 
 }  // namespace tuvik

@@ -77,6 +77,17 @@ RectTransform::Frame RectTransform::Placed() const {
 
 UiRect RectTransform::canvasRect() const { return Placed().rect; }
 
+glm::vec2 RectTransform::canvasPivot() const { return Placed().pivot; }
+
+void RectTransform::SetCanvasPivot(glm::vec2 point) {
+    if (gameObject().GetComponent<Canvas>()) return;
+    const RectTransform* parent = ParentElement(gameObject());
+    const glm::vec2 scale = parent ? parent->Placed().scale : glm::vec2(1.0f);
+    const glm::vec2 offset = point - canvasPivot();
+    for (int axis = 0; axis < 2; ++axis)
+        if (scale[axis] != 0) anchoredPosition[axis] += offset[axis] / scale[axis];
+}
+
 UiRect RectTransform::screenRect(glm::vec2 screen) const {
     const Canvas* c = canvas();
     if (!c) return {};

@@ -38,6 +38,10 @@ public:
     UiRect parentRect() const;
     // In the units of its canvas (origin its bottom-left), scaled by this and every parent element.
     UiRect canvasRect() const;
+    // The pivot in canvas units, and the anchored position that puts it on a canvas point (an axis
+    // along which the parents scale to nothing is left alone; a canvas's own element never moves).
+    glm::vec2 canvasPivot() const;
+    void SetCanvasPivot(glm::vec2 point);
     // On a screen of that size in pixels, y down from the top-left, through the canvas above it; an
     // empty rectangle at the origin when there is none.
     UiRect screenRect(glm::vec2 screen) const;

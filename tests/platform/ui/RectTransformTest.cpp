@@ -95,5 +95,20 @@ TEST_F(Layout, ATurnOutOfTheScreensPlaneNarrowsTheElementAndATurnWithinItKeepsIt
     ExpectRect(card.canvasRect(), {260, 500}, {200, 280});
 }
 
+TEST_F(Layout, AnElementIsPutWithItsPivotOnACanvasPointThroughItsParentsScale) {
+    auto& panel = Element(root);
+    panel.gameObject().transform().localScale = {2, 0, 1};  // flattened: y cannot be placed
+    auto& button = Element(&panel.gameObject());
+    button.anchoredPosition = {5, 7};
+    EXPECT_EQ(button.canvasPivot(), glm::vec2(370, 640));
+    button.SetCanvasPivot({400, 100});
+    EXPECT_EQ(button.anchoredPosition, glm::vec2(20, 7));
+    EXPECT_EQ(button.canvasPivot(), glm::vec2(400, 640));
+
+    auto& own = root->AddComponent<RectTransform>();
+    own.SetCanvasPivot({1, 1});
+    EXPECT_EQ(own.anchoredPosition, glm::vec2(0, 0)) << "a canvas is the whole screen";
+}
+
 }  // namespace
 }  // namespace tuvik
