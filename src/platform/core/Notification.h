@@ -32,27 +32,30 @@ std::string DescribeListener(const Component* target);
 template <class... Args>
 class Notification {
 public:
-    template <class T>
-    void AddListener(T* target, void (T::*operation)(Args...)) {
+    // The operation may be one the target's class inherits.
+    template <class T, class U>
+        requires std::is_base_of_v<U, T>
+    void AddListener(T* target, void (U::*operation)(Args...)) {
         Add(target, Key(operation), [target, operation](Args... args) { (target->*operation)(args...); });
     }
 
     // Removes every entry of that listener.
-    template <class T>
-    void RemoveListener(T* target, void (T::*operation)(Args...)) {
+    template <class T, class U>
+        requires std::is_base_of_v<U, T>
+    void RemoveListener(T* target, void (U::*operation)(Args...)) {
         Remove(target, Key(operation));
     }
 
-    template <class T, class C>
-        requires(sizeof...(Args) == 0)
-    void AddListener(T* target, void (T::*operation)(C), std::type_identity_t<C> constant) {
+    template <class T, class U, class C>
+        requires(sizeof...(Args) == 0 && std::is_base_of_v<U, T>)
+    void AddListener(T* target, void (U::*operation)(C), std::type_identity_t<C> constant) {
         Add(target, Key(operation, constant), [target, operation, constant] { (target->*operation)(constant); });
     }
 
     // Removes every entry of that binding with this very constant.
-    template <class T, class C>
-        requires(sizeof...(Args) == 0)
-    void RemoveListener(T* target, void (T::*operation)(C), std::type_identity_t<C> constant) {
+    template <class T, class U, class C>
+        requires(sizeof...(Args) == 0 && std::is_base_of_v<U, T>)
+    void RemoveListener(T* target, void (U::*operation)(C), std::type_identity_t<C> constant) {
         Remove(target, Key(operation, constant));
     }
 
