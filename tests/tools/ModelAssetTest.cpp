@@ -414,13 +414,12 @@ TEST(ModelAsset, ToolMakesTheSameBytesEveryRun) {
 
 TEST(ModelAsset, ToolFailsOnAClipItLacksNamingTheController) {
     test::TempDir dir;
-    std::filesystem::create_directories(dir / "controllers");
+    std::filesystem::copy(Assets::Folder() / "controllers", dir / "controllers");
     std::string home = test::ReadBytes(Assets::Folder() / "controllers" / "home.json");
     const std::size_t at = home.find("\"clip\": \"toePlay_1\"");
     ASSERT_NE(at, std::string::npos);
     home.replace(at, 19, "\"clip\": \"toePlay_9\"");
     test::WriteBytes(dir / "controllers" / "home.json", home);
-    std::filesystem::copy_file(Assets::Folder() / "controllers" / "car.json", dir / "controllers" / "car.json");
     EXPECT_NE(RunTool(dir / "controllers", dir / "out", dir / "errors.txt"), 0);
     const std::string errors = test::ReadBytes(dir / "errors.txt");
     EXPECT_NE(errors.find("home.json"), std::string::npos) << errors;
