@@ -290,7 +290,8 @@ std::array<glm::dmat4, kJointCount> JointSpaces(const Rig& rig) {
         spaces[j] = bone.parent < 0 ? local : spaces[static_cast<std::size_t>(bone.parent)] * local;
     }
     // Points are given where they are at rest, not relative to their joint.
-    for (std::size_t j = 0; j < kBones.size(); ++j) spaces[j] = spaces[j] * glm::translate(glm::dmat4(1), -kBones[j].rest);
+    for (std::size_t j = 0; j < kBones.size(); ++j)
+        spaces[j] = spaces[j] * glm::translate(glm::dmat4(1), -kBones[j].rest);
     return spaces;
 }
 

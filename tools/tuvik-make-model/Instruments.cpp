@@ -87,7 +87,8 @@ Rig PianoHold(double t, double length) {
 Rig PianoOneHand(double t, double length, int side) {
     Rig rig = PianoHold(0, 1);
     const double u = t / length;
-    Strike(rig, side > 0 ? kHandL : kHandR, Hump(u, 0, 0.25) + Hump(u, 0.45, 0.7), Hump(u, 0.2, 0.45) + Hump(u, 0.65, 0.95));
+    Strike(rig, side > 0 ? kHandL : kHandR, Hump(u, 0, 0.25) + Hump(u, 0.45, 0.7),
+           Hump(u, 0.2, 0.45) + Hump(u, 0.65, 0.95));
     rig.turn[kHead] += dvec3(4 * Hump(u, 0.1, 0.9), side * 12 * Hump(u, 0, 1), -side * 8 * Hump(u, 0, 1));
     rig.morphs = {0.3 * Hump(u, 0.15, 0.9), 0.45 + 0.4 * Hump(u, 0, 1), 0};
     return rig;
@@ -137,12 +138,16 @@ Rig CymbalsArms(Rig rig, const dvec3& arm, const dvec3& forearm) {
     Both(rig, kForearmL, forearm);
     return rig;
 }
-Rig CymbalsHold(double t, double length) { return CymbalsArms(Holding(t, length, 0.45), {-28.4, -33.1, 0}, {-31.9, -44.7, 0}); }
+Rig CymbalsHold(double t, double length) {
+    return CymbalsArms(Holding(t, length, 0.45), {-28.4, -33.1, 0}, {-31.9, -44.7, 0});
+}
 // Opened wide, then together with a clash: low in front of him, or high over his head.
 Rig CymbalsClash(double u, bool high) {
     const Rig hold = CymbalsHold(0, 1);
-    const Rig wide = high ? CymbalsArms(hold, {-47.4, -30, 40}, {-10, -79.9, 0}) : CymbalsArms(hold, {-10, -20, 19.7}, {-48, -24.9, 0});
-    const Rig shut = high ? CymbalsArms(hold, {-61.6, -60, -8.1}, {-40, -31.4, 0}) : CymbalsArms(hold, {-41.1, -51.2, -20}, {-39.5, -31.2, 0});
+    const Rig wide = high ? CymbalsArms(hold, {-47.4, -30, 40}, {-10, -79.9, 0})
+                          : CymbalsArms(hold, {-10, -20, 19.7}, {-48, -24.9, 0});
+    const Rig shut = high ? CymbalsArms(hold, {-61.6, -60, -8.1}, {-40, -31.4, 0})
+                          : CymbalsArms(hold, {-41.1, -51.2, -20}, {-39.5, -31.2, 0});
     // Out to wide, in to shut by 0.45, a moment together, back to the hold.
     const double open = Smooth(u / 0.25), close = Smooth((u - 0.22) / 0.23), back = Smooth((u - 0.6) / 0.4);
     Rig rig = Mix(Mix(Mix(hold, wide, open), shut, close), hold, back);
@@ -242,9 +247,10 @@ Painted Trumpet() {
         double d = Capsule(p, {0, 0, 0.012}, {0, 0, 0.17}, 0.011, 0.011);
         d = SmoothMin(d, Capsule(p, {0, 0, 0}, {0, 0, 0.03}, 0.013, 0.009), 0.005);  // the mouthpiece
         d = SmoothMin(d, Capsule(p, {0, 0, 0.16}, {0, 0, 0.27}, 0.012, 0.052), 0.01);
-        d = SmoothMax(d, -Capsule(p, {0, 0, 0.22}, {0, 0, 0.3}, 0.01, 0.05), 0.005);  // the bell's mouth
+        d = SmoothMax(d, -Capsule(p, {0, 0, 0.22}, {0, 0, 0.3}, 0.01, 0.05), 0.005);             // the bell's mouth
         d = SmoothMin(d, Capsule(p, {0, -0.034, 0.05}, {0, -0.034, 0.15}, 0.009, 0.009), 0.02);  // the loop below
-        for (double z : {0.075, 0.1, 0.125}) d = SmoothMin(d, Capsule(p, {0, -0.03, z}, {0, 0.03, z}, 0.008, 0.008), 0.006);
+        for (double z : {0.075, 0.1, 0.125})
+            d = SmoothMin(d, Capsule(p, {0, -0.03, z}, {0, 0.03, z}, 0.008, 0.008), 0.006);
         return d;
     };
     return PaintSurface(MeshField(shape, {-0.07, -0.07, -0.02}, {0.07, 0.07, 0.3}, 0.005), kYellow,
@@ -326,65 +332,98 @@ const std::vector<Instrument>& Instruments() {
         {"piano",
          PianoHold,
          {PianoPlay0, PianoPlay1, PianoPlay2},
-         {{"Keyboard", PianoBody, kHandR, kSpine,
+         {{"Keyboard",
+           PianoBody,
+           kHandR,
+           kSpine,
            [](const Rig& hold) {
                // The hands rest on the keys without pressing them.
                const dvec3 between = (MittenAt(hold, kHandL) + MittenAt(hold, kHandR)) / 2.0;
                return Place(between - dvec3(0, 0.064, 0.01));
            },
-           glm::dmat3(1), {-0.05, 0, 0.06}}},
+           glm::dmat3(1),
+           {-0.05, 0, 0.06}}},
          true},
         {"trumpet",
          TrumpetHold,
          {TrumpetPlay0, TrumpetPlay1, TrumpetPlay2},
-         {{"Horn", Trumpet, kHandR, kHead,
+         {{"Horn",
+           Trumpet,
+           kHandR,
+           kHead,
            [](const Rig& hold) { return JointSpaces(hold)[kHead] * Place(kMouth, TurnAbout(kX, -8)); },
-           glm::dmat3(1), {0, 0, -0.1}}},
+           glm::dmat3(1),
+           {0, 0, -0.1}}},
          false},
         {"cymbals",
          CymbalsHold,
          {CymbalsPlay0, CymbalsPlay1, CymbalsPlay2},
-         {{"Cymbal.L", Cymbal, kHandL, kHandL,
+         {{"Cymbal.L",
+           Cymbal,
+           kHandL,
+           kHandL,
            [](const Rig& hold) { return Place(MittenAt(hold, kHandL) - dvec3(0.04, 0, 0), TurnAbout(kZ, -90)); },
-           glm::dmat3(1), {0.03, 0, 0.02}},
-          {"Cymbal.R", Cymbal, kHandR, kHandR,
+           glm::dmat3(1),
+           {0.03, 0, 0.02}},
+          {"Cymbal.R",
+           Cymbal,
+           kHandR,
+           kHandR,
            [](const Rig& hold) { return Place(MittenAt(hold, kHandR) + dvec3(0.04, 0, 0), TurnAbout(kZ, 90)); },
-           glm::dmat3(1), {-0.03, 0, 0.02}}},
+           glm::dmat3(1),
+           {-0.03, 0, 0.02}}},
          false},
         {"guitar",
          GuitarHold,
          {GuitarPlay0, GuitarPlay1, GuitarPlay2},
-         {{"Soundbox", Guitar, kHandR, kChest,
+         {{"Soundbox",
+           Guitar,
+           kHandR,
+           kChest,
            [](const Rig& hold) {
                // The sound hole under his right hand, the neck up towards his left.
                const dvec3 hole = MittenAt(hold, kHandR) + dvec3(0.01, -0.03, -0.02);
-               const dvec3 towards = MittenAt(hold, kHandL) - hole, neck = glm::normalize(dvec3(towards.x, towards.y, 0));
+               const dvec3 towards = MittenAt(hold, kHandL) - hole,
+                           neck = glm::normalize(dvec3(towards.x, towards.y, 0));
                return Place(hole, glm::dmat3(neck, glm::normalize(glm::cross(kZ, neck)), kZ));
            },
-           TurnAbout(kY, -90) * TurnAbout(kX, -90), {0, 0, 0}}},
+           TurnAbout(kY, -90) * TurnAbout(kX, -90),
+           {0, 0, 0}}},
          false},
         {"drum",
          DrumHold,
          {DrumPlay0, DrumPlay1, DrumPlay2},
-         {{"Shell", Drum, kHandL, kChest,
+         {{"Shell",
+           Drum,
+           kHandL,
+           kChest,
            [](const Rig& hold) {
                const dvec3 between = (MittenAt(hold, kHandL) + MittenAt(hold, kHandR)) / 2.0;
                return Place(dvec3(0, between.y - 0.085, between.z + 0.055));
            },
-           glm::dmat3(1), {0.03, 0, 0.04}},
-          {"Stick.L", Stick, kHandR, kHandL,
+           glm::dmat3(1),
+           {0.03, 0, 0.04}},
+          {"Stick.L",
+           Stick,
+           kHandR,
+           kHandL,
            [](const Rig& hold) {
                // From the hand down to the drum's top, a little off its middle, the tip just over it.
                const dvec3 grip = MittenAt(hold, kHandL), tip(0.035, grip.y - 0.075, grip.z + 0.06);
                return Place(grip, Facing(tip - grip, kY));
            },
-           glm::dmat3(1), {0.02, 0, -0.03}},
-          {"Stick.R", Stick, kHandR, kHandR,
+           glm::dmat3(1),
+           {0.02, 0, -0.03}},
+          {"Stick.R",
+           Stick,
+           kHandR,
+           kHandR,
            [](const Rig& hold) {
                const dvec3 grip = MittenAt(hold, kHandR), tip(-0.035, grip.y - 0.075, grip.z + 0.06);
                return Place(grip, Facing(tip - grip, kY));
            },
-           glm::dmat3(1), {-0.02, 0, -0.03}}},
+           glm::dmat3(1),
+           {-0.02, 0, -0.03}}},
          false},
     };
     return instruments;
@@ -398,15 +437,20 @@ struct Moment {
 
 Rig BodyAt(const Instrument& instrument, Moment moment, double t, double length) {
     switch (moment.kind) {
-        case Moment::kDown: return Smiling();
-        case Moment::kPutDown: t = length - t; [[fallthrough]];
+        case Moment::kDown:
+            return Smiling();
+        case Moment::kPutDown:
+            t = length - t;
+            [[fallthrough]];
         case Moment::kPickUp: {
             const double grab = kGrab * length;
             return t < grab ? Mix(Smiling(), Reach(), Smooth(t / grab))
                             : Mix(Reach(), instrument.hold(0, 1), Smooth((t - grab) / (length - grab)));
         }
-        case Moment::kHold: return instrument.hold(t, length);
-        case Moment::kPlay: break;
+        case Moment::kHold:
+            return instrument.hold(t, length);
+        case Moment::kPlay:
+            break;
     }
     return instrument.plays.at(static_cast<std::size_t>(moment.play))(t, length);
 }
@@ -464,12 +508,9 @@ struct MomentName {
     const char *prop, *character;
 };
 constexpr MomentName kMoments[] = {
-    {{Moment::kDown}, "down", nullptr},
-    {{Moment::kPickUp}, "pickUp", "PickUp"},
-    {{Moment::kHold}, "hold", "Hold"},
-    {{Moment::kPlay, 0}, "play_0", "Play_0"},
-    {{Moment::kPlay, 1}, "play_1", "Play_1"},
-    {{Moment::kPlay, 2}, "play_2", "Play_2"},
+    {{Moment::kDown}, "down", nullptr},         {{Moment::kPickUp}, "pickUp", "PickUp"},
+    {{Moment::kHold}, "hold", "Hold"},          {{Moment::kPlay, 0}, "play_0", "Play_0"},
+    {{Moment::kPlay, 1}, "play_1", "Play_1"},   {{Moment::kPlay, 2}, "play_2", "Play_2"},
     {{Moment::kPutDown}, "putDown", "PutDown"},
 };
 
@@ -531,7 +572,8 @@ void MakeInstrument(const std::string& name, const std::vector<ClipUse>& clips, 
             if (instrument.keys) {
                 const Moment body = moment.kind == Moment::kPutDown ? Moment{Moment::kPickUp} : moment;
                 const Rig rig = BodyAt(instrument, body, moment.kind == Moment::kPutDown ? length - t : t, length);
-                const glm::dmat4 keyboard = PartAt(instrument, instrument.parts.front(), floors.front(), moment, t, length);
+                const glm::dmat4 keyboard =
+                    PartAt(instrument, instrument.parts.front(), floors.front(), moment, t, length);
                 for (int k = 0; k < kKeys; ++k) pose.rotations.push_back(Turn({KeyDip(keyboard, rig, k), 0, 0}));
             }
             return pose;

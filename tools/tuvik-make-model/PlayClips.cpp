@@ -260,9 +260,9 @@ Rig Dance3(double t, double length) {
 
 std::vector<CharacterClip> AnimalAndDanceClips() {
     return {
-        {"dog", false, Dog},       {"cat", false, Cat},         {"cow", false, Cow},       {"pig", false, Pig},
-        {"sheep", false, Sheep},   {"horse", false, Horse},     {"duck", false, Duck},     {"rooster", false, Rooster},
-        {"yes", false, Yes},       {"no", false, No},           {"fidget", false, Fidget}, {"dance_0", false, Dance0},
+        {"dog", false, Dog},        {"cat", false, Cat},        {"cow", false, Cow},        {"pig", false, Pig},
+        {"sheep", false, Sheep},    {"horse", false, Horse},    {"duck", false, Duck},      {"rooster", false, Rooster},
+        {"yes", false, Yes},        {"no", false, No},          {"fidget", false, Fidget},  {"dance_0", false, Dance0},
         {"dance_1", false, Dance1}, {"dance_2", false, Dance2}, {"dance_3", false, Dance3},
     };
 }

@@ -38,9 +38,10 @@ int main(int argc, char** argv) {
     };
     for (const std::string name : tuvik::model::kInstrumentNames) {
         models[0].controllers.push_back(name);
-        models.push_back({{name + "-prop"},
-                          [name](const auto& clips, const auto& file) { tuvik::model::MakeInstrument(name, clips, file); },
-                          name});
+        models.push_back(
+            {{name + "-prop"},
+             [name](const auto& clips, const auto& file) { tuvik::model::MakeInstrument(name, clips, file); },
+             name});
     }
     for (const Model& model : models) {
         try {
