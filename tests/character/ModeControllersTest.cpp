@@ -13,7 +13,6 @@
 #include "character/InstrumentAnimationEvent.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorTesting.h"
-#include "platform/assets/Assets.h"
 #include "support/EngineFixture.h"
 
 namespace tuvik {
@@ -22,13 +21,6 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 constexpr double kFrame = 0.04;  // 25 fps
-
-std::shared_ptr<const AnimatorController> LoadAsset(const std::string& name) {
-    auto text = Assets::Text("controllers/" + name);
-    EXPECT_TRUE(text.ok() && text.value()) << "controllers/" << name;
-    if (!text.ok() || !text.value()) return nullptr;
-    return test::LoadController(*text.value(), name);
-}
 
 // The end event's notifications and the base layer's states, with their times.
 class Observer : public Component {
@@ -77,8 +69,8 @@ TEST_F(ModeControllersTest, InstrumentsArePickedUpPlayedAndPutDownWithTheirProps
             Animator& tuvik = tuvikObject.AddComponent<Animator>();
             if (!propFirst) propObject = &scene.CreateObject("Prop");
             Animator& prop = propObject->AddComponent<Animator>();
-            prop.SetController(LoadAsset(std::string(instrument) + "-prop"));
-            tuvik.SetController(LoadAsset(instrument));
+            prop.SetController(test::LoadControllerAsset(std::string(instrument) + "-prop"));
+            tuvik.SetController(test::LoadControllerAsset(instrument));
             InstrumentAnimationEvent::otherAninator = Ref<Animator>(prop);
             Observer& seen = scene.CreateObject("Observer").AddComponent<Observer>();
             seen.Watch(tuvik);
@@ -120,7 +112,7 @@ TEST_F(ModeControllersTest, InstrumentsArePickedUpPlayedAndPutDownWithTheirProps
             EXPECT_THAT(seen.entered, ElementsAre(down));
 
             // Taken again, the prop is held and stays held.
-            tuvik.SetController(LoadAsset(instrument));
+            tuvik.SetController(test::LoadControllerAsset(instrument));
             ASSERT_TRUE(RunInto(tuvik, "Hold"));
             engine.RunFrames(25);
             EXPECT_EQ(StateOf(prop), "Hold");
@@ -151,7 +143,7 @@ TEST_F(ModeControllersTest, EveryAnimalAndReactionIsAnnouncedOnceBackInIdle) {
     cases.push_back({[&] { tuvik.SetTrigger("No"); }, "No"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
-        tuvik.SetController(LoadAsset("animals"));
+        tuvik.SetController(test::LoadControllerAsset("animals"));
         Observer& seen = scene.CreateObject("Observer").AddComponent<Observer>();
         seen.Watch(tuvik);
         // Asked for at once, as the game may: the way in does not pass through idle first.
@@ -177,7 +169,7 @@ TEST_F(ModeControllersTest, EveryAnimalAndReactionIsAnnouncedOnceBackInIdle) {
 
 TEST_F(ModeControllersTest, AnUnknownAnimalReturnsToIdleAtOnce) {
     Animator& tuvik = scene.CreateObject("Tuvik").AddComponent<Animator>();
-    tuvik.SetController(LoadAsset("animals"));
+    tuvik.SetController(test::LoadControllerAsset("animals"));
     observer.Watch(tuvik);
     ASSERT_TRUE(RunInto(tuvik, "Idle"));
     tuvik.SetInteger("AnimalIdx", 8);
@@ -192,7 +184,7 @@ TEST_F(ModeControllersTest, AnUnknownAnimalReturnsToIdleAtOnce) {
 // "Dance" picks the dance at once whenever it changes; each loops until then.
 TEST_F(ModeControllersTest, TheDanceFollowsItsParameter) {
     Animator& tuvik = scene.CreateObject("Tuvik").AddComponent<Animator>();
-    tuvik.SetController(LoadAsset("dances"));
+    tuvik.SetController(test::LoadControllerAsset("dances"));
     tuvik.StateEntered.AddListener(&observer, &Observer::State);
     engine.RunFrames(2);
     EXPECT_EQ(StateOf(tuvik), "Dance0");
