@@ -602,6 +602,45 @@ TEST(ModelAsset, PropsLieOnTheFloorAndRideInHisHands) {
     }
 }
 
+// His playing shows on the prop: the piano's keys dip under his hands and the cymbals meet, in the
+// gestures and not while he only holds them.
+TEST(ModelAsset, PropsArePlayedAsHePlays) {
+    // The largest measure over a state's clip.
+    const auto most = [](const std::string& prop, const std::string& state, const auto& measure) {
+        const tinygltf::Model& model = Load(prop + ".glb");
+        const State played = BaseStates(prop + "-prop").at(state);
+        const tinygltf::Animation* animation = AnimationNamed(model, played.clip);
+        EXPECT_NE(animation, nullptr) << played.clip;
+        double largest = 0;
+        for (int k = 0; animation && k <= 60; ++k)
+            largest = std::max(largest, measure(model, *animation, played.length * k / 60));
+        return largest;
+    };
+    const auto keyDip = [](const tinygltf::Model& model, const tinygltf::Animation& animation, double time) {
+        double deepest = 0;
+        for (const tinygltf::AnimationChannel& channel : animation.channels)
+            if (const std::string& name = model.nodes.at(static_cast<std::size_t>(channel.target_node)).name;
+                channel.target_path == "rotation" && name.size() == 4 && name.starts_with("Key"))
+                deepest = std::max(deepest, AngleDegrees(RotationAt(model, animation, channel, time), {1, 0, 0, 0}));
+        return deepest;
+    };
+    const auto closeness = [](const tinygltf::Model& model, const tinygltf::Animation& animation, double time) {
+        const auto posed = PosedNodes(model, animation, time);
+        const auto at = [&](const char* name) {
+            return glm::dvec3(posed.at(static_cast<std::size_t>(NodeNamed(model, name)))[3]);
+        };
+        return 1 / glm::length(at("Cymbal.L") - at("Cymbal.R"));
+    };
+    EXPECT_EQ(most("piano", "Hold", keyDip), 0.0);
+    for (const char* play : {"Play0", "Play1", "Play2"}) {
+        SCOPED_TRACE(play);
+        EXPECT_GT(most("piano", play, keyDip), 4.0);
+        // The knobs on the backs of the dishes, which are 0.044 deep: together, the dishes touch.
+        EXPECT_GT(most("cymbals", play, closeness), 1 / 0.11);
+    }
+    EXPECT_LT(most("cymbals", "Hold", closeness), 1 / 0.2);
+}
+
 int RunTool(const std::filesystem::path& controllers, const std::filesystem::path& out,
             const std::filesystem::path& errors) {
     const std::string command =
