@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -27,6 +29,29 @@ const std::filesystem::path kModels = TUVIK_MODELS_DIR;
 const std::vector<std::string> kJoints{"Hips",    "Spine",  "Chest",     "Neck",      "Head",   "Lid.L",  "Lid.R",
                                        "Arm.L",   "Arm.R",  "Forearm.L", "Forearm.R", "Hand.L", "Hand.R", "Thigh.L",
                                        "Thigh.R", "Shin.L", "Shin.R",    "Foot.L",    "Foot.R", "Toe.L",  "Toe.R"};
+
+const std::vector<std::string> kInstruments{"piano", "trumpet", "cymbals", "guitar", "drum"};
+
+// Tuvik's controllers, whose clips are all in tuvik.glb.
+std::vector<std::string> CharacterControllers() {
+    std::vector<std::string> controllers{"home", "animals", "dances"};
+    controllers.insert(controllers.end(), kInstruments.begin(), kInstruments.end());
+    return controllers;
+}
+
+// Every controller the tool reads, with the file holding its clips.
+std::vector<std::pair<std::string, std::string>> ControllersAndModels() {
+    std::vector<std::pair<std::string, std::string>> all{{"car", "car.glb"}};
+    for (const std::string& controller : CharacterControllers()) all.emplace_back(controller, "tuvik.glb");
+    for (const std::string& instrument : kInstruments) all.emplace_back(instrument + "-prop", instrument + ".glb");
+    return all;
+}
+
+std::vector<std::string> ModelFiles() {
+    std::vector<std::string> files{"tuvik.glb", "car.glb"};
+    for (const std::string& instrument : kInstruments) files.push_back(instrument + ".glb");
+    return files;
+}
 
 // The palette's size from its PNG header, where the engine's build of the loader decodes no image.
 bool ReadPngSize(tinygltf::Image* image, int, std::string*, std::string*, int, int, const unsigned char* bytes, int size,
@@ -130,17 +155,66 @@ std::vector<State> States(const std::string& controller) {
     return states;
 }
 
-// A rotation channel's value at `time`, blended as the file says (linearly, the short way).
-glm::dquat RotationAt(const tinygltf::Model& model, const tinygltf::Animation& animation,
-                      const tinygltf::AnimationChannel& channel, double time) {
+// A channel's value at `time`, blended as the file says (linearly; rotations the short way), as
+// x, y, z (, w).
+glm::dvec4 ValueAt(const tinygltf::Model& model, const tinygltf::Animation& animation,
+                   const tinygltf::AnimationChannel& channel, double time) {
     const tinygltf::AnimationSampler& sampler = animation.samplers.at(static_cast<std::size_t>(channel.sampler));
-    const std::vector<double> times = Values(model, sampler.input), q = Values(model, sampler.output);
+    const std::vector<double> times = Values(model, sampler.input), v = Values(model, sampler.output);
     std::size_t k = 0;
     while (k + 2 < times.size() && times[k + 1] <= time) ++k;
     const double u = std::clamp((time - times[k]) / (times[k + 1] - times[k]), 0.0, 1.0);
-    const glm::dquat a(q[4 * k + 3], q[4 * k], q[4 * k + 1], q[4 * k + 2]);
-    const glm::dquat b(q[4 * k + 7], q[4 * k + 4], q[4 * k + 5], q[4 * k + 6]);
-    return glm::slerp(a, b, u);
+    if (channel.target_path == "rotation") {
+        const glm::dquat a(v[4 * k + 3], v[4 * k], v[4 * k + 1], v[4 * k + 2]);
+        const glm::dquat b(v[4 * k + 7], v[4 * k + 4], v[4 * k + 5], v[4 * k + 6]);
+        const glm::dquat q = glm::slerp(a, b, u);
+        return {q.x, q.y, q.z, q.w};
+    }
+    const std::size_t width = v.size() / times.size();
+    glm::dvec4 value(0);
+    for (std::size_t c = 0; c < std::min<std::size_t>(width, 4); ++c)
+        value[static_cast<int>(c)] = v[width * k + c] + (v[width * (k + 1) + c] - v[width * k + c]) * u;
+    return value;
+}
+
+glm::dquat RotationAt(const tinygltf::Model& model, const tinygltf::Animation& animation,
+                      const tinygltf::AnimationChannel& channel, double time) {
+    const glm::dvec4 q = ValueAt(model, animation, channel, time);
+    return {q.w, q.x, q.y, q.z};
+}
+
+// Each node's place in model space `time` into a clip: its rest translation and rotation, as the
+// clip's channels change them, under its parents'.
+std::vector<glm::dmat4> PosedNodes(const tinygltf::Model& model, const tinygltf::Animation& animation, double time) {
+    const std::size_t n = model.nodes.size();
+    std::vector<glm::dvec3> translations(n, glm::dvec3(0));
+    std::vector<glm::dquat> rotations(n, glm::dquat(1, 0, 0, 0));
+    std::vector<int> parents(n, -1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const tinygltf::Node& node = model.nodes[i];
+        if (node.translation.size() == 3)
+            translations[i] = {node.translation[0], node.translation[1], node.translation[2]};
+        if (node.rotation.size() == 4)
+            rotations[i] = glm::dquat(node.rotation[3], node.rotation[0], node.rotation[1], node.rotation[2]);
+        for (int child : node.children) parents.at(static_cast<std::size_t>(child)) = static_cast<int>(i);
+    }
+    for (const tinygltf::AnimationChannel& channel : animation.channels) {
+        const auto node = static_cast<std::size_t>(channel.target_node);
+        if (channel.target_path == "rotation") rotations[node] = RotationAt(model, animation, channel, time);
+        if (channel.target_path == "translation") translations[node] = ValueAt(model, animation, channel, time);
+    }
+    std::vector<glm::dmat4> posed(n);
+    std::vector<bool> done(n, false);
+    const std::function<const glm::dmat4&(std::size_t)> place = [&](std::size_t i) -> const glm::dmat4& {
+        if (!done[i]) {
+            const glm::dmat4 local = glm::translate(glm::dmat4(1), translations[i]) * glm::mat4_cast(rotations[i]);
+            posed[i] = parents[i] < 0 ? local : place(static_cast<std::size_t>(parents[i])) * local;
+            done[i] = true;
+        }
+        return posed[i];
+    };
+    for (std::size_t i = 0; i < n; ++i) place(i);
+    return posed;
 }
 
 double AngleDegrees(const glm::dquat& a, const glm::dquat& b) {
@@ -217,8 +291,8 @@ TEST(ModelAsset, FaceMorphsAreNamedAndMoveOnlyTheMouth) {
 }
 
 TEST(ModelAsset, EveryClipOfTheControllersIsThereAtItsLength) {
-    for (const auto& [controller, file] : {std::pair{"home", "tuvik.glb"}, std::pair{"car", "car.glb"}}) {
-        SCOPED_TRACE(file);
+    for (const auto& [controller, file] : ControllersAndModels()) {
+        SCOPED_TRACE(controller + " in " + file);
         const tinygltf::Model& model = Load(file);
         for (const State& state : States(controller)) {
             SCOPED_TRACE(state.name + " playing " + state.clip);
@@ -257,7 +331,10 @@ TEST(ModelAsset, LidsMoveOnlyInTheBlinkLayersClips) {
     const tinygltf::Model& model = Load("tuvik.glb");
     const std::set<int> lids{NodeNamed(model, "Lid.L"), NodeNamed(model, "Lid.R")};
     bool blinkShuts = false;
-    for (const State& state : States("home")) {
+    std::vector<State> states;
+    for (const std::string& controller : CharacterControllers())
+        for (const State& state : States(controller)) states.push_back(state);
+    for (const State& state : states) {
         SCOPED_TRACE(state.clip);
         const tinygltf::Animation* animation = AnimationNamed(model, state.clip);
         ASSERT_NE(animation, nullptr);
@@ -280,16 +357,17 @@ TEST(ModelAsset, LidsMoveOnlyInTheBlinkLayersClips) {
     EXPECT_TRUE(blinkShuts) << "the lids turn down over the eyes halfway through the blink";
 }
 
-// Variants of one reaction must not look alike: every two clips of the body differ somewhere by more
-// than 10 degrees of some joint.
+// Variants of one reaction must not look alike, nor one animal like another: every two clips of the
+// body differ somewhere by more than 10 degrees of some joint.
 TEST(ModelAsset, EveryBodyClipLooksDifferentFromTheOthers) {
     const tinygltf::Model& model = Load("tuvik.glb");
     std::vector<State> body;
-    for (const State& state : States("home"))
-        if (state.layer != "Blink" &&
-            std::none_of(body.begin(), body.end(), [&](const State& s) { return s.clip == state.clip; }))
-            body.push_back(state);
-    ASSERT_GE(body.size(), 15u);
+    for (const char* controller : {"home", "animals", "dances"})
+        for (const State& state : States(controller))
+            if (state.layer != "Blink" &&
+                std::none_of(body.begin(), body.end(), [&](const State& s) { return s.clip == state.clip; }))
+                body.push_back(state);
+    ASSERT_GE(body.size(), 15u + 11 + 4);
     const auto pose = [&](const State& state, double fraction) {
         std::map<int, glm::dquat> joints;
         for (const tinygltf::AnimationChannel& channel : AnimationNamed(model, state.clip)->channels)
@@ -312,10 +390,10 @@ TEST(ModelAsset, EveryBodyClipLooksDifferentFromTheOthers) {
 
 // Closed surfaces: every edge (by position, as the painted borders double vertices) is shared.
 TEST(ModelAsset, MeshesAreClosedWithIndicesInRange) {
-    for (const char* file : {"tuvik.glb", "car.glb"}) {
+    for (const std::string& file : ModelFiles()) {
         const tinygltf::Model& model = Load(file);
         for (const tinygltf::Mesh& mesh : model.meshes) {
-            SCOPED_TRACE(std::string(file) + " " + mesh.name);
+            SCOPED_TRACE(file + " " + mesh.name);
             const tinygltf::Primitive& primitive = mesh.primitives.at(0);
             EXPECT_EQ(primitive.mode, TINYGLTF_MODE_TRIANGLES);
             const std::vector<double> positions = Values(model, primitive.attributes.at("POSITION"));
@@ -394,6 +472,175 @@ TEST(ModelAsset, CarWheelsTurnOnlyWhileHeIsPlaying) {
     }
 }
 
+// The clip of each state of a controller's base layer.
+std::map<std::string, State> BaseStates(const std::string& controller) {
+    std::map<std::string, State> states;
+    for (const State& state : States(controller))
+        if (state.layer == "Base") states.emplace(state.name, state);
+    return states;
+}
+
+TEST(ModelAsset, EachMirroredStateOfTheCharacterHasThePropsStateOfItsLength) {
+    for (const std::string& instrument : kInstruments) {
+        SCOPED_TRACE(instrument);
+        const auto props = BaseStates(instrument + "-prop");
+        std::set<std::string> mirrored;
+        const auto json = Assets::Json("controllers/" + instrument);
+        ASSERT_TRUE(json);
+        for (const auto& layer : (*json)["layers"])
+            for (const auto& state : layer["states"])
+                for (const auto& behaviour : state.value("behaviours", nlohmann::json::array()))
+                    if (behaviour["type"] == "InstrumentAnimationEvent") {
+                        const std::string name = behaviour["settings"]["AnimationClip"];
+                        ASSERT_TRUE(props.count(name)) << state["name"] << " mirrors " << name;
+                        EXPECT_EQ(layer["name"], "Base");
+                        EXPECT_EQ(props.at(name).length, state["length"].get<double>()) << name;
+                        EXPECT_EQ(props.at(name).loop, state.value("loop", false)) << name;
+                        mirrored.insert(name);
+                    }
+        // All but the prop's resting state on the floor follow him.
+        for (const auto& [name, state] : props) EXPECT_EQ(mirrored.count(name), name == "Down" ? 0u : 1u) << name;
+    }
+}
+
+// The prop's clips and his, played one after another as the controllers do with no crossfade,
+// join without a jump: what ends one begins the next.
+TEST(ModelAsset, InstrumentClipsFollowOneAnotherWithoutAJump) {
+    struct Join {
+        std::string from;
+        bool fromEnd;
+        std::string to;
+    };
+    std::vector<Join> joins{{"PickUp", true, "Hold"}, {"Hold", false, "PutDown"}};
+    for (const char* play : {"Play0", "Play1", "Play2"}) {
+        joins.push_back({"Hold", false, play});
+        joins.push_back({play, true, "Hold"});
+    }
+    for (const std::string& instrument : kInstruments)
+        for (const auto& [controller, file] :
+             {std::pair{instrument, std::string("tuvik.glb")}, std::pair{instrument + "-prop", instrument + ".glb"}}) {
+            SCOPED_TRACE(controller);
+            const tinygltf::Model& model = Load(file);
+            const auto states = BaseStates(controller);
+            std::vector<Join> all = joins;
+            if (states.count("Down")) {
+                all.push_back({"Down", false, "PickUp"});
+                all.push_back({"PutDown", true, "Down"});
+            }
+            for (const Join& join : all) {
+                SCOPED_TRACE(join.from + " to " + join.to);
+                const State &from = states.at(join.from), &to = states.at(join.to);
+                const auto a = PosedNodes(model, *AnimationNamed(model, from.clip), join.fromEnd ? from.length : 0);
+                const auto b = PosedNodes(model, *AnimationNamed(model, to.clip), 0);
+                for (std::size_t n = 0; n < a.size(); ++n)
+                    for (int c = 0; c < 4; ++c) EXPECT_LT(glm::length(a[n][c] - b[n][c]), 1e-3) << model.nodes[n].name;
+            }
+        }
+}
+
+// Each prop lies on the floor until he picks it up, and while he holds it every part is within a
+// hand's reach of a hand, wherever his clip takes his hands. The parts are named apart from his joints, which are
+// found by name too.
+TEST(ModelAsset, PropsLieOnTheFloorAndRideInHisHands) {
+    const tinygltf::Model& tuvik = Load("tuvik.glb");
+    std::set<std::string> his;
+    for (const tinygltf::Node& node : tuvik.nodes) his.insert(node.name);
+    for (const std::string& instrument : kInstruments) {
+        SCOPED_TRACE(instrument);
+        const tinygltf::Model& prop = Load(instrument + ".glb");
+        std::set<std::string> names;
+        std::vector<std::size_t> parts;  // the nodes under the root that show a mesh
+        for (std::size_t i = 0; i < prop.nodes.size(); ++i) {
+            EXPECT_TRUE(names.insert(prop.nodes[i].name).second) << prop.nodes[i].name << " twice";
+            EXPECT_FALSE(his.count(prop.nodes[i].name)) << prop.nodes[i].name << " is a name of his";
+            const auto& roots = prop.nodes.at(0).children;
+            if (prop.nodes[i].mesh >= 0 && std::count(roots.begin(), roots.end(), static_cast<int>(i)))
+                parts.push_back(i);
+        }
+        ASSERT_FALSE(parts.empty());
+        EXPECT_TRUE(prop.skins.empty());
+        const auto character = BaseStates(instrument);
+        for (const auto& [name, state] : BaseStates(instrument + "-prop")) {
+            SCOPED_TRACE(name);
+            const tinygltf::Animation* clip = AnimationNamed(prop, state.clip);
+            ASSERT_NE(clip, nullptr);
+            for (double fraction : {0.0, 0.2, 0.4, 0.6, 0.8, 1.0}) {
+                const auto posed = PosedNodes(prop, *clip, fraction * state.length);
+                const bool onFloor =
+                    name == "Down" || (name == "PickUp" && fraction < 0.4) || (name == "PutDown" && fraction > 0.6);
+                for (std::size_t part : parts) {
+                    const std::vector<double> v =
+                        Values(prop, prop.meshes.at(static_cast<std::size_t>(prop.nodes[part].mesh))
+                                         .primitives.at(0)
+                                         .attributes.at("POSITION"));
+                    std::vector<glm::dvec3> surface;
+                    double lowest = 1e9;
+                    for (std::size_t k = 0; k + 2 < v.size(); k += 3) {
+                        surface.emplace_back(posed[part] * glm::dvec4(v[k], v[k + 1], v[k + 2], 1));
+                        lowest = std::min(lowest, surface.back().y);
+                    }
+                    if (onFloor) {
+                        EXPECT_NEAR(lowest, 0.0, 0.003) << prop.nodes[part].name << " at " << fraction;
+                        EXPECT_GT(glm::length(glm::dvec2(posed[part][3].x, posed[part][3].z)), 0.2)
+                            << prop.nodes[part].name << " lies beside him, not under him";
+                    }
+                    if (name == "Down" || name == "PickUp" || name == "PutDown") continue;
+                    EXPECT_GT(lowest, 0.1) << prop.nodes[part].name << " is held up at " << fraction;
+                    const State& his = character.at(name);
+                    const auto body = PosedNodes(tuvik, *AnimationNamed(tuvik, his.clip), fraction * his.length);
+                    double nearest = 1e9;  // from the middle of a mitten to the part's surface
+                    for (const auto& [hand, mitten] : {std::pair{"Hand.L", glm::dvec3(0.02, -0.045, 0.01)},
+                                                       std::pair{"Hand.R", glm::dvec3(-0.02, -0.045, 0.01)}}) {
+                        const glm::dvec3 at(body[static_cast<std::size_t>(NodeNamed(tuvik, hand))] *
+                                            glm::dvec4(mitten, 1));
+                        for (const glm::dvec3& p : surface) nearest = std::min(nearest, glm::length(at - p));
+                    }
+                    EXPECT_LT(nearest, 0.2) << prop.nodes[part].name << " out of his hands at " << fraction;
+                }
+            }
+        }
+    }
+}
+
+// His playing shows on the prop: the piano's keys dip under his hands and the cymbals meet, in the
+// gestures and not while he only holds them.
+TEST(ModelAsset, PropsArePlayedAsHePlays) {
+    // The largest measure over a state's clip.
+    const auto most = [](const std::string& prop, const std::string& state, const auto& measure) {
+        const tinygltf::Model& model = Load(prop + ".glb");
+        const State played = BaseStates(prop + "-prop").at(state);
+        const tinygltf::Animation* animation = AnimationNamed(model, played.clip);
+        EXPECT_NE(animation, nullptr) << played.clip;
+        double largest = 0;
+        for (int k = 0; animation && k <= 60; ++k)
+            largest = std::max(largest, measure(model, *animation, played.length * k / 60));
+        return largest;
+    };
+    const auto keyDip = [](const tinygltf::Model& model, const tinygltf::Animation& animation, double time) {
+        double deepest = 0;
+        for (const tinygltf::AnimationChannel& channel : animation.channels)
+            if (const std::string& name = model.nodes.at(static_cast<std::size_t>(channel.target_node)).name;
+                channel.target_path == "rotation" && name.size() == 4 && name.starts_with("Key"))
+                deepest = std::max(deepest, AngleDegrees(RotationAt(model, animation, channel, time), {1, 0, 0, 0}));
+        return deepest;
+    };
+    const auto closeness = [](const tinygltf::Model& model, const tinygltf::Animation& animation, double time) {
+        const auto posed = PosedNodes(model, animation, time);
+        const auto at = [&](const char* name) {
+            return glm::dvec3(posed.at(static_cast<std::size_t>(NodeNamed(model, name)))[3]);
+        };
+        return 1 / glm::length(at("Cymbal.L") - at("Cymbal.R"));
+    };
+    EXPECT_EQ(most("piano", "Hold", keyDip), 0.0);
+    for (const char* play : {"Play0", "Play1", "Play2"}) {
+        SCOPED_TRACE(play);
+        EXPECT_GT(most("piano", play, keyDip), 4.0);
+        // The knobs on the backs of the dishes, which are 0.044 deep: together, the dishes touch.
+        EXPECT_GT(most("cymbals", play, closeness), 1 / 0.11);
+    }
+    EXPECT_LT(most("cymbals", "Hold", closeness), 1 / 0.2);
+}
+
 int RunTool(const std::filesystem::path& controllers, const std::filesystem::path& out,
             const std::filesystem::path& errors) {
     const std::string command =
@@ -404,7 +651,7 @@ int RunTool(const std::filesystem::path& controllers, const std::filesystem::pat
 TEST(ModelAsset, ToolMakesTheSameBytesEveryRun) {
     test::TempDir dir;
     ASSERT_EQ(RunTool(Assets::Folder() / "controllers", dir.path(), dir / "errors.txt"), 0);
-    for (const char* file : {"tuvik.glb", "car.glb"}) {
+    for (const std::string& file : ModelFiles()) {
         const std::string made = test::ReadBytes(dir / file);
         EXPECT_GT(made.size(), 10000u) << file;
         EXPECT_LT(made.size(), 2u << 20) << file;
@@ -414,13 +661,12 @@ TEST(ModelAsset, ToolMakesTheSameBytesEveryRun) {
 
 TEST(ModelAsset, ToolFailsOnAClipItLacksNamingTheController) {
     test::TempDir dir;
-    std::filesystem::create_directories(dir / "controllers");
+    std::filesystem::copy(Assets::Folder() / "controllers", dir / "controllers");
     std::string home = test::ReadBytes(Assets::Folder() / "controllers" / "home.json");
     const std::size_t at = home.find("\"clip\": \"toePlay_1\"");
     ASSERT_NE(at, std::string::npos);
     home.replace(at, 19, "\"clip\": \"toePlay_9\"");
     test::WriteBytes(dir / "controllers" / "home.json", home);
-    std::filesystem::copy_file(Assets::Folder() / "controllers" / "car.json", dir / "controllers" / "car.json");
     EXPECT_NE(RunTool(dir / "controllers", dir / "out", dir / "errors.txt"), 0);
     const std::string errors = test::ReadBytes(dir / "errors.txt");
     EXPECT_NE(errors.find("home.json"), std::string::npos) << errors;

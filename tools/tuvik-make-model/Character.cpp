@@ -273,13 +273,27 @@ Part Body() {
     return part;
 }
 
+}  // namespace
+
 glm::dquat Turn(const dvec3& degrees) {
     const dvec3 r = glm::radians(degrees);
     return glm::angleAxis(r.x, dvec3(1, 0, 0)) * glm::angleAxis(r.y, dvec3(0, 1, 0)) *
            glm::angleAxis(r.z, dvec3(0, 0, 1));
 }
 
-}  // namespace
+std::array<glm::dmat4, kJointCount> JointSpaces(const Rig& rig) {
+    std::array<glm::dmat4, kJointCount> spaces;
+    for (std::size_t j = 0; j < kBones.size(); ++j) {
+        const Bone& bone = kBones[j];
+        const dvec3 from = bone.parent < 0 ? -rig.lift : kBones[static_cast<std::size_t>(bone.parent)].rest;
+        const glm::dmat4 local = glm::translate(glm::dmat4(1), bone.rest - from) * glm::mat4_cast(Turn(rig.turn[j]));
+        spaces[j] = bone.parent < 0 ? local : spaces[static_cast<std::size_t>(bone.parent)] * local;
+    }
+    // Points are given where they are at rest, not relative to their joint.
+    for (std::size_t j = 0; j < kBones.size(); ++j)
+        spaces[j] = spaces[j] * glm::translate(glm::dmat4(1), -kBones[j].rest);
+    return spaces;
+}
 
 void MakeCharacter(const std::vector<ClipUse>& clips, const std::filesystem::path& file) {
     const auto& known = CharacterClips();
@@ -320,7 +334,7 @@ void MakeCharacter(const std::vector<ClipUse>& clips, const std::filesystem::pat
         for (int j = 0; j < kJointCount; ++j)
             if ((j == kLidL || j == kLidR) == clip->lids) targets.rotated.push_back(nodes[static_cast<std::size_t>(j)]);
         if (!clip->lids) {
-            targets.translated = nodes[kHips];
+            targets.translated = {nodes[kHips]};
             targets.weighted = meshNode;
         }
         AddClip(gltf, clips[c], targets, [&](double time, double length) {
@@ -329,7 +343,7 @@ void MakeCharacter(const std::vector<ClipUse>& clips, const std::filesystem::pat
             for (int j = 0; j < kJointCount; ++j)
                 if ((j == kLidL || j == kLidR) == clip->lids)
                     pose.rotations.push_back(Turn(rig.turn[static_cast<std::size_t>(j)]));
-            pose.translation = kBones[kHips].rest + rig.lift;
+            pose.translations = {kBones[kHips].rest + rig.lift};
             pose.weights.assign(rig.morphs.begin(), rig.morphs.end());
             return pose;
         });

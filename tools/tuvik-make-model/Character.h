@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
 #include <filesystem>
+#include <functional>
+#include <glm/gtc/quaternion.hpp>
 #include <string>
 #include <vector>
 
@@ -59,14 +61,22 @@ struct Rig {
     std::array<double, 3> morphs{};
 };
 
+// A joint's turn as a quaternion: about z, then y, then x.
+glm::dquat Turn(const dvec3& degrees);
+// How the pose moves what rides on each joint: a point of the rest pose carried by joint j goes to
+// JointSpaces(rig)[j] * point. What the props use to stay in his hands.
+std::array<glm::dmat4, kJointCount> JointSpaces(const Rig& rig);
+
 // A clip of the character: its pose over time, and whether it is one of the lids' clips (which
 // move only the lids) rather than the body's (which move everything else).
 struct CharacterClip {
     std::string name;
     bool lids;
-    Rig (*pose)(double time, double length);
+    std::function<Rig(double time, double length)> pose;
 };
 const std::vector<CharacterClip>& CharacterClips();
+// The clips of the animals and dances modes (the instruments' are in Instruments.h).
+std::vector<CharacterClip> AnimalAndDanceClips();
 
 // Writes the character with one animation for each of `clips`. Throws std::runtime_error for a
 // clip he has no animation for, or when the file cannot be written.

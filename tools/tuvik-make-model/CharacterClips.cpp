@@ -6,46 +6,12 @@
 
 #include "Car.h"
 #include "Character.h"
+#include "Instruments.h"
+#include "Poses.h"
 
 namespace tuvik::model {
 
 namespace {
-
-constexpr double kTau = 2 * std::numbers::pi;
-
-double Wave(double t, double hz, double phase = 0) { return std::sin(kTau * hz * t + phase); }
-// A hump from 0 up to 1 and back over [from, to].
-double Hump(double t, double from, double to) {
-    return t <= from || t >= to ? 0.0 : std::sin(std::numbers::pi * (t - from) / (to - from));
-}
-
-// The joint `left` of his left side gets `degrees`, the same joint of his right side their mirror.
-void Both(Rig& rig, int left, const dvec3& degrees) {
-    rig.turn[static_cast<std::size_t>(left)] = degrees;
-    rig.turn[static_cast<std::size_t>(left + 1)] = {degrees.x, -degrees.y, -degrees.z};
-}
-// One side only: `degrees` as they would be for the left side, mirrored for the right (side -1).
-void One(Rig& rig, int left, int side, const dvec3& degrees) {
-    rig.turn[static_cast<std::size_t>(side > 0 ? left : left + 1)] =
-        side > 0 ? degrees : dvec3(degrees.x, -degrees.y, -degrees.z);
-}
-Rig Scaled(Rig rig, double k) {
-    for (dvec3& turn : rig.turn) turn *= k;
-    rig.lift *= k;
-    return rig;
-}
-Rig Smiling(double smile = 0.35) {
-    Rig rig;
-    rig.morphs = {0, smile, 0};
-    return rig;
-}
-// Knees bent by `degrees` with the feet kept flat, the hips lowered to match.
-void Crouch(Rig& rig, double degrees) {
-    Both(rig, kThighL, {-degrees * 0.6, 0, 0});
-    Both(rig, kShinL, {degrees, 0, 0});
-    Both(rig, kFootL, {-degrees * 0.4, 0, 0});
-    rig.lift.y -= 0.11 * (1 - std::cos(glm::radians(degrees)));
-}
 
 // Breathing and a little sway, once round in the clip's length.
 Rig Idle(double t, double length) {
@@ -281,25 +247,29 @@ Rig EyesOpen(double, double) { return {}; }
 }  // namespace
 
 const std::vector<CharacterClip>& CharacterClips() {
-    static const std::vector<CharacterClip> clips{
-        {"idle", false, Idle},
-        {"welcome", false, Welcome},
-        {"headPlay_0", false, HeadPlay0},
-        {"headPlay_1", false, HeadPlay1},
-        {"toePlay_0", false, ToePlay0},
-        {"toePlay_1", false, ToePlay1},
-        {"toePlay_2", false, ToePlay2},
-        {"torsoPlay_0", false, TorsoPlay0},
-        {"torsoPlay_1", false, TorsoPlay1},
-        {"handPlay", false, HandPlay},
-        {"inactivity_0", false, Inactivity0},
-        {"inactivity_1", false, Inactivity1},
-        {"inactivity_2", false, Inactivity2},
-        {"listen", false, Listen},
-        {"repeat", false, Repeat},
-        {"blink", true, Blink},
-        {"eyes_open", true, EyesOpen},
-    };
+    static const std::vector<CharacterClip> clips = [] {
+        std::vector<CharacterClip> all{
+            {"idle", false, Idle},
+            {"welcome", false, Welcome},
+            {"headPlay_0", false, HeadPlay0},
+            {"headPlay_1", false, HeadPlay1},
+            {"toePlay_0", false, ToePlay0},
+            {"toePlay_1", false, ToePlay1},
+            {"toePlay_2", false, ToePlay2},
+            {"torsoPlay_0", false, TorsoPlay0},
+            {"torsoPlay_1", false, TorsoPlay1},
+            {"handPlay", false, HandPlay},
+            {"inactivity_0", false, Inactivity0},
+            {"inactivity_1", false, Inactivity1},
+            {"inactivity_2", false, Inactivity2},
+            {"listen", false, Listen},
+            {"repeat", false, Repeat},
+            {"blink", true, Blink},
+            {"eyes_open", true, EyesOpen},
+        };
+        for (auto more : {InstrumentClips(), AnimalAndDanceClips()}) all.insert(all.end(), more.begin(), more.end());
+        return all;
+    }();
     return clips;
 }
 

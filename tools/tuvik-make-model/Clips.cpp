@@ -32,7 +32,8 @@ void ReadLayers(const nlohmann::json& json, const std::filesystem::path& control
                 if (other.name != use.name) continue;
                 known = true;
                 if (other.length != use.length || other.layer != use.layer)
-                    throw fail("clip \"" + use.name + "\" is played with two lengths or on two layers");
+                    throw fail("clip \"" + use.name + "\" is played with two lengths or on two layers (see " +
+                               other.controller.filename().string() + ")");
             }
             if (!known) uses.push_back(use);
         }
@@ -46,18 +47,20 @@ std::runtime_error ClipUse::Missing(const std::string& model) const {
                               model + " does not have");
 }
 
-std::vector<ClipUse> ReadClipUses(const std::filesystem::path& controller) {
-    std::ifstream in(controller);
-    if (!in) throw std::runtime_error(controller.string() + ": cannot be read");
-    const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-    if (json.is_discarded()) throw std::runtime_error(controller.string() + ": is not JSON");
-    if (!json.is_object() || !json.contains("layers") || !json["layers"].is_array())
-        throw std::runtime_error(controller.string() + ": has no layers");
+std::vector<ClipUse> ReadClipUses(const std::vector<std::filesystem::path>& controllers) {
     std::vector<ClipUse> uses;
-    try {
-        ReadLayers(json, controller, uses);
-    } catch (const nlohmann::json::exception& e) {  // a name or a loop flag of the wrong type
-        throw std::runtime_error(controller.string() + ": " + e.what());
+    for (const std::filesystem::path& controller : controllers) {
+        std::ifstream in(controller);
+        if (!in) throw std::runtime_error(controller.string() + ": cannot be read");
+        const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+        if (json.is_discarded()) throw std::runtime_error(controller.string() + ": is not JSON");
+        if (!json.is_object() || !json.contains("layers") || !json["layers"].is_array())
+            throw std::runtime_error(controller.string() + ": has no layers");
+        try {
+            ReadLayers(json, controller, uses);
+        } catch (const nlohmann::json::exception& e) {  // a name or a loop flag of the wrong type
+            throw std::runtime_error(controller.string() + ": " + e.what());
+        }
     }
     return uses;
 }
@@ -92,10 +95,12 @@ void AddClip(GltfFile& file, const ClipUse& clip, const ClipTargets& targets, co
         }
         tracks.push_back(std::move(track));
     }
-    if (targets.translated >= 0) {
-        Track track{targets.translated, "translation", {}};
-        for (const Pose& p : poses)
-            track.values.insert(track.values.end(), {p.translation.x, p.translation.y, p.translation.z});
+    for (std::size_t t = 0; t < targets.translated.size(); ++t) {
+        Track track{targets.translated[t], "translation", {}};
+        for (const Pose& p : poses) {
+            const dvec3& at = p.translations.at(t);
+            track.values.insert(track.values.end(), {at.x, at.y, at.z});
+        }
         tracks.push_back(std::move(track));
     }
     if (targets.weighted >= 0) {

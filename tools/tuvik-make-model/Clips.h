@@ -23,21 +23,22 @@ struct ClipUse {
     std::runtime_error Missing(const std::string& model) const;
 };
 
-// Every clip the controller's states play, in the order first played. Throws std::runtime_error
-// naming the file when it cannot be read, is not a controller, or gives one clip two lengths.
-std::vector<ClipUse> ReadClipUses(const std::filesystem::path& controller);
+// Every clip the controllers' states play, in the order first played. Throws std::runtime_error
+// naming the file when it cannot be read, is not a controller, or gives one clip two lengths (or
+// two layers), in itself or against an earlier controller: a model has one animation of a name.
+std::vector<ClipUse> ReadClipUses(const std::vector<std::filesystem::path>& controllers);
 
 // A model's animated properties at one time.
 struct Pose {
     std::vector<glm::dquat> rotations;  // one for each of ClipTargets::rotated
-    dvec3 translation{0};               // of ClipTargets::translated
+    std::vector<dvec3> translations;    // one for each of ClipTargets::translated
     std::vector<double> weights;        // morph weights of ClipTargets::weighted
 };
 
 // The nodes a clip animates; -1 for none.
 struct ClipTargets {
-    std::vector<int> rotated;
-    int translated = -1, weighted = -1;
+    std::vector<int> rotated, translated;
+    int weighted = -1;
 };
 
 // The pose at `time` seconds into a clip `length` seconds long.

@@ -4,7 +4,7 @@
 
 namespace tuvik::model {
 
-// The swatches of the palette texture that every material of both models samples: a vertex's
+// The swatches of the palette texture that every material of the models samples: a vertex's
 // texture coordinate is the centre of its swatch, so each face shows one flat colour whatever the
 // filtering. The texture is kPaletteColumns × kPaletteColumns swatches of kSwatchPixels square.
 enum Swatch : int {
@@ -21,6 +21,9 @@ enum Swatch : int {
     kTyre,
     kGlass,
     kSilver,  // bumpers
+    kGreen,   // the props' bright colours, with the ones above
+    kBlue,
+    kPurple,
     kSwatchCount
 };
 
@@ -42,6 +45,9 @@ inline constexpr std::array<std::array<std::uint8_t, 3>, kSwatchCount> kSwatchCo
     {52, 52, 60},     // tyre
     {168, 222, 255},  // glass
     {206, 212, 220},  // silver
+    {84, 200, 64},    // green
+    {40, 120, 232},   // blue
+    {150, 76, 210},   // purple
 }};
 
 }  // namespace tuvik::model
