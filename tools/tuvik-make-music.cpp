@@ -40,13 +40,30 @@ struct Event {
     int velocity = 0;  // 0: the note is let go
 };
 
+// FluidSynth's first error (the cause; later ones tell what failed because of it), which the tool's
+// own one-line message then carries; its warnings are passed on, its chatter is not.
+std::string& FirstError() {
+    static std::string error;
+    return error;
+}
+
+void RouteFluidSynthLog() {
+    const auto keep = [](int, const char* message, void*) {
+        if (FirstError().empty()) FirstError() = message;
+    };
+    fluid_set_log_function(FLUID_PANIC, keep, nullptr);
+    fluid_set_log_function(FLUID_ERR, keep, nullptr);
+    fluid_set_log_function(
+        FLUID_WARN, [](int, const char* message, void*) { std::cerr << "tuvik-make-music: " << message << "\n"; },
+        nullptr);
+    fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+    fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+}
+
 // A synthesiser over the SoundFont, rendering event lists into mono samples.
 class Synth {
 public:
     explicit Synth(const std::filesystem::path& soundFont) {
-        // Only problems are worth a line; FluidSynth's chatter is not.
-        fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-        fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
         settings_.reset(new_fluid_settings());
         fluid_settings_setnum(settings_.get(), "synth.sample-rate", kRate);
         fluid_settings_setint(settings_.get(), "synth.reverb.active", 0);
@@ -57,7 +74,8 @@ public:
         synth_.reset(new_fluid_synth(settings_.get()));
         if (!synth_) throw std::runtime_error("FluidSynth could not start");
         if (fluid_synth_sfload(synth_.get(), soundFont.c_str(), 1) == FLUID_FAILED)
-            throw std::runtime_error(soundFont.string() + ": not a SoundFont FluidSynth can load");
+            throw std::runtime_error(soundFont.string() + ": not a SoundFont FluidSynth can load (" + FirstError() +
+                                     ")");
     }
 
     // From silence, with these General MIDI programs on channels 0, 1, ... (channel 9 is the drums).
@@ -307,6 +325,7 @@ Arrangement Arrange(const Tune& tune, int offset) {
         const int step = beat * tune.beatSteps;
         // Oom-pah: the root on the first beat of a pair, the fifth on the second.
         play(2, 36 + chord[beat % 2 == 0 ? 0 : 2], 92, step, tune.beatSteps * 0.8);
+        // The chord on the off-beat, short, each tone placed between G3 and F#4 so the chords move little.
         for (int pitch : chord) play(3, 55 + (pitch + 5) % 12, 58, step + offBeat, (tune.beatSteps - offBeat) * 0.7);
         const bool barStart = step % tune.barSteps == 0;
         play(kDrumChannel, barStart ? kKick : kSnare, barStart ? 100 : 80, step, 1);
@@ -361,6 +380,12 @@ int main(int argc, char** argv) {
 
     if (!std::filesystem::is_regular_file(soundFont)) {
         std::cerr << "tuvik-make-music: no SoundFont at " << soundFont << " (install timgm6mb-soundfont)\n";
+        return 2;
+    }
+    RouteFluidSynthLog();
+    // Checked before loading, which would report a bad file through other libraries' logs too.
+    if (!fluid_is_soundfont(soundFont.c_str())) {
+        std::cerr << "tuvik-make-music: " << soundFont << " is not a SoundFont (" << FirstError() << ")\n";
         return 2;
     }
     const std::filesystem::path folder = std::filesystem::path(out) / "clips";
