@@ -21,8 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "ClipFile.h"
 #include "app/CliParse.h"
-#include "platform/audio/WavFile.h"
 
 namespace {
 
@@ -358,13 +358,6 @@ Samples Dance(Synth& synth, const Tune& tune) {
     return out;
 }
 
-void Write(const std::filesystem::path& file, const Samples& samples) {
-    std::filesystem::create_directories(file.parent_path());
-    tuvik::WavWriter writer(file, kRate, 1, tuvik::WavWriter::Encoding::Pcm16);
-    writer.Write(samples);
-    writer.Finish();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -399,23 +392,23 @@ int main(int argc, char** argv) {
         const int scale[] = {60, 62, 64, 65, 67, 69, 71, 72};
         for (const auto& instrument : instruments)
             for (int n = 0; n < 8; ++n)
-                Write(folder / "keys" / instrument.name / (std::to_string(n) + ".wav"),
-                      Note(synth, 0, instrument.program, scale[n], 0.75, 1.3, 0.15));
+                tuvik::WriteMonoClip(folder / "keys" / instrument.name / (std::to_string(n) + ".wav"), kRate,
+                                     Note(synth, 0, instrument.program, scale[n], 0.75, 1.3, 0.15));
 
         // Cymbals ring on, so they are longer and fade for longer. Crash, ride, splash, open hi-hat;
         // bass drum, snare, high tom, low tom.
         const int cymbals[] = {49, 51, 55, 46}, drums[] = {36, 38, 50, 45};
         for (int n = 0; n < 4; ++n) {
-            Write(folder / "pads" / "cymbals" / (std::to_string(n) + ".wav"),
-                  Note(synth, kDrumChannel, 0, cymbals[n], 0.5, 1.6, 0.5));
-            Write(folder / "pads" / "drum" / (std::to_string(n) + ".wav"),
-                  Note(synth, kDrumChannel, 0, drums[n], 0.3, 0.8, 0.15));
+            tuvik::WriteMonoClip(folder / "pads" / "cymbals" / (std::to_string(n) + ".wav"), kRate,
+                                 Note(synth, kDrumChannel, 0, cymbals[n], 0.5, 1.6, 0.5));
+            tuvik::WriteMonoClip(folder / "pads" / "drum" / (std::to_string(n) + ".wav"), kRate,
+                                 Note(synth, kDrumChannel, 0, drums[n], 0.3, 0.8, 0.15));
         }
 
         for (std::size_t n = 0; n < Tunes().size(); ++n) {
             const Tune& tune = Tunes()[n];
             try {
-                Write(folder / "dances" / (std::to_string(n) + ".wav"), Dance(synth, tune));
+                tuvik::WriteMonoClip(folder / "dances" / (std::to_string(n) + ".wav"), kRate, Dance(synth, tune));
             } catch (const std::runtime_error& e) {
                 throw std::runtime_error(std::string(tune.name) + ": " + e.what());
             }
