@@ -188,7 +188,7 @@ const std::vector<Tune>& Tunes() {
          " D5/2 F5/2 E5/2 D5/2 | C5/2 C6/2 B5/2 A5/2 | G5/2 F5/2 E5/2 D5/2",
          "C C | G7 G7 | C C | C C | G7 G7 | G7 G7 | C Am | G7 G7 |"
          " C C | G7 G7 | C C | C C | G7 G7 | G7 G7 | C Am | G7 G7"},
-        // Stephen Foster (1848): verse and chorus, the pickup of the verse closing the last bar.
+        // Stephen Foster (1848): verse and chorus, the pickup of the verse closing the last bar; 120 a minute.
         {"Oh! Susanna", 86 * kBlock, 8, 4, 105, 40, 12, 32, 25,
          "E4/2 G4/2 G4/3 A4/1 | G4/2 E4/2 C4/3 D4/1 | E4/2 E4/2 D4/2 C4/2 | D4/4 C4/2 D4/2 |"
          " E4/2 G4/2 G4/3 A4/1 | G4/2 E4/2 C4/3 D4/1 | E4/2 E4/2 D4/2 D4/2 | C4/8 |"
@@ -196,7 +196,7 @@ const std::vector<Tune>& Tunes() {
          " E4/2 G4/2 G4/3 A4/1 | G4/2 E4/2 C4/3 D4/1 | E4/2 E4/2 D4/2 D4/2 | C4/4 C4/2 D4/2",
          "C C | C C | C C | G7 G7 | C C | C C | C G7 | C C |"
          " F F | F F | C C | G7 G7 | C C | C C | C G7 | C C"},
-        // Traditional, eighteenth century: verse and chorus on a fife, as a march.
+        // Traditional, eighteenth century: verse and chorus on a fife, as a march; 120 a minute.
         {"Yankee Doodle", 86 * kBlock, 8, 4, 72, 56, -12, 58, 61,
          "C5/2 C5/2 D5/2 E5/2 | C5/2 E5/2 D5/2 G4/2 | C5/2 C5/2 D5/2 E5/2 | C5/4 B4/4 |"
          " C5/2 C5/2 D5/2 E5/2 | F5/2 E5/2 D5/2 C5/2 | B4/2 G4/2 A4/2 B4/2 | C5/4 C5/4 |"
@@ -204,7 +204,7 @@ const std::vector<Tune>& Tunes() {
          " A4/3 B4/1 A4/2 G4/2 | A4/2 B4/2 C5/2 A4/2 | G4/2 C5/2 B4/2 D5/2 | C5/4 C5/4",
          "C C | C G7 | C C | C G7 | C C | F C | G7 G7 | C C |"
          " F F | F C | G7 G7 | C C | F F | F F | C G7 | C C"},
-        // A traditional Irish jig in 6/8, its first part twice, the repeat on a tin whistle.
+        // A traditional Irish jig in 6/8, its first part twice, the repeat on a tin whistle; 110 a minute.
         {"The Irish Washerwoman", 125 * kBlock, 6, 3, 40, 78, 12, 32, 21,
          "B4/1 G4/1 G4/1 D4/1 G4/1 G4/1 | B4/1 G4/1 B4/1 D5/1 C5/1 B4/1 | C5/1 A4/1 A4/1 E4/1 A4/1 A4/1 |"
          " C5/1 B4/1 C5/1 E5/1 D5/1 C5/1 | B4/1 G4/1 G4/1 D4/1 G4/1 G4/1 | B4/1 G4/1 B4/1 D5/1 C5/1 B4/1 |"
