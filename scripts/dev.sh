@@ -15,6 +15,7 @@ PACKAGES=(
   nlohmann-json3-dev libcli11-dev
   libsoxr-dev libfftw3-dev
   libespeak-ng-dev espeak-ng-data
+  libfluidsynth-dev timgm6mb-soundfont
   clang-14 libclang-rt-14-dev
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libglm-dev libtinygltf-dev libstb-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "ClipFile.h"
 #include "app/CliParse.h"
-#include "platform/audio/WavFile.h"
 #include "platform/core/Random.h"
 
 namespace {
@@ -346,13 +346,6 @@ Samples Finished(Samples samples) {
     return out;
 }
 
-void Write(const std::filesystem::path& file, const Samples& samples) {
-    std::filesystem::create_directories(file.parent_path());
-    tuvik::WavWriter writer(file, kRate, 1, tuvik::WavWriter::Encoding::Pcm16);
-    writer.Write(samples);
-    writer.Finish();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -371,7 +364,8 @@ int main(int argc, char** argv) {
         for (const Effect& effect : Effects()) {
             tuvik::Random::Seed(seed++);
             try {
-                Write(folder / "fx" / (std::string(effect.name) + ".wav"), Finished(effect.make()));
+                tuvik::WriteMonoClip(folder / "fx" / (std::string(effect.name) + ".wav"), kRate,
+                                     Finished(effect.make()));
             } catch (const std::runtime_error& e) {
                 throw std::runtime_error("effect \"" + std::string(effect.name) + "\": " + e.what());
             }
@@ -391,7 +385,8 @@ int main(int argc, char** argv) {
             for (std::size_t i = 0; i < LineNames().size(); ++i) {
                 const std::string& line = LineNames()[i];
                 try {
-                    Write(folder / "voice" / language.code / (line + ".wav"), Finished(Speak((*voice.texts)[i])));
+                    tuvik::WriteMonoClip(folder / "voice" / language.code / (line + ".wav"), kRate,
+                                         Finished(Speak((*voice.texts)[i])));
                 } catch (const std::runtime_error& e) {
                     throw std::runtime_error("\"" + line + "\" in \"" + language.code + "\": " + e.what());
                 }

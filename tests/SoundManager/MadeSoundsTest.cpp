@@ -36,13 +36,17 @@ protected:
         return names;
     }
 
-    // A clip a table named: there, a short line or effect, and audible.
-    static void ExpectPlayable(const std::shared_ptr<AudioClip>& clip, const std::string& where) {
+    // Lines and effects are short; a dance's music loop is not.
+    static constexpr double kLongestLine = 4.0, kLongestLoop = 20.0;
+
+    // A clip a table named: there, no longer than `longest` seconds, and audible.
+    static void ExpectPlayable(const std::shared_ptr<AudioClip>& clip, const std::string& where,
+                               double longest = kLongestLine) {
         ASSERT_TRUE(clip) << where << " (clips are read from " << Assets::Folder() << " and "
                           << Assets::GeneratedFolder() << "; the build makes the latter)";
         const double seconds = static_cast<double>(clip->samples()) / clip->frequency();
         EXPECT_GE(seconds, 0.1) << clip->name();
-        EXPECT_LE(seconds, 4.0) << clip->name();
+        EXPECT_LE(seconds, longest) << clip->name();
         double energy = 0;
         for (float s : clip->data()) energy += static_cast<double>(s) * s;
         EXPECT_GT(std::sqrt(energy / static_cast<double>(clip->data().size())), 0.02) << clip->name() << " is silent";
@@ -72,7 +76,8 @@ TEST_F(MadeSoundsTest, EverySoundTableLoadsWithEveryClipPlayableInEveryLanguage)
             const auto table = SoundTableStore::Sounds(name);
             ASSERT_TRUE(table) << name;
             for (std::size_t i = 0; i < table->sounds.size(); ++i)
-                ExpectPlayable(table->sounds[i].audio, name + " entry " + std::to_string(i) + " in " + code);
+                ExpectPlayable(table->sounds[i].audio, name + " entry " + std::to_string(i) + " in " + code,
+                               name == "sounds/danceLoop" ? kLongestLoop : kLongestLine);
         }
     }
     EXPECT_THAT(Errors(), IsEmpty());

@@ -70,6 +70,25 @@ double DominantFrequency(std::span<const float> mono, double rate) {
     return (static_cast<double>(k) + shift) * rate / static_cast<double>(mono.size());
 }
 
+double FundamentalFrequency(std::span<const float> mono, double rate, double lowHz, double highHz) {
+    constexpr std::size_t kHarmonics = 5;
+    const std::vector<double> power = PowerSpectrum(mono);
+    const double binHz = rate / static_cast<double>(mono.size());
+    const auto from = std::max<std::size_t>(kLobeBins, static_cast<std::size_t>(lowHz / binHz));
+    const auto to = static_cast<std::size_t>(highHz / binHz);
+    if (power.empty() || kHarmonics * (to + 1) >= power.size()) return 0;
+    double best = -std::numeric_limits<double>::infinity();
+    std::size_t bestBin = 0;
+    for (std::size_t k = from; k <= to; ++k) {
+        double score = 0;
+        for (std::size_t h = 1; h <= kHarmonics; ++h)
+            score += std::log(*std::max_element(power.begin() + static_cast<std::ptrdiff_t>(h * k - h),
+                                                power.begin() + static_cast<std::ptrdiff_t>(h * k + h + 1)) + 1e-300);
+        if (score > best) best = score, bestBin = k;
+    }
+    return power[bestBin] == 0 ? 0 : static_cast<double>(bestBin) * binHz;
+}
+
 double SpectralCentroid(std::span<const float> mono, double rate) {
     const std::vector<double> power = PowerSpectrum(mono);
     double weighted = 0, total = 0;

@@ -14,6 +14,13 @@ double ToneToRestDb(std::span<const float> mono, double rate, double toneHz);
 // Frequency of the strongest bin above DC's lobe, refined between bins; 0 for silence.
 double DominantFrequency(std::span<const float> mono, double rate);
 
+// Fundamental of a harmonic sound between lowHz and highHz: the frequency whose first five
+// harmonics hold the most power together (their log powers summed, each harmonic h the strongest
+// bin within h bins of h times the candidate), so an instrument whose fundamental is weaker than
+// its third harmonic, or whose even harmonics are weak, still reads at its pitch, not an octave up.
+// Good to a bin. 0 for silence.
+double FundamentalFrequency(std::span<const float> mono, double rate, double lowHz, double highHz);
+
 // Power-weighted mean frequency of the bins above DC's lobe: where a sound's energy sits, for
 // comparing the brightness of two sounds. 0 for silence.
 double SpectralCentroid(std::span<const float> mono, double rate);
