@@ -284,7 +284,8 @@ void WriteAtlas(const fs::path& folder, const std::string& atlas, const std::vec
     }
 }
 
-// Every sprite on one sheet, each shrunk into a cell over a light checkerboard, atlas after atlas.
+// Every sprite on one sheet, each shrunk into a cell over a light grey that shows white parts, atlas
+// after atlas.
 void WriteSheet(const fs::path& path, const std::vector<std::vector<Picture>>& atlases) {
     constexpr int kCell = 112, kPad = 6, kColumns = 10;
     int rows = 0;
@@ -292,13 +293,8 @@ void WriteSheet(const fs::path& path, const std::vector<std::vector<Picture>>& a
     const int width = kColumns * (kCell + kPad) + kPad, height = rows * (kCell + kPad) + kPad;
     Surface sheet(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
     Context cairo(cairo_create(sheet.get()));
-    for (int y = 0; y < height; y += 8)
-        for (int x = 0; x < width; x += 8) {
-            const double shade = ((x + y) / 8) % 2 ? 0.86 : 0.94;
-            cairo_set_source_rgb(cairo.get(), shade, shade, shade);
-            cairo_rectangle(cairo.get(), x, y, 8, 8);
-            cairo_fill(cairo.get());
-        }
+    cairo_set_source_rgb(cairo.get(), 0.86, 0.88, 0.92);
+    cairo_paint(cairo.get());
     int row = 0;
     for (const auto& atlas : atlases) {
         for (std::size_t i = 0; i < atlas.size(); ++i) {
