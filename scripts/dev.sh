@@ -18,7 +18,7 @@ PACKAGES=(
   libfluidsynth-dev timgm6mb-soundfont
   clang-14 libclang-rt-14-dev
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libglm-dev libtinygltf-dev libstb-dev
-  libfreetype-dev libharfbuzz-dev libfontconfig-dev
+  libfreetype-dev libharfbuzz-dev libfontconfig-dev librsvg2-dev
   fonts-dejavu-core fonts-wqy-microhei fonts-noto-color-emoji
   libopenal-dev
   xvfb xauth xdotool

@@ -85,29 +85,21 @@ struct Found {
     std::optional<std::string> text;
 };
 
-// The registration, else the file (`locate` gives it, or nullopt when there is nothing there).
-template <class Locator>
-Result<Found> Find(std::string_view name, Locator locate) {
+// The registration, else the file Locate finds: in the assets folder, else in the generated one.
+Result<Found> Find(std::string_view name, std::string_view extension) {
     if (auto reason = Refusal(name)) return Error{RefusedMessage(name, *reason)};
     const auto& registered = Registered();
     if (auto it = registered.find(name); it != registered.end()) {
         return Found{"asset " + Quoted(name) + " (registered in memory)", it->second};
     }
-    const std::optional<fs::path> file = locate();
+    const auto located = Locate(name, extension);
+    const std::optional<fs::path> file = located ? located.value() : std::nullopt;  // refused above already
     if (!file) return Found{"", std::nullopt};
     // Only "nothing there" is absence; anything else that is there but cannot be read (a folder, a
     // dangling link, a file without read permission) is an error that FileStore words.
     auto text = FileStore::Read(*file, kMaxBytes);
     if (!text) return Error{text.error()};
     return Found{file->string(), std::move(text).value()};
-}
-
-Result<Found> FindJson(std::string_view name) {
-    return Find(name, [&]() -> std::optional<fs::path> {
-        fs::path file = Folder() / (std::string(name) + ".json");
-        if (NothingAt(file)) return std::nullopt;
-        return file;
-    });
 }
 
 struct TooDeep {};
@@ -138,10 +130,7 @@ Result<std::optional<fs::path>> Locate(std::string_view name, std::string_view e
 }
 
 Result<std::optional<Bytes>> Read(std::string_view name, std::string_view extension) {
-    auto found = Find(name, [&]() -> std::optional<fs::path> {
-        auto file = Locate(name, extension);
-        return file ? file.value() : std::nullopt;  // Find has refused the name already
-    });
+    auto found = Find(name, extension);
     if (!found) return Error{found.error()};
     auto& [where, data] = found.value();
     if (!data) return std::optional<Bytes>();
@@ -149,13 +138,13 @@ Result<std::optional<Bytes>> Read(std::string_view name, std::string_view extens
 }
 
 Result<std::optional<std::string>> Text(std::string_view name) {
-    auto found = FindJson(name);
+    auto found = Find(name, ".json");
     if (!found) return Error{found.error()};
     return std::move(found.value().text);
 }
 
 std::optional<ordered_json> Json(std::string_view name) {
-    auto found = FindJson(name);
+    auto found = Find(name, ".json");
     if (!found) {
         Log::Error(found.error());
         return std::nullopt;

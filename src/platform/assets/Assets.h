@@ -11,11 +11,13 @@
 
 namespace tuvik {
 
-// The app's data assets (controllers, the translation table, sound and voice tables, clips, models),
-// read by name from the assets folder. A name is a path under the folder without its extension, parts
-// separated by '/': "languages" is <folder>/languages.json, "controllers/home" is
-// <folder>/controllers/home.json. Names come from data, so one that could reach outside the folder
-// (absolute, a ".." or "." part, an empty part, a control character such as NUL) is refused.
+// The app's data assets (controllers, the translation table, sound and voice tables, clips, models,
+// sprite atlases), read by name from the assets folder. A name is a path under the folder without its
+// extension, parts separated by '/': "languages" is <folder>/languages.json, "controllers/home" is
+// <folder>/controllers/home.json. What the assets folder does not have is looked for next in the
+// generated folder, where the assets the build makes are. Names come from data, so one that could
+// reach outside the folder (absolute, a ".." or "." part, an empty part, a control character such as
+// NUL) is refused.
 //
 // Main thread only. Nothing is cached: every call reads the file again.
 namespace Assets {
@@ -36,7 +38,7 @@ std::filesystem::path Folder();
 // call.
 std::filesystem::path GeneratedFolder();
 
-// The file of an asset that is not JSON (a clip's .wav, a model's .glb): "clips/laugh" with ".wav" is
+// The file of an asset with its extension (a clip's .wav, a model's .glb): "clips/laugh" with ".wav" is
 // <folder>/clips/laugh.wav, or, when the assets folder has nothing there, the same path under the
 // generated folder; nullopt when neither has anything there. A refused name is the error.
 // Registrations are not files, so Locate does not see them.

@@ -240,6 +240,25 @@ TEST_F(AssetsTest, BinaryAssetsComeFromTheAssetsFolderElseTheGeneratedOneElseARe
     EXPECT_THAT(log.lines(), IsEmpty()) << "Read never logs";
 }
 
+TEST_F(AssetsTest, JsonTheAssetsFolderLacksComesFromTheGeneratedOne) {
+    const fs::path generated = temp / "generated";
+    test::ScopedEnv generatedEnv{"TUVIK_GENERATED_ASSETS_DIR", generated.string()};
+    Put("sprites/own.json", "{\"from\": \"assets\"}");
+    fs::create_directories(generated / "sprites");
+    test::WriteBytes(generated / "sprites/own.json", "{\"from\": \"generated\"}");
+    test::WriteBytes(generated / "sprites/made.json", "{\"from\": \"generated\"}");
+    test::WriteBytes(generated / "sprites/broken.json", "{");
+
+    EXPECT_EQ((*Assets::Json("sprites/own"))["from"], "assets");
+    EXPECT_EQ((*Assets::Json("sprites/made"))["from"], "generated");
+    EXPECT_EQ(Assets::Text("sprites/made").value(), "{\"from\": \"generated\"}");
+    EXPECT_FALSE(Assets::Json("sprites/none").has_value());
+    EXPECT_THAT(log.lines(), IsEmpty());
+    EXPECT_FALSE(Assets::Json("sprites/broken").has_value());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_THAT(log.lines()[0].text, HasSubstr((generated / "sprites/broken.json").string()));
+}
+
 TEST(AssetsFolderTest, GeneratedAssetsAreInTheBuildsFolderUnlessTheEnvironmentSaysOtherwise) {
     for (std::optional<std::string> unset : {std::optional<std::string>(), std::optional<std::string>("")}) {
         test::ScopedEnv env{"TUVIK_GENERATED_ASSETS_DIR", unset};

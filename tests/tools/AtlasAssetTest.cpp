@@ -1,0 +1,206 @@
+// The sprite atlases the build makes (tools/tuvik-make-atlas), read back through Sprites as the
+// panels read them.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/assets/Assets.h"
+#include "platform/core/ProcessState.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Sprites.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
+
+namespace tuvik {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Expected {
+    std::string name;
+    int width, height;
+};
+
+std::vector<Expected> ExpectedSprites() {
+    std::vector<Expected> all;
+    const auto add = [&](const std::string& name, int w, int h) { all.push_back({name, w, h}); };
+    for (int i = 0; i < 8; ++i) {
+        add("sprites/keys/key" + std::to_string(i), 84, 300);
+        add("sprites/keys/key" + std::to_string(i) + "-pressed", 84, 300);
+    }
+    for (int i = 0; i < 4; ++i) {
+        add("sprites/keys/pad" + std::to_string(i), 300, 300);
+        add("sprites/keys/pad" + std::to_string(i) + "-pressed", 300, 300);
+        add("sprites/menu/song" + std::to_string(i), 140, 140);
+        add("sprites/menu/song" + std::to_string(i) + "-on", 140, 140);
+        add("sprites/menu/dance" + std::to_string(i), 140, 140);
+    }
+    for (const char* mode : {"home", "piano", "trumpet", "cymbals", "guitar", "drum", "animals", "dances"})
+        add(std::string("sprites/menu/mode-") + mode, 120, 120);
+    add("sprites/menu/card-back", 200, 280);
+    add("sprites/menu/card-face", 200, 280);
+    add("sprites/menu/panel", 680, 440);
+    add("sprites/menu/gate-popup", 560, 400);
+    add("sprites/menu/answer", 140, 140);
+    add("sprites/menu/close", 80, 80);
+    add("sprites/menu/gate-button", 96, 96);
+    add("sprites/menu/replay", 120, 120);
+    for (const char* animal : {"dog", "cat", "cow", "pig", "sheep", "horse", "duck", "rooster"})
+        add(std::string("sprites/animals/") + animal, 256, 256);
+    return all;
+}
+
+// A sprite's pixels, straight RGBA, rows from the top.
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    const std::uint8_t* at(int x, int y) const { return rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4; }
+};
+
+Pixels Of(const std::string& name) {
+    const SpriteFrame* frame = Sprites::Find(name);
+    if (!frame) {
+        ADD_FAILURE() << name << " is missing";
+        return {};
+    }
+    const Texture& texture = *frame->texture;
+    const int x0 = static_cast<int>(std::lround(frame->uvMin.x * texture.width));
+    const int y0 = static_cast<int>(std::lround(frame->uvMin.y * texture.height));
+    Pixels out{static_cast<int>(frame->size.x), static_cast<int>(frame->size.y), {}};
+    for (int y = 0; y < out.height; ++y) {
+        const auto* row = texture.pixels.data() + (static_cast<std::size_t>(y0 + y) * texture.width + x0) * 4;
+        out.rgba.insert(out.rgba.end(), row, row + out.width * 4);
+    }
+    return out;
+}
+
+// Mean absolute difference per channel, 0..255.
+double Difference(const Pixels& a, const Pixels& b) {
+    if (a.rgba.size() != b.rgba.size() || a.rgba.empty()) return 0;
+    double sum = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); ++i) sum += std::abs(int(a.rgba[i]) - int(b.rgba[i]));
+    return sum / static_cast<double>(a.rgba.size());
+}
+
+class AtlasAsset : public ::testing::Test {
+protected:
+    void SetUp() override { ProcessState::ResetAll(); }
+    void TearDown() override { ProcessState::ResetAll(); }
+};
+
+TEST_F(AtlasAsset, EverySpriteIsFoundAtItsSize) {
+    for (const Expected& sprite : ExpectedSprites()) {
+        const SpriteFrame* frame = Sprites::Find(sprite.name);
+        ASSERT_NE(frame, nullptr) << sprite.name;
+        EXPECT_EQ(frame->size.x, sprite.width) << sprite.name;
+        EXPECT_EQ(frame->size.y, sprite.height) << sprite.name;
+    }
+}
+
+TEST_F(AtlasAsset, PressedAndOnPicturesDifferFromTheirRestPictures) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (int i = 0; i < 8; ++i) pairs.emplace_back("sprites/keys/key" + std::to_string(i), "-pressed");
+    for (int i = 0; i < 4; ++i) {
+        pairs.emplace_back("sprites/keys/pad" + std::to_string(i), "-pressed");
+        pairs.emplace_back("sprites/menu/song" + std::to_string(i), "-on");
+    }
+    for (const auto& [rest, suffix] : pairs)
+        EXPECT_GT(Difference(Of(rest), Of(rest + suffix)), 10.0) << rest << suffix;
+    EXPECT_GT(Difference(Of("sprites/keys/key0"), Of("sprites/keys/key1")), 10.0) << "a colour each";
+}
+
+TEST_F(AtlasAsset, AnimalsAreFullColourPicturesEachItsOwn) {
+    const std::vector<std::string> animals{"dog", "cat", "cow", "pig", "sheep", "horse", "duck", "rooster"};
+    std::vector<Pixels> pictures;
+    for (const std::string& animal : animals) {
+        pictures.push_back(Of("sprites/animals/" + animal));
+        const Pixels& p = pictures.back();
+        int opaque = 0;
+        std::set<int> colours;  // 4 bits a channel
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                if (const auto* texel = p.at(x, y); texel[3] > 200) {
+                    ++opaque;
+                    colours.insert(texel[0] >> 4 << 8 | texel[1] >> 4 << 4 | texel[2] >> 4);
+                }
+        EXPECT_GT(opaque, p.width * p.height / 5) << animal;
+        EXPECT_GT(colours.size(), 8u) << animal;  // the white sheep has the fewest
+    }
+    for (std::size_t a = 0; a < animals.size(); ++a)
+        for (std::size_t b = a + 1; b < animals.size(); ++b)
+            EXPECT_GT(Difference(pictures[a], pictures[b]), 10.0) << animals[a] << " and " << animals[b];
+}
+
+// Where a drawn sprite's outline meets the transparent outside, a half-covered texel has the colour
+// of the (nearly) covered one next to it: premultiplied, it would be darkened by its alpha. The top half only,
+// where no shadow shows.
+TEST_F(AtlasAsset, EdgesHaveStraightAlpha) {
+    const auto brightest = [](const std::uint8_t* t) { return double(std::max({t[0], t[1], t[2]})); };
+    for (const Expected& sprite : ExpectedSprites()) {
+        if (sprite.name.starts_with("sprites/animals/")) continue;
+        const Pixels p = Of(sprite.name);
+        std::vector<double> ratios;
+        for (int y = 1; y < p.height / 2; ++y)
+            for (int x = 1; x + 1 < p.width; ++x) {
+                const std::uint8_t* edge = p.at(x, y);
+                if (edge[3] < 32 || edge[3] > 160) continue;
+                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                    if (const std::uint8_t* covered = p.at(x + dx, y + dy); covered[3] >= 200 && brightest(covered) > 0) {
+                        ratios.push_back(brightest(edge) / brightest(covered));
+                        break;
+                    }
+            }
+        ASSERT_GE(ratios.size(), 4u) << sprite.name << ": no soft edges";
+        std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+        EXPECT_GE(ratios[ratios.size() / 2], 0.9) << sprite.name;
+    }
+}
+
+int RunTool(const fs::path& pictures, const fs::path& out, const fs::path& errors) {
+    const std::string command = std::string(TUVIK_MAKE_ATLAS_EXE) + " " + pictures.string() + " " + out.string() +
+                                " 2> " + errors.string();
+    return std::system(command.c_str());
+}
+
+TEST(AtlasTool, MakesTheSameBytesEveryRun) {
+    test::TempDir dir;
+    ASSERT_EQ(RunTool(Assets::Folder() / "pictures", dir.path(), dir / "errors.txt"), 0)
+        << test::ReadBytes(dir / "errors.txt");
+    for (const char* atlas : {"keys", "menu", "animals"})
+        for (const char* extension : {".png", ".json"}) {
+            const fs::path file = fs::path("sprites") / (std::string(atlas) + extension);
+            EXPECT_TRUE(test::ReadBytes(dir / file) == test::ReadBytes(Assets::GeneratedFolder() / file)) << file;
+        }
+}
+
+TEST(AtlasTool, AMissingOrBrokenPictureFailsNamingIt) {
+    struct Case {
+        const char* what;
+        const char* bytes;  // nullptr: the file is removed
+    };
+    for (const Case& c : {Case{"missing", nullptr}, Case{"broken", "<svg xmlns="}, Case{"sizeless", "<svg/>"}}) {
+        test::TempDir dir;
+        fs::copy(Assets::Folder() / "pictures", dir / "pictures", fs::copy_options::recursive);
+        const fs::path picture = dir / "pictures" / "menu" / "close.svg";
+        if (c.bytes)
+            test::WriteBytes(picture, c.bytes);
+        else
+            fs::remove(picture);
+        EXPECT_NE(RunTool(dir / "pictures", dir / "out", dir / "errors.txt"), 0) << c.what;
+        const std::string errors = test::ReadBytes(dir / "errors.txt");
+        EXPECT_THAT(errors, ::testing::HasSubstr(picture.string())) << c.what;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << c.what << ": " << errors;
+        EXPECT_FALSE(fs::exists(dir / "out" / "sprites" / "menu.png")) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace tuvik
