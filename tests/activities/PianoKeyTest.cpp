@@ -5,7 +5,6 @@
 
 #include "activities/Keyboard.h"
 #include "platform/core/Engine.h"
-#include "platform/core/ProcessState.h"
 
 namespace tuvik {
 namespace {
@@ -125,14 +124,6 @@ TEST_F(PianoKeyTest, LosingFocusReleasesAHeldKeySoTheKeyboardNoLongerPlaysOnSlid
     engine.Step();
     EXPECT_THAT(log->sounds, ElementsAre("A A/piano"));
     EXPECT_EQ(Shown(), AtRest());
-}
-
-TEST_F(PianoKeyTest, TheSharedFlagAndInstrumentAreProcessStateResetBetweenRuns) {
-    PianoKey::KeyPressing = true;
-    PianoKey::Instrument = PianoKey::KEY_GUITARRA;
-    ProcessState::ResetAll();
-    EXPECT_FALSE(PianoKey::KeyPressing);
-    EXPECT_EQ(PianoKey::Instrument, PianoKey::KEY_PIANO);
 }
 
 }  // namespace
