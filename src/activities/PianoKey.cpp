@@ -86,7 +86,8 @@ void PianoKey::Play() {
     player->Stop();
     const bool has = Instrument >= 0 && Instrument < static_cast<int>(Sounds.size()) && Sounds[Instrument];
     if (!has) return;
-    const std::shared_ptr<AudioClip> clip = Sounds[static_cast<std::size_t>(Instrument)];  // a listener may change Sounds
+    // A copy: a listener may change Sounds.
+    const std::shared_ptr<AudioClip> clip = Sounds[static_cast<std::size_t>(Instrument)];
     player->SetClip(clip);
     player->Play();
     // Only the last note of a key ends the playing pose.

@@ -55,7 +55,8 @@ bool ReadCommand(const Json& json, const std::string& at, int keyCount, double p
         return false;
     }
     if (command.timeStamp < previous) {
-        problem = where + "timeStamp " + time->dump() + " comes before the previous command's " + Json(previous).dump();
+        problem = where + "timeStamp " + time->dump() + " comes before the previous command's " +
+                  Json(previous).dump();
         return false;
     }
     if (!on->is_boolean()) {
@@ -63,9 +64,15 @@ bool ReadCommand(const Json& json, const std::string& at, int keyCount, double p
         return false;
     }
     command.isOn = on->get<bool>();
-    const bool whole = key->is_number_integer() || key->is_number_unsigned();
-    if (!whole || (key->is_number_unsigned() ? key->get<std::uint64_t>() >= static_cast<std::uint64_t>(keyCount)
-                                             : key->get<std::int64_t>() < 0 || key->get<std::int64_t>() >= keyCount)) {
+    // Positive integers read as unsigned, negative ones as signed.
+    bool inRange = false;
+    if (key->is_number_unsigned()) {
+        inRange = key->get<std::uint64_t>() < static_cast<std::uint64_t>(std::max(keyCount, 0));
+    } else if (key->is_number_integer()) {
+        const auto k = key->get<std::int64_t>();
+        inRange = k >= 0 && k < keyCount;
+    }
+    if (!inRange) {
         problem = where + "keyNote " + key->dump() + " is not a key (0 to " + std::to_string(keyCount - 1) + ")";
         return false;
     }
@@ -108,8 +115,8 @@ std::optional<SongData> SongData::FromJson(std::string_view text, int keyCount, 
     double previous = 0;
     for (std::size_t i = 0; i < commands->size(); ++i) {
         NoteCommand command;
-        if (!ReadCommand((*commands)[i], "KeyCommands[" + std::to_string(i) + "]", keyCount, previous, command, problem))
-            return std::nullopt;
+        const std::string at = "KeyCommands[" + std::to_string(i) + "]";
+        if (!ReadCommand((*commands)[i], at, keyCount, previous, command, problem)) return std::nullopt;
         previous = command.timeStamp;
         song.KeyCommands.push_back(command);
     }
@@ -119,7 +126,8 @@ std::optional<SongData> SongData::FromJson(std::string_view text, int keyCount, 
 std::shared_ptr<const SongData> SongData::Load(std::string_view name, int keyCount) {
     if (auto text = TextOf("song", name)) {
         std::string problem;
-        if (auto song = FromJson(*text, keyCount, problem)) return std::make_shared<const SongData>(std::move(*song));
+        if (auto song = FromJson(*text, keyCount, problem))
+            return std::make_shared<const SongData>(std::move(*song));
         Log::Error(Prefix("song", name) + problem);
     }
     return std::make_shared<const SongData>();

@@ -33,8 +33,8 @@ public:
     }
     void OnSounded(const PianoKeySound& s) { sounds.push_back(s.key.gameObject().name() + " " + s.clip.name()); }
     void OnCommand(const PianoSongCommand& c) {
-        commands.push_back(std::to_string(time().frameCount) + ": " + std::to_string(c.song) + "." + std::to_string(c.index) + " key " +
-                           std::to_string(c.keyNote) + (c.isOn ? " on" : " off"));
+        commands.push_back(std::to_string(time().frameCount) + ": " + std::to_string(c.song) + "." +
+                           std::to_string(c.index) + " key " + std::to_string(c.keyNote) + (c.isOn ? " on" : " off"));
     }
 };
 
@@ -81,7 +81,8 @@ protected:
         background.AddComponent<PointerTarget>().layer = PointerTarget::Layer::UI;
         for (int i = 0; i < 4; ++i) {
             const std::string name(1, static_cast<char>('A' + i));
-            keys.push_back(&AddKey(name, 100.0f * static_cast<float>(i), {name + "/piano", name + "/trumpet", name + "/guitar"}));
+            const float x = 100.0f * static_cast<float>(i);
+            keys.push_back(&AddKey(name, x, {name + "/piano", name + "/trumpet", name + "/guitar"}));
         }
         pad = &AddKey("Pad", 500, {"Pad/cymbals", "Pad/drum"});
         engine.Step();
@@ -104,8 +105,8 @@ protected:
             k.UnpressedSprite = std::make_shared<const Sprite>(Sprite{"keys/" + name});
             k.PressedSprite = std::make_shared<const Sprite>(Sprite{"keys/" + name + "-pressed"});
             k.audioTarget = Ref<AudioSource>(player);
-            for (const auto& clip : clips)
-                k.Sounds.push_back(std::make_shared<AudioClip>(clip, static_cast<int>(kNoteSeconds * 11025), 1, 11025));
+            const int frames = static_cast<int>(kNoteSeconds * 11025);
+            for (const auto& clip : clips) k.Sounds.push_back(std::make_shared<AudioClip>(clip, frames, 1, 11025));
         }});
         key.Sounded.AddListener(log, &KeyboardLog::OnSounded);
         return key;
