@@ -138,7 +138,7 @@ skinned_bin=(0 $one 0 $one $one 0 0 $two 0  0 0 1  $one 0 0 0 $one 0 0 0 $one 0 
   0x63da7854 0x00c0cff8 0x0f000d42 0x6a7e037a 0x00e13181 0x49000000 0xae444e45 0x00826042)
 
 rm -rf "$out"
-mkdir -p "$out"/{SaveGameJsonFuzz,SaveGameLoadFuzz,WavReaderFuzz,WavStreamFuzz,RoomCaptureFuzz,AnimatorControllerFuzz,TranslationTableFuzz,SoundTablesFuzz,GltfModelFuzz}
+mkdir -p "$out"/{SaveGameJsonFuzz,SaveGameLoadFuzz,WavReaderFuzz,WavStreamFuzz,RoomCaptureFuzz,AnimatorControllerFuzz,TranslationTableFuzz,SoundTablesFuzz,GltfModelFuzz,SongDataFuzz}
 
 n=0
 while IFS= read -r json; do
@@ -169,6 +169,10 @@ printf %s '{"nextStringId":3,"OriginalText":{"languageId":"en","translations":[{
 printf %s '{"Languages":[]}' >"$out/TranslationTableFuzz/empty-list.json"
 printf %s '{"sounds":[{"name":"laugh","audio":"fx/laugh"},{"name":"gap"}]}' >"$out/SoundTablesFuzz/sounds.json"
 printf %s '{"useLanguage":"","voicesCollection":[{"languageId":"en","narrations":[{"stringId":"hello","voice":"en/hello"}]}]}' >"$out/SoundTablesFuzz/voices.json"
+
+# Songs: one that plays (two commands due together, a release), and a near miss whose times go back.
+printf %s '{"KeyCommands":[{"timeStamp":0,"isOn":true,"keyNote":0},{"timeStamp":0,"isOn":true,"keyNote":7},{"timeStamp":30.5,"isOn":false,"keyNote":0}]}' >"$out/SongDataFuzz/song.json"
+printf %s '{"KeyCommands":[{"timeStamp":60,"isOn":true,"keyNote":3},{"timeStamp":12,"isOn":false,"keyNote":3}]}' >"$out/SongDataFuzz/backwards.json"
 
 # Models: the triangle, the skinned figure, and near misses (an accessor past its view, an index
 # past the vertices, a cubic spline).

@@ -5,6 +5,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/core/ProcessState.h"
 #include "SoundManager/SSoundManager.h"
+#include "activities/PianoKey.h"
 #include "localisation/Translation.h"
 #include "startup/SGamePackageSave.h"
 #include "startup/SPermanetVariables.h"
@@ -26,7 +27,7 @@ public:
 TEST(ProcessStateEntries, AreListedInResetOrderAndEachIsReset) {
     EXPECT_THAT(ProcessState::Entries(), ElementsAre("AnimationCtrl.instance", "InstrumentAnimationEvent.otherAninator", "SAdsManager.instance", "SoundBank.instance", "TalkListen.instance", "TweenComponent.Called", "SGamePackageSave.current",
                                                      "SSaveLoad", "SSoundManager.instance", "Translation.instance", "Assets",
-                                                     "ClipStore", "SPermanetVariables", "SoundTableStore", "Sprites"));
+                                                     "ClipStore", "PianoKey", "SPermanetVariables", "SoundTableStore", "Sprites"));
     Engine engine;
     auto& object = engine.CreateScene("s").CreateObject("o");
     object.AddComponent<TalkListen>();
@@ -39,6 +40,8 @@ TEST(ProcessStateEntries, AreListedInResetOrderAndEachIsReset) {
     Translation::GetInstance().SelectedLanguage = Translation::LNG_RU;
     SPermanetVariables::isMicrophonePermitted = true;
     SPermanetVariables::isMicrophoneShow = true;
+    PianoKey::KeyPressing = true;
+    PianoKey::Instrument = PianoKey::KEY_GUITARRA;
     ASSERT_TRUE(TalkListen::instance);
     ASSERT_FALSE(SSaveLoad::pkgInstance.expired());
 
@@ -51,6 +54,8 @@ TEST(ProcessStateEntries, AreListedInResetOrderAndEachIsReset) {
     EXPECT_FALSE(TweenComponent::Called.HasListeners());
     EXPECT_FALSE(SPermanetVariables::isMicrophonePermitted);
     EXPECT_FALSE(SPermanetVariables::isMicrophoneShow);
+    EXPECT_FALSE(PianoKey::KeyPressing);
+    EXPECT_EQ(PianoKey::Instrument, PianoKey::KEY_PIANO);
     EXPECT_EQ(Assets::Text("x").value(), std::nullopt);
     EXPECT_EQ(Translation::GetInstance().SelectedLanguage, -1) << "a fresh service";
 }

@@ -1,0 +1,103 @@
+#include "activities/PianoKey.h"
+
+#include "character/AnimationCtrl.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/ProcessState.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/PointerTarget.h"
+#include "platform/ui/Image.h"
+
+namespace tuvik {
+
+bool PianoKey::KeyPressing = false;
+int PianoKey::Instrument = PianoKey::KEY_PIANO;
+
+namespace {
+ProcessStateReset resetStatics{"PianoKey", ResetStage::Records, [] {
+                                   PianoKey::KeyPressing = false;
+                                   PianoKey::Instrument = PianoKey::KEY_PIANO;
+                               }};
+}  // namespace
+
+void PianoKey::Awake() {
+    if (!target) target = Ref<Image>(gameObject().GetComponent<Image>());
+    auto* pointer = gameObject().GetComponent<PointerTarget>();
+    if (!pointer) pointer = &gameObject().AddComponent<PointerTarget>();
+    pointer->layer = PointerTarget::Layer::UI;
+    pointer->PointerDown.AddListener(this, &PianoKey::OnPointerDown);
+    pointer->PointerEnter.AddListener(this, &PianoKey::OnPointerEnter);
+    pointer->PointerExit.AddListener(this, &PianoKey::OnPointerExit);
+    pointer->PointerUp.AddListener(this, &PianoKey::OnPointerUp);
+    RegisterInvokable("StopInstrument", &PianoKey::StopInstrument);
+}
+
+void PianoKey::Start() { Show(UnpressedSprite); }
+
+void PianoKey::OnApplicationFocus(bool focused) {
+    if (focused) return;
+    KeyPressing = false;
+    Show(UnpressedSprite);
+}
+
+void PianoKey::OnPointerDown() {
+    KeyPressing = true;
+    Press();
+}
+
+void PianoKey::OnPointerEnter() {
+    if (KeyPressing) Press();
+}
+
+void PianoKey::OnPointerExit() { Show(UnpressedSprite); }
+
+void PianoKey::OnPointerUp() {
+    KeyPressing = false;
+    Show(UnpressedSprite);
+    // The finger may have been lifted on another key than the one it went down on.
+    auto& input = InputSystem::Of(engine());
+    if (PointerTarget* under = input.TargetAt(input.pointerPosition()))
+        for (GameObject* object = &under->gameObject(); object; object = object->parent())
+            if (auto* key = object->GetComponent<PianoKey>()) key->Show(key->UnpressedSprite);
+}
+
+void PianoKey::Press() {
+    Show(PressedSprite);
+    if (auto* character = AnimationCtrl::instance.get()) character->PlayInstrument();
+    Play();
+}
+
+void PianoKey::AutoPlay() {
+    Show(PressedSprite);
+    Play();
+}
+
+void PianoKey::AutoStop() { Show(UnpressedSprite); }
+
+void PianoKey::Show(const std::shared_ptr<const Sprite>& sprite) {
+    if (auto* image = target.get()) image->sprite = sprite;
+}
+
+void PianoKey::Play() {
+    AudioSource* player = audioTarget.get();
+    if (!player) return;
+    player->Stop();
+    const bool has = Instrument >= 0 && Instrument < static_cast<int>(Sounds.size()) && Sounds[Instrument];
+    if (!has) return;
+    // A copy: a listener may change Sounds.
+    const std::shared_ptr<AudioClip> clip = Sounds[static_cast<std::size_t>(Instrument)];
+    player->SetClip(clip);
+    player->Play();
+    // Only the last note of a key ends the playing pose.
+    CancelInvoke();
+    Invoke("StopInstrument", clip->length());
+    Sounded.Raise({*this, *clip});
+}
+
+void PianoKey::StopInstrument() {
+    if (auto* character = AnimationCtrl::instance.get()) character->StopInstrument();
+}
+
+}  // namespace tuvik

@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Notification.h"
+#include "platform/core/Ref.h"
+
+namespace tuvik {
+
+class AudioClip;
+class AudioSource;
+class Image;
+class PianoKey;
+struct Sprite;
+
+// A key (or pad) that has just sounded, and with what.
+struct PianoKeySound {
+    const PianoKey& key;
+    const AudioClip& clip;
+};
+
+// A key of the instruments' keyboard, or a percussion pad: touched, it shows its pressed picture,
+// plays the current instrument's note and makes the character strike a playing pose. A finger held
+// down on one key plays every other key it slides onto.
+class PianoKey : public Component {
+public:
+    // The instruments, each the index of its note in every key's Sounds.
+    enum KeyInstrument : std::int32_t { KEY_PIANO = 0, KEY_TROMPETA = 1, KEY_GUITARRA = 2 };
+    enum PercusionInstrument : std::int32_t { KEY_PLATILLOS = 0, KEY_TAMBOR = 1 };
+
+    // A pointer is down on some key: keys the held finger slides onto play too.
+    static bool KeyPressing;
+    // The current instrument, set by the main screen on each mode change.
+    static int Instrument;
+
+    // Settings, set by the scene.
+    Ref<Image> target;  // the key's picture; the image on its own object when not set
+    std::shared_ptr<const Sprite> UnpressedSprite;
+    std::shared_ptr<const Sprite> PressedSprite;
+    bool isPercusion = false;
+    Ref<AudioSource> audioTarget;  // several keys may share one
+    std::vector<std::shared_ptr<AudioClip>> Sounds;  // the key's note for each instrument
+
+    // Raised each time the key starts its note.
+    Notification<const PianoKeySound&> Sounded;
+
+    // Pressed by the song player: the pressed picture and the note.
+    void AutoPlay();
+    // Released by the song player: the picture at rest; the note rings on.
+    void AutoStop();
+
+protected:
+    void Awake() override;
+    void Start() override;
+    // A finger lifted outside the window leaves no key held down, nor the keyboard playing on slide.
+    void OnApplicationFocus(bool focused) override;
+
+private:
+    void OnPointerDown();
+    void OnPointerEnter();
+    void OnPointerExit();
+    void OnPointerUp();
+    void Press();
+    void Show(const std::shared_ptr<const Sprite>& sprite);
+    void Play();
+    void StopInstrument();
+};
+
+}  // namespace tuvik
