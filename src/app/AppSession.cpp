@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "SoundManager/SSoundManager.h"
+#include "activities/PianoKey.h"
 #include "ads/SAdsManager.h"
 #include "app/HeadlessEvents.h"
 #include "character/AnimationCtrl.h"
@@ -30,6 +31,22 @@ std::optional<Translation::Language> LanguageOfCode(std::string_view code) {
 }
 
 // How a player appears in "sound" events: the sound manager's by their role, others by object.
+// Pressed and let go where it is on the screen, as a finger would: whatever covers it takes the
+// touch instead.
+void Click(InputSystem& input, const std::string& object) {
+    input.Press(object);
+    input.Release();
+}
+
+// Every key and pad of the play screen.
+std::vector<Ref<PianoKey>> Keys(Engine& engine) {
+    std::vector<Ref<PianoKey>> keys;
+    engine.ForEachObject([&](GameObject& object) {
+        if (auto* key = object.GetComponent<PianoKey>()) keys.emplace_back(*key);
+    });
+    return keys;
+}
+
 std::string PlayerName(const AudioSource& player) {
     if (auto* manager = SoundManager::SSoundManager::instance.get()) {
         if (&player == manager->musicPlayer()) return "music";
@@ -136,7 +153,12 @@ AppSession::AppSession(const SessionOptions& options, std::unique_ptr<CaptureBac
                     .raycaster = scene_.raycaster,
                     .muteProbe = SoundManager::SSoundManager::GetInstance().musicPlayer(),
                     .ads = scriptedAds_,
-                    .logs = logs_.get()});
+                    .logs = logs_.get(),
+                    .menu = scene_.play.menu,
+                    .keys = Keys(engine),
+                    .piano = scene_.play.piano,
+                    .cards = scene_.play.cards,
+                    .gate = scene_.play.gate});
     engine.AddSystem(std::make_unique<HeadlessEventsAtEndOfFrame>(recorder));
 }
 
@@ -148,13 +170,6 @@ void AppSession::Finish() {
     processState_.reset();
     events_.Finish();
 }
-
-namespace {
-void Click(InputSystem& input, const std::string& object) {
-    input.Press(object);
-    input.Release();
-}
-}  // namespace
 
 void AppSession::RunCommand(const ScriptCommand& command) {
     Engine& engine = *engine_;
@@ -182,8 +197,6 @@ void AppSession::RunCommand(const ScriptCommand& command) {
         case ScriptCommand::Kind::Press: input.Press(command.argument); break;
         case ScriptCommand::Kind::Slide: input.Slide(command.argument); break;
         case ScriptCommand::Kind::Release: input.Release(); break;
-        // The play screen's controls, pressed and let go where they are on the screen, as a finger
-        // would: whatever covers them takes the touch instead.
         case ScriptCommand::Kind::Mode: Click(input, "Mode-" + command.argument); break;
         case ScriptCommand::Kind::Song: Click(input, "Song" + command.argument); break;
         case ScriptCommand::Kind::Dance: Click(input, "Dance" + command.argument); break;

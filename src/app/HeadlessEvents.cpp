@@ -2,7 +2,15 @@
 
 #include <cmath>
 
+#include "activities/Animales.h"
+#include "activities/Piano.h"
+#include "activities/PianoKey.h"
 #include "app/EventLog.h"
+#include "mainscreen/CheckParental.h"
+#include "scenes/PlayMenu.h"
+#include "tweens/TweenComponent.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/ui/Text.h"
 #include "platform/ads/ScriptedAdSdk.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -26,6 +34,17 @@ void HeadlessEvents::Watch(Watched watched) {
         talk->StopListening.AddListener(this, &HeadlessEvents::OnStopListening);
         talk->StartSpeaking.AddListener(this, &HeadlessEvents::OnStartSpeaking);
         talk->StopSpeaking.AddListener(this, &HeadlessEvents::OnStopSpeaking);
+    }
+    TweenComponent::Called.AddListener(this, &HeadlessEvents::OnTween);
+    if (auto* menu = watched_.menu.get()) menu->ModeChanged.AddListener(this, &HeadlessEvents::OnMode);
+    for (const auto& key : watched_.keys)
+        if (auto* k = key.get()) k->Sounded.AddListener(this, &HeadlessEvents::OnKey);
+    if (auto* piano = watched_.piano.get()) piano->CommandFired.AddListener(this, &HeadlessEvents::OnNote);
+    if (auto* cards = watched_.cards.get()) cards->CardsDealt.AddListener(this, &HeadlessEvents::OnCards);
+    if (auto* gate = watched_.gate.get()) {
+        gate->asked.AddListener(this, &HeadlessEvents::OnGateAsked);
+        gate->correctAnswer.AddListener(this, &HeadlessEvents::OnGateRight);
+        gate->incorrectAnswer.AddListener(this, &HeadlessEvents::OnGateWrong);
     }
 }
 
@@ -117,6 +136,69 @@ void HeadlessEvents::OnStopListening() {
 }
 
 void HeadlessEvents::OnStartSpeaking() { speaking_ = Event("StartSpeaking"); }
+
+void HeadlessEvents::OnTween(const TweenCallEvent& call) {
+    auto e = Event("tween");
+    e["object"] = call.object.name();
+    e["call"] = std::string(call.call);
+    Write(e);
+}
+
+void HeadlessEvents::OnMode(UIModes mode) {
+    auto e = Event("mode");
+    e["value"] = PlayMenu::ModeName(mode);
+    Write(e);
+}
+
+void HeadlessEvents::OnKey(const PianoKeySound& sound) {
+    auto e = Event("key");
+    e["name"] = sound.key.gameObject().name();
+    e["clip"] = sound.clip.name();
+    Write(e);
+}
+
+void HeadlessEvents::OnNote(const PianoSongCommand& command) {
+    auto e = Event("note");
+    e["song"] = command.song;
+    e["index"] = command.index;
+    e["keyNote"] = command.keyNote;
+    e["isOn"] = command.isOn;
+    Write(e);
+}
+
+void HeadlessEvents::OnCards() {
+    const auto* cards = watched_.cards.get();
+    if (!cards) return;
+    auto e = Event("cards");
+    auto& shown = e["animals"] = nlohmann::ordered_json::array();
+    for (int animal : cards->cardAnimals()) shown.push_back(animal);
+    e["right"] = cards->CorrectCardIdx;
+    e["animal"] = cards->AnimalIndex;
+    Write(e);
+}
+
+void HeadlessEvents::OnGateAsked() {
+    const auto* gate = watched_.gate.get();
+    if (!gate) return;
+    auto e = Event("gate");
+    e["question"] = gate->textResult ? gate->textResult->text : "";
+    auto& answers = e["answers"] = nlohmann::ordered_json::array();
+    for (const auto& answer : gate->answers) answers.push_back(answer ? answer->text : "");
+    e["right"] = gate->buttonOKIndex;
+    Write(e);
+}
+
+void HeadlessEvents::OnGateRight() {
+    auto e = Event("gate");
+    e["answered"] = "right";
+    Write(e);
+}
+
+void HeadlessEvents::OnGateWrong() {
+    auto e = Event("gate");
+    e["answered"] = "wrong";
+    Write(e);
+}
 void HeadlessEvents::OnStopSpeaking() { Write(Event("StopSpeaking")); }
 
 }  // namespace tuvik

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -11,14 +12,23 @@
 
 namespace tuvik {
 
+class Animales;
 class Animator;
 class AudioSource;
+class CheckParental;
+class Piano;
+class PianoKey;
+class PlayMenu;
 class EventLog;
 class PhysicsRaycaster;
 class ScriptedAdSdk;
 class TalkListen;
 struct AnimatorParameterEvent;
 struct AnimatorStateEvent;
+struct PianoKeySound;
+struct PianoSongCommand;
+struct TweenCallEvent;
+enum class UIModes : std::int32_t;
 
 // Writes what happens in a headless run as events, one compact JSON object a line with "frame",
 // "time" and "event". As a component it hears the notifications (the character's animator, the
@@ -33,6 +43,12 @@ public:
         Ref<AudioSource> muteProbe;      // a player of the sound manager: its mute is the app's
         const ScriptedAdSdk* ads = nullptr;
         const Log::Capture* logs = nullptr;  // the run's log lines, written as "log" events
+        // The play screen: its mode changes, keys and pads, songs, cards and gate.
+        Ref<PlayMenu> menu;
+        std::vector<Ref<PianoKey>> keys;
+        Ref<Piano> piano;
+        Ref<Animales> cards;
+        Ref<CheckParental> gate;
     };
 
     explicit HeadlessEvents(EventLog& log) : log_(log) {}
@@ -52,6 +68,14 @@ public:
     void OnStopListening();
     void OnStartSpeaking();
     void OnStopSpeaking();
+    void OnTween(const TweenCallEvent& call);
+    void OnMode(UIModes mode);
+    void OnKey(const PianoKeySound& sound);
+    void OnNote(const PianoSongCommand& command);
+    void OnCards();
+    void OnGateAsked();
+    void OnGateRight();
+    void OnGateWrong();
 
 private:
     EventLog& log_;

@@ -48,6 +48,7 @@ void CheckParental::setResult() {
     Label(others[buttonOKIndex][0], buttonAnswer2);
     Label(others[buttonOKIndex][1], buttonAnswer3);
     asking_ = true;
+    asked.Raise();
 }
 
 void CheckParental::checkParentalAnswer(int index) {

@@ -17,6 +17,7 @@ public:
     std::array<Ref<Text>, 3> answers;
     Notification<> correctAnswer;
     Notification<> incorrectAnswer;
+    Notification<> asked;  // a new question is on the buttons
 
     int buttonOKIndex = 0;
     int buttonOKNumber = 0;

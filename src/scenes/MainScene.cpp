@@ -20,6 +20,7 @@
 #include "platform/input/PointerTarget.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Model.h"
+#include "scenes/PlayScreen.h"
 #include "startup/SGamePackageSave.h"
 #include "startup/SSaveLoad.h"
 #include "voice/TalkListen.h"
@@ -147,13 +148,28 @@ MainScene BuildMainScene(Engine& engine) {
     car.SetClips(carModel.clips());
     car.SetController(Controller("controllers/car"));
 
-    auto home = Controller("controllers/home");
+    // The instruments he picks up: each a model in his own space, so it stands where he does, with
+    // a state machine that his mirrors while he holds it.
+    std::vector<Ref<Animator>> props;
+    for (const char* name : {"piano", "trumpet", "cymbals", "guitar", "drum"}) {
+        std::string title = name;
+        title[0] = static_cast<char>(title[0] - 'a' + 'A');
+        auto& object = scene.CreateObject(title);
+        const Model model = Model::Load(std::string("models/") + name);
+        model.Instantiate(scene, &object);
+        auto& prop = object.AddComponent<Animator>();
+        prop.SetClips(model.clips());
+        prop.SetController(Controller(std::string("controllers/") + name + "-prop"));
+        props.emplace_back(prop);
+    }
+
     auto& character = scene.CreateObject("AnimationCtrl").AddComponent<AnimationCtrl>({.settings = [&](AnimationCtrl& c) {
         c.TuvikAnimator = Ref<Animator>(animator);
         c.Car = Ref<Animator>(car);
         c.raycaster = main.raycaster;
-        // Until the other modes exist, the home controller stands in every slot.
-        c.animators.assign(8, home);
+        c.Instruments = props;
+        for (const char* mode : {"home", "piano", "trumpet", "cymbals", "guitar", "drum", "animals", "dances"})
+            c.animators.push_back(Controller(std::string("controllers/") + mode));
     }});
     main.character = Ref<AnimationCtrl>(character);
 
@@ -187,6 +203,7 @@ MainScene BuildMainScene(Engine& engine) {
         collider.center = part.center;
         collider.radius = part.radius;
     }
+    main.play = BuildPlayScreen(scene, dance);
     return main;
 }
 

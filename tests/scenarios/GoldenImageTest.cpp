@@ -1,6 +1,6 @@
-// Pictures of the home scene, drawn offscreen by the headless run at a small size, compared with the
-// ones kept in tests/golden/ within a small tolerance: the welcome, idle, the head reaction and the
-// listening pose. TUVIK_UPDATE_GOLDEN=1 writes the pictures there instead, for a change of look that
+// Pictures of the main scene, drawn offscreen by the headless run at a small size, compared with the
+// ones kept in tests/golden/ within a small tolerance: at home the welcome, idle, the head reaction
+// and the listening pose; then every play mode. TUVIK_UPDATE_GOLDEN=1 writes the pictures there instead, for a change of look that
 // is meant (look at them before committing them).
 #include <gtest/gtest.h>
 
@@ -34,6 +34,50 @@ std::optional<Picture> ReadPng(const std::filesystem::path& file) {
     return picture;
 }
 
+// Draws `shots` (time, name) of a headless run of `seconds` with `script` into `dir`.
+int Shoot(const std::filesystem::path& dir, const std::string& script, const char* seconds,
+          const std::vector<std::pair<const char*, const char*>>& shots, std::vector<std::string> extra,
+          std::string& problem) {
+    test::WriteBytes(dir / "script.txt", script);
+    std::vector<std::string> args{"tuvik", "--headless", "--seconds", seconds, "--size", "180x320",
+                                  "--script", (dir / "script.txt").string(), "--data-dir", (dir / "data").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    for (const auto& [at, name] : shots) {
+        args.push_back("--screenshot");
+        args.push_back(std::string(at) + ":" + (dir / (std::string(name) + ".png")).string());
+    }
+    std::ostringstream out, errors;
+    const int code = HeadlessMain(args, out, errors);
+    problem = errors.str();
+    return code;
+}
+
+void Compare(const std::filesystem::path& dir, int code, const std::string& problem, const std::string& name) {
+    ASSERT_EQ(code, 0) << problem;
+    const auto golden = std::filesystem::path(TUVIK_SOURCE_DIR) / "tests" / "golden" / (name + ".png");
+    const auto drawn = dir / (name + ".png");
+    if (std::getenv("TUVIK_UPDATE_GOLDEN")) {
+        std::filesystem::copy_file(drawn, golden, std::filesystem::copy_options::overwrite_existing);
+        GTEST_SKIP() << "wrote " << golden;
+    }
+    const auto want = ReadPng(golden), got = ReadPng(drawn);
+    ASSERT_TRUE(want) << golden;
+    ASSERT_TRUE(got) << drawn;
+    ASSERT_EQ(got->width, want->width);
+    ASSERT_EQ(got->height, want->height);
+    // Software rasterisers may differ by a shade here and there; a pose or a colour that moved
+    // changes many pixels by much.
+    long total = 0, far = 0;
+    for (std::size_t i = 0; i < want->rgb.size(); ++i) {
+        const int d = std::abs(int(want->rgb[i]) - int(got->rgb[i]));
+        total += d;
+        far += d > 40;
+    }
+    const double mean = static_cast<double>(total) / static_cast<double>(want->rgb.size());
+    EXPECT_LT(mean, 1.5) << name;
+    EXPECT_LT(far, static_cast<long>(want->rgb.size() / 200)) << name << ": pixels far from the picture kept";
+}
+
 class GoldenImages : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -43,48 +87,13 @@ protected:
         room.insert(room.end(), tone.begin(), tone.end());
         room.resize(11025 * 12, 0.0f);
         test::WriteWav(*dir / "room.wav", room, 11025);
-        test::WriteBytes(*dir / "script.txt", "4 touch head\n");
-        std::vector<std::string> args{"tuvik", "--headless", "--seconds", "9", "--size", "180x320", "--mic",
-                                      (*dir / "room.wav").string(), "--script", (*dir / "script.txt").string(),
-                                      "--data-dir", (*dir / "data").string()};
-        for (const auto& [seconds, name] : kShots) {
-            args.push_back("--screenshot");
-            args.push_back(std::string(seconds) + ":" + (*dir / (std::string(name) + ".png")).string());
-        }
-        std::ostringstream out, errors;
-        code = HeadlessMain(args, out, errors);
-        problem = errors.str();
+        code = Shoot(dir->path(), "4 touch head\n", "9",
+                     {{"1.5", "welcome"}, {"3.6", "idle"}, {"4.6", "head-reaction"}, {"8.6", "listening"}},
+                     {"--mic", (*dir / "room.wav").string()}, problem);
     }
     static void TearDownTestSuite() { dir.reset(); }
+    void Compare(const std::string& name) { tuvik::Compare(dir->path(), code, problem, name); }
 
-    void Compare(const std::string& name) {
-        ASSERT_EQ(code, 0) << problem;
-        const auto golden = std::filesystem::path(TUVIK_SOURCE_DIR) / "tests" / "golden" / (name + ".png");
-        const auto drawn = *dir / (name + ".png");
-        if (std::getenv("TUVIK_UPDATE_GOLDEN")) {
-            std::filesystem::copy_file(drawn, golden, std::filesystem::copy_options::overwrite_existing);
-            GTEST_SKIP() << "wrote " << golden;
-        }
-        const auto want = ReadPng(golden), got = ReadPng(drawn);
-        ASSERT_TRUE(want) << golden;
-        ASSERT_TRUE(got) << drawn;
-        ASSERT_EQ(got->width, want->width);
-        ASSERT_EQ(got->height, want->height);
-        // Software rasterisers may differ by a shade here and there; a pose or a colour that moved
-        // changes many pixels by much.
-        long total = 0, far = 0;
-        for (std::size_t i = 0; i < want->rgb.size(); ++i) {
-            const int d = std::abs(int(want->rgb[i]) - int(got->rgb[i]));
-            total += d;
-            far += d > 40;
-        }
-        const double mean = static_cast<double>(total) / static_cast<double>(want->rgb.size());
-        EXPECT_LT(mean, 1.5) << name;
-        EXPECT_LT(far, static_cast<long>(want->rgb.size() / 200)) << name << ": pixels far from the picture kept";
-    }
-
-    static constexpr std::pair<const char*, const char*> kShots[] = {
-        {"1.5", "welcome"}, {"3.6", "idle"}, {"4.6", "head-reaction"}, {"8.6", "listening"}};
     static inline std::unique_ptr<test::TempDir> dir = std::make_unique<test::TempDir>();
     static inline int code = -1;
     static inline std::string problem;
@@ -94,6 +103,36 @@ TEST_F(GoldenImages, Welcome) { Compare("welcome"); }
 TEST_F(GoldenImages, Idle) { Compare("idle"); }
 TEST_F(GoldenImages, HeadReaction) { Compare("head-reaction"); }
 TEST_F(GoldenImages, Listening) { Compare("listening"); }
+
+// Every play mode through the menu, each pictured once he holds its instrument or its panel is in:
+// the keyboard, the pads, the cards turned over, the dance list and the gate over everything.
+class PlayModeImages : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        code = Shoot(dir->path(),
+                     "2 mode piano\n5 mode trumpet\n9 mode cymbals\n13 mode guitar\n17 mode drum\n"
+                     "21 mode animals\n28 mode dances\n28.5 dance 1\n31 gate\n",
+                     "32.5",
+                     {{"4.5", "piano"}, {"8.5", "trumpet"}, {"12.5", "cymbals"}, {"16.5", "guitar"},
+                      {"20.5", "drum"}, {"27.5", "animals"}, {"30.5", "dances"}, {"32", "gate"}},
+                     {}, problem);
+    }
+    static void TearDownTestSuite() { dir.reset(); }
+    void Compare(const std::string& name) { tuvik::Compare(dir->path(), code, problem, name); }
+
+    static inline std::unique_ptr<test::TempDir> dir = std::make_unique<test::TempDir>();
+    static inline int code = -1;
+    static inline std::string problem;
+};
+
+TEST_F(PlayModeImages, Piano) { Compare("piano"); }
+TEST_F(PlayModeImages, Trumpet) { Compare("trumpet"); }
+TEST_F(PlayModeImages, Cymbals) { Compare("cymbals"); }
+TEST_F(PlayModeImages, Guitar) { Compare("guitar"); }
+TEST_F(PlayModeImages, Drum) { Compare("drum"); }
+TEST_F(PlayModeImages, Animals) { Compare("animals"); }
+TEST_F(PlayModeImages, Dances) { Compare("dances"); }
+TEST_F(PlayModeImages, Gate) { Compare("gate"); }
 
 }  // namespace
 }  // namespace tuvik
