@@ -1,6 +1,7 @@
 // The app in a real X server (Xvfb), driven by real pointer events (xdotool): a click where his head
 // is drawn starts the head reaction, one beside him starts nothing, and the session's recording
-// replays headless into the very same events.
+// replays headless into the very same events; a finger held on a key and slid over two more plays
+// all three.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -56,6 +57,25 @@ std::optional<glm::vec2> HeadPixel(glm::ivec2 screen) {
     app.Finish();
     if (hits == 0) return std::nullopt;
     return sum / static_cast<float>(hits);
+}
+
+// Where the keyboard's keys are on a screen of that size once the piano's panels have slid in.
+std::vector<glm::ivec2> KeyPixels(glm::ivec2 screen, const std::vector<std::string>& keys) {
+    std::ostringstream sink;
+    SessionOptions options;
+    options.scriptedAds = AdMode::Ready;
+    options.screenSize = glm::vec2(screen);
+    AppSession app(options, RoomCapture::NoMicrophone(25), sink);
+    InputSystem& input = InputSystem::Of(app.engine());
+    app.engine().RunFrames(100);
+    input.Press("Mode-piano");
+    input.Release();
+    app.engine().RunFrames(50);
+    std::vector<glm::ivec2> pixels;
+    for (const auto& key : keys)
+        if (auto centre = input.CentreOf(key)) pixels.emplace_back(glm::round(*centre));
+    app.Finish();
+    return pixels;
 }
 
 std::vector<nlohmann::json> Events(const std::filesystem::path& file) {
@@ -150,6 +170,45 @@ TEST_F(WindowTest, AClickOnHisHeadStartsTheHeadReactionOneBesideHimNothingAndThe
     std::ostringstream out, errors;
     ASSERT_EQ(HeadlessMain(replay, out, errors), 0) << errors.str();
     EXPECT_EQ(test::ReadBytes(dir / "replay.jsonl"), test::ReadBytes(dir / "window.jsonl"));
+}
+
+TEST_F(WindowTest, AFingerPressedOnAKeyAndSlidOverTwoMorePlaysAllThree) {
+    test::Process app({TUVIK_EXE, "--events", "-", "--no-microphone", "--seed", "5", "--data-dir", (dir / "data").string()},
+                      {.environment = {"DISPLAY=" + display, "ALSOFT_DRIVERS=null"}, .out = dir / "window.jsonl",
+                       .errors = dir / "window.err"});
+    const auto saw = [&](const std::string& text) {
+        return [&, text] { return test::ReadBytes(dir / "window.jsonl").find(text) != std::string::npos; };
+    };
+    ASSERT_TRUE(Eventually(saw(R"("name":"Idle")"), 120s)) << test::ReadBytes(dir / "window.err");
+    const std::string window = Window();
+    std::istringstream geometry(Xdotool({"getwindowgeometry", "--shell", window}));
+    std::map<std::string, int> shell;
+    for (std::string line; std::getline(geometry, line);)
+        if (auto eq = line.find('='); eq != std::string::npos) shell[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
+    const auto at = KeyPixels({shell["WIDTH"], shell["HEIGHT"]}, {"Mode-piano", "Key2", "Key3", "Key4"});
+    ASSERT_EQ(at.size(), 4u);
+    auto move = [&](glm::ivec2 p) { Xdotool({"mousemove", "--window", window, std::to_string(p.x), std::to_string(p.y)}); };
+
+    move(at[0]);
+    Xdotool({"click", "1"});
+    ASSERT_TRUE(Eventually(saw(R"("event":"mode","value":"piano")"), 30s));
+    std::this_thread::sleep_for(1500ms);  // the keyboard slides in
+    move(at[1]);
+    Xdotool({"mousedown", "1"});
+    std::this_thread::sleep_for(200ms);
+    move(at[2]);
+    std::this_thread::sleep_for(200ms);
+    move(at[3]);
+    std::this_thread::sleep_for(200ms);
+    Xdotool({"mouseup", "1"});
+    ASSERT_TRUE(Eventually(saw(R"("name":"Key4")"), 30s)) << "no third key";
+    Xdotool({"key", "--window", window, "Escape"});
+    ASSERT_EQ(app.Wait(60s), 0) << test::ReadBytes(dir / "window.err");
+
+    std::vector<std::string> keys;
+    for (const auto& e : Events(dir / "window.jsonl"))
+        if (e["event"] == "key") keys.push_back(e["name"].get<std::string>() + " " + e["clip"].get<std::string>());
+    EXPECT_EQ(keys, (std::vector<std::string>{"Key2 clips/keys/piano/2", "Key3 clips/keys/piano/3", "Key4 clips/keys/piano/4"}));
 }
 
 TEST(NoDisplay, SaysSoInOneLineAndRunsTheHeadlessDemoWithPictures) {
