@@ -13,6 +13,9 @@
 #include <string>
 
 #include "app/AppSession.h"
+#include "mainscreen/CheckParental.h"
+#include "platform/core/GameObject.h"
+#include "tweens/UIPositionTween.h"
 #include "platform/audio/RoomCapture.h"
 #include "platform/backends/sdl/SdlWindow.h"
 #include "platform/core/Engine.h"
@@ -31,8 +34,10 @@ double ResidentMegabytes() {
 }
 
 // Each frame waited for (`finish`), or frames sent one after the other as the app's loop sends them,
-// the rasteriser finishing one while the next is set up, and waited for once at the end.
-void HomeSceneDrawn(benchmark::State& state) {
+// the rasteriser finishing one while the next is set up, and waited for once at the end. With
+// `panels`, every panel of the play screen is slid in at once and the gate's popup open over them:
+// the most the interface ever draws.
+void Drawn(benchmark::State& state, bool panels) {
     const bool finish = state.range(0) != 0;
     std::string error;
     auto window = SdlWindow::Open({.offscreen = true, .size = {720, 1280}}, error);
@@ -46,6 +51,13 @@ void HomeSceneDrawn(benchmark::State& state) {
     AppSession app(options, RoomCapture::NoMicrophone(25), sink);
     RenderSystem::Install(app.engine(), *window);
     app.engine().RunFrames(100);  // past the welcome
+    if (panels) {
+        app.engine().ForEachObject([](GameObject& object) {
+            if (auto* slide = object.GetComponent<UIPositionTween>()) slide->PlayTween(true);
+            if (auto* gate = object.GetComponent<CheckParental>()) gate->show();
+        });
+        app.engine().RunFrames(25);
+    }
     for (auto _ : state) {
         app.engine().Step();
         if (finish) glFinish();  // the frame's pixels are all there
@@ -54,7 +66,10 @@ void HomeSceneDrawn(benchmark::State& state) {
     state.counters["resident_MB"] = ResidentMegabytes();
     app.Finish();
 }
+void HomeSceneDrawn(benchmark::State& state) { Drawn(state, false); }
+void EveryPanelDrawn(benchmark::State& state) { Drawn(state, true); }
 BENCHMARK(HomeSceneDrawn)->ArgName("finish")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EveryPanelDrawn)->ArgName("finish")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void StartToFirstFrame(benchmark::State& state) {
     const std::string picture = "/tmp/tuvik-bench-first-frame.png";
