@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of Tuvik in each state of the home mode for docs/pictures/, drawn offscreen by the
 # headless run: a first run finds when each state is first entered, a second draws it a moment in.
+# Then one picture of each play mode, taken through the menu.
 #   bash scripts/make-pictures.sh [BUILD_DIR]   (default build/release, built first)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -58,3 +59,27 @@ for seed in 5489 1 2 3 4 5 6 7 8; do
     [ ${#shots[@]} -eq 0 ] || "${run[@]}" --seed "$seed" "${shots[@]}"
 done
 echo "${#seen[@]} of ${#offset[@]} states drawn into docs/pictures/"
+
+# Each play mode once he holds its instrument or its panel is in; the keyboard pressed by a finger
+# and by a song, the cards turned over, the gate open.
+cat > "$work/modes.txt" <<'SCRIPT'
+2 mode piano
+4.3 press Key2
+4.5 release
+5 mode trumpet
+7.4 song 0
+9 mode cymbals
+11.5 press Pad1
+13 mode guitar
+17 mode drum
+21 mode animals
+28 mode dances
+28.5 dance 1
+31 gate
+SCRIPT
+"$build/tuvik" --headless --seconds 32.5 --script "$work/modes.txt" --data-dir "$work/data" --size 360x640 \
+    --no-microphone --screenshot 4.4:docs/pictures/mode-piano.png --screenshot 8.5:docs/pictures/mode-trumpet.png \
+    --screenshot 11.56:docs/pictures/mode-cymbals.png --screenshot 16.5:docs/pictures/mode-guitar.png \
+    --screenshot 20.5:docs/pictures/mode-drum.png --screenshot 27.5:docs/pictures/mode-animals.png \
+    --screenshot 30.5:docs/pictures/mode-dances.png --screenshot 32:docs/pictures/mode-gate.png
+echo "8 play modes drawn into docs/pictures/mode-*.png"
