@@ -38,13 +38,6 @@ using ::testing::IsEmpty;
 
 constexpr double kFrame = 0.04;  // 25 fps
 
-std::shared_ptr<const AnimatorController> LoadAsset(const std::string& name) {
-    auto text = Assets::Text("controllers/" + name);
-    EXPECT_TRUE(text.ok() && text.value()) << "controllers/" << name;
-    if (!text.ok() || !text.value()) return nullptr;
-    return test::LoadController(*text.value(), name);
-}
-
 // Every state a layer of the character enters, with the time.
 struct Entered {
     int layer;
@@ -79,8 +72,8 @@ protected:
         EngineTest::SetUp();
         RegisterCharacterBehaviours();
         SoundManager::RegisterSoundBehaviours();  // the home controller's states speak through the bank
-        home = LoadAsset("home");
-        car = LoadAsset("car");
+        home = test::LoadControllerAsset("home");
+        car = test::LoadControllerAsset("car");
         ASSERT_TRUE(home && car);
     }
 

@@ -104,8 +104,6 @@ protected:
         EngineTest::SetUp();
         RegisterCharacterBehaviours();
         SoundManager::RegisterSoundBehaviours();
-        auto home = Assets::Text("controllers/home");
-        ASSERT_TRUE(home.ok() && home.value());
         const auto instrument = test::LoadController(InstrumentController(false), "instrument");
         const auto prop = test::LoadController(InstrumentController(true), "instrument-prop");
         animals = test::LoadController(kAnimals, "animals");
@@ -138,7 +136,7 @@ protected:
         auto& voice = scene.CreateObject("Voice");
         voice.AddComponent<AudioSource>();
         talk = &voice.AddComponent<TalkListen>();
-        const auto homeController = test::LoadController(*home.value(), "home");
+        const auto homeController = test::LoadControllerAsset("home");
         ctrl = &scene.CreateObject("Character").AddComponent<AnimationCtrl>({.settings = [&](AnimationCtrl& c) {
             c.TuvikAnimator = character;
             c.raycaster = raycaster;
