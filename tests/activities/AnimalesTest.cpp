@@ -54,6 +54,9 @@ constexpr const char* kAnimals = R"({
     {"name": "No", "clip": "no", "length": 1.0, "transitions": [{"to": "Idle", "exitTime": 1, "duration": 0}]}]}]
 })";
 
+// "Card" + n, written so that GCC 12 sees no overlap in it (its -Wrestrict misfires on operator+).
+std::string Numbered(const char* name, int n) { return std::string(name).append(std::to_string(n)); }
+
 // The card game as the play screen holds it: the character in the animals mode, the sound bank's
 // calls and result lines, and three cards whose backs turn away and whose faces then turn in.
 class AnimalesTest : public test::EngineTest {
@@ -109,14 +112,14 @@ protected:
         canvas.AddComponent<RectTransform>();
         canvas.AddComponent<Canvas>();
         game = &canvas.AddComponent<Animales>();
-        for (int i = 0; i < animals; ++i) game->AnimalsImg.push_back(std::make_shared<const Sprite>(Sprite{"a" + std::to_string(i)}));
+        for (int i = 0; i < animals; ++i) game->AnimalsImg.push_back(std::make_shared<const Sprite>(Sprite{Numbered("a", i)}));
         for (int i = 0; i < 3; ++i) {
-            auto& card = scene.CreateObject("Card" + std::to_string(i), &canvas);
+            auto& card = scene.CreateObject(Numbered("Card", i), &canvas);
             card.AddComponent<RectTransform>();
             auto& button = card.AddComponent<Button>();
             button.onClick.AddListener(game, &Animales::CardClicked, i);
             game->Buttons.emplace_back(button);
-            auto& face = scene.CreateObject("Face" + std::to_string(i), &card);
+            auto& face = scene.CreateObject(Numbered("Face", i), &card);
             face.AddComponent<RectTransform>();
             game->AnimalsCards.emplace_back(face.AddComponent<Image>());
             game->FaceSideCard.emplace_back(face);
@@ -125,7 +128,7 @@ protected:
                 t.From = {0, 90, 0};
                 t.Duration = 0.2f;
             }});
-            auto& back = scene.CreateObject("Back" + std::to_string(i), &card);
+            auto& back = scene.CreateObject(Numbered("Back", i), &card);
             back.AddComponent<RectTransform>();
             auto& backTurn = back.AddComponent<UIRotationTween>({.settings = [](UIRotationTween& t) {
                 t.UseLocalRotation = true;
@@ -188,7 +191,7 @@ TEST_F(AnimalesTest, AGameImitatesTheAnimalThenDealsAndOpensTheCards) {
     const auto& shown = g.cardAnimals();
     EXPECT_EQ(shown[static_cast<std::size_t>(g.CorrectCardIdx)], g.AnimalIndex);
     for (std::size_t card = 0; card < 3; ++card)
-        EXPECT_EQ(g.AnimalsCards[card]->sprite->name, "a" + std::to_string(shown[card]));
+        EXPECT_EQ(g.AnimalsCards[card]->sprite->name, Numbered("a", shown[card]));
     // The backs turn away, then the faces turn in.
     RunUntil([&] { return false; }, 5);
     EXPECT_NEAR(TurnOf("Back0"), 90.0f, 0.5f);
