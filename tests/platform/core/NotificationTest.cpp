@@ -47,6 +47,12 @@ private:
     std::string name_;
 };
 
+// A listener whose operations its base class declares.
+class DerivedListener : public Listener {
+public:
+    using Listener::Listener;
+};
+
 class Notifications : public EngineTest {
 protected:
     Listener& Make(const std::string& name) {
@@ -149,6 +155,18 @@ TEST_F(Notifications, PassTheConstantABindingWasMadeWith) {
     list.Raise();
     EXPECT_THAT(journal.entries, ElementsAre("x.head", "y.A", "y.toe", "x=3", "x=no", "y=1.500000",  //
                                              "x.head", "y.A", "y.toe", "x=3", "x=no", "y=1.500000"));
+}
+
+TEST_F(Notifications, TakeOperationsAClassInheritsAndRemoveThemTheSameWay) {
+    auto& d = scene.CreateObject("d").AddComponent<DerivedListener>(journal, "d");
+    list.AddListener(&d, &Listener::A);
+    list.AddListener(&d, &Listener::WithValue, 7);
+    list.Raise();
+    list.RemoveListener(&d, &Listener::A);
+    list.Raise();
+    list.RemoveListener(&d, &Listener::WithValue, 7);
+    list.Raise();
+    EXPECT_THAT(journal.entries, ElementsAre("d.A", "d=7", "d=7"));
 }
 
 TEST_F(Notifications, RemoveABindingOnlyWithItsTargetOperationAndConstant) {
