@@ -8,7 +8,8 @@ void UIShakeTween::PlayTween() {
     Note("PlayTween");
     const std::pair<ShakeRecord*, ShakeProperty> records[] = {
         {&position, ShakeProperty::Position}, {&rotation, ShakeProperty::Rotation}, {&scale, ShakeProperty::Scale}};
-    for (auto [record, property] : records) {
+    for (const auto& [shaken, property] : records) {
+        ShakeRecord* record = shaken;  // a plain variable: lambdas may capture it
         if (!record->isActive) continue;
         ShakeSettings settings;
         settings.property = property;
