@@ -144,14 +144,12 @@ PlayScreen BuildPlayScreen(Scene& scene, const Ref<SoundManager::UISound>& dance
     screen.menu = Ref<PlayMenu>(menu);
 
     // The menu: a button per mode along the top, and the gate's padlock under its right end.
-    static constexpr std::array<const char*, 8> kModes{"home", "piano", "trumpet", "cymbals",
-                                                       "guitar", "drum", "animals", "dances"};
     static constexpr std::array<UIModes, 8> kModeValues{
         UIModes::UIMODE_DEFAULT, UIModes::UIMODE_PIANO, UIModes::UIMODE_TROMPETA, UIModes::UIMODE_PLATILLOS,
         UIModes::UIMODE_GUITARRA, UIModes::UIMODE_TAMBOR, UIModes::UIMODE_ANIMALS, UIModes::UIMODE_BAILE};
-    for (std::size_t i = 0; i < kModes.size(); ++i) {
-        Button& button = RoundButton(canvasObject, std::string("Mode-") + kModes[i],
-                                     std::string("sprites/menu/mode-") + kModes[i], {0.5f, 1.0f},
+    for (std::size_t i = 0; i < kModeValues.size(); ++i) {
+        const std::string mode = PlayMenu::ModeName(kModeValues[i]);
+        Button& button = RoundButton(canvasObject, "Mode-" + mode, "sprites/menu/mode-" + mode, {0.5f, 1.0f},
                                      {(static_cast<float>(i) - 3.5f) * 86.0f, -56.0f}, 80.0f);
         button.onClick.AddListener(&menu, &PlayMenu::SetUIMode, kModeValues[i]);
     }
@@ -184,12 +182,12 @@ PlayScreen BuildPlayScreen(Scene& scene, const Ref<SoundManager::UISound>& dance
 
     // The instrument bar down the left side.
     RectTransform& bar = SideColumn(canvasObject, "Instruments", 0.0f, {104.0f, 520.0f}, menu.Instrumentos);
-    static constexpr std::array<const char*, 5> kInstruments{"piano", "trumpet", "cymbals", "guitar", "drum"};
-    for (std::size_t i = 0; i < kInstruments.size(); ++i) {
-        Button& button = RoundButton(bar.gameObject(), std::string("Instrument-") + kInstruments[i],
-                                     std::string("sprites/menu/mode-") + kInstruments[i], {0.5f, 1.0f},
-                                     {0.0f, -52.0f - static_cast<float>(i) * 104.0f}, 96.0f);
-        button.onClick.AddListener(&menu, &PlayMenu::SetUIMode, kModeValues[i + 1]);
+    for (std::size_t i = 1; i <= 5; ++i) {
+        const std::string instrument = PlayMenu::ModeName(kModeValues[i]);
+        Button& button = RoundButton(bar.gameObject(), "Instrument-" + instrument, "sprites/menu/mode-" + instrument,
+                                     {0.5f, 1.0f},
+                                     {0.0f, -52.0f - static_cast<float>(i - 1) * 104.0f}, 96.0f);
+        button.onClick.AddListener(&menu, &PlayMenu::SetUIMode, kModeValues[i]);
     }
 
     // The song list down the right side: at most one song on, which the keyboard plays by itself.
