@@ -192,7 +192,25 @@ TEST_F(WindowTest, AFingerPressedOnAKeyAndSlidOverTwoMorePlaysAllThree) {
     move(at[0]);
     Xdotool({"click", "1"});
     ASSERT_TRUE(Eventually(saw(R"("event":"mode","value":"piano")"), 30s));
-    std::this_thread::sleep_for(1500ms);  // the keyboard slides in
+    // The keyboard takes 0.35 s of the app's time to slide in: wait until the app's frames are past
+    // that, however slowly this machine runs the window. Lines are read whole only: the app is still
+    // writing.
+    const auto lastFrame = [&](const std::string& after) {
+        const std::string text = test::ReadBytes(dir / "window.jsonl");
+        const auto from = text.find(after);
+        const auto end = text.rfind('\n');
+        if (from == std::string::npos || end == std::string::npos) return -1;
+        const auto start = text.rfind('\n', end - 1);
+        const std::string line = text.substr(start == std::string::npos ? 0 : start + 1, end - start);
+        return std::stoi(line.substr(line.find(R"("frame":)") + 8));
+    };
+    const int picked = [&] {
+        const std::string text = test::ReadBytes(dir / "window.jsonl");
+        const auto at = text.find(R"("event":"mode","value":"piano")");
+        const auto start = text.rfind('\n', at);
+        return std::stoi(text.substr(text.find(R"("frame":)", start == std::string::npos ? 0 : start) + 8));
+    }();
+    ASSERT_TRUE(Eventually([&] { return lastFrame(R"("value":"piano")") > picked + 20; }, 60s));
     move(at[1]);
     Xdotool({"mousedown", "1"});
     std::this_thread::sleep_for(200ms);
