@@ -231,7 +231,9 @@ TEST_F(WindowTest, AFingerPressedOnAKeyAndSlidOverTwoMorePlaysAllThree) {
 
 TEST(NoDisplay, SaysSoInOneLineAndRunsTheHeadlessDemoWithPictures) {
     test::TempDir dir;
-    test::Process app({TUVIK_EXE}, {.environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "ALSOFT_DRIVERS=null"},
+    // LeakSanitizer's tracer has crashed at this child's exit on a busy machine: the software rasteriser
+    // draws on the app's own thread, so that no worker thread is left winding down when it looks.
+    test::Process app({TUVIK_EXE}, {.environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "ALSOFT_DRIVERS=null", "LP_NUM_THREADS=0"},
                                     .out = dir / "out.txt", .errors = dir / "errors.txt"});
     ASSERT_EQ(app.Wait(120s), 0) << test::ReadBytes(dir / "errors.txt");
     std::istringstream out(test::ReadBytes(dir / "out.txt"));
