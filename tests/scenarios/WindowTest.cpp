@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -231,9 +232,13 @@ TEST_F(WindowTest, AFingerPressedOnAKeyAndSlidOverTwoMorePlaysAllThree) {
 
 TEST(NoDisplay, SaysSoInOneLineAndRunsTheHeadlessDemoWithPictures) {
     test::TempDir dir;
-    // LeakSanitizer's tracer has crashed at this child's exit on a busy machine: the software rasteriser
-    // draws on the app's own thread, so that no worker thread is left winding down when it looks.
-    test::Process app({TUVIK_EXE}, {.environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "ALSOFT_DRIVERS=null", "LP_NUM_THREADS=0"},
+    // Under the sanitizers the child keeps every check but the leak check at its exit: there
+    // LeakSanitizer's own tracer crashes ("Tracer caught signal 11") when the demo has made its folder
+    // in the same run. The headless run that the demo makes is leak-checked in the other tests, which
+    // run it in their own process.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string sanitizer = "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0";
+    test::Process app({TUVIK_EXE}, {.environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "ALSOFT_DRIVERS=null", sanitizer},
                                     .out = dir / "out.txt", .errors = dir / "errors.txt"});
     ASSERT_EQ(app.Wait(120s), 0) << test::ReadBytes(dir / "errors.txt");
     std::istringstream out(test::ReadBytes(dir / "out.txt"));
