@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
+#include "platform/core/SharedCache.h"
 #include "platform/render/Texture.h"
 
 namespace tuvik {
@@ -20,18 +22,30 @@ struct Atlas {
     std::map<std::string, SpriteFrame, std::less<>> sprites;
 };
 
-// Atlases by name; none for one that could not be read (said once).
-std::map<std::string, std::optional<Atlas>, std::less<>>& Atlases() {
-    static std::map<std::string, std::optional<Atlas>, std::less<>> atlases;
+// Atlases by name; none for one that could not be read (said once). A scene's preparation may warm
+// them on its worker while the main thread draws.
+SharedCache<std::optional<Atlas>>& Atlases() {
+    static SharedCache<std::optional<Atlas>> atlases;
     return atlases;
 }
-std::set<std::string, std::less<>>& Missing() {
-    static std::set<std::string, std::less<>> missing;
-    return missing;
+// The names already said to be missing or malformed, under their own lock.
+struct Missing {
+    std::mutex mutex;
+    std::set<std::string, std::less<>> names;
+
+    bool FirstTime(std::string_view name) {
+        std::lock_guard lock(mutex);
+        return names.emplace(name).second;
+    }
+};
+Missing& Said() {
+    static Missing said;
+    return said;
 }
 ProcessStateReset reset{"Sprites", ResetStage::Records, [] {
-                            Atlases().clear();
-                            Missing().clear();
+                            Atlases().Clear();
+                            std::lock_guard lock(Said().mutex);
+                            Said().names.clear();
                         }};
 
 std::optional<Atlas> Load(const std::string& name) {
@@ -72,16 +86,15 @@ std::optional<Atlas> Load(const std::string& name) {
 const SpriteFrame* Sprites::Find(std::string_view name) {
     const auto slash = name.rfind('/');
     if (slash == std::string_view::npos || slash == 0 || slash + 1 == name.size()) {
-        if (Missing().emplace(name).second) Log::Error("sprite \"" + std::string(name) + "\": not ATLAS/SPRITE");
+        if (Said().FirstTime(name)) Log::Error("sprite \"" + std::string(name) + "\": not ATLAS/SPRITE");
         return nullptr;
     }
     const std::string_view atlasName = name.substr(0, slash), spriteName = name.substr(slash + 1);
-    auto atlas = Atlases().find(atlasName);
-    if (atlas == Atlases().end()) atlas = Atlases().emplace(std::string(atlasName), Load(std::string(atlasName))).first;
-    if (!atlas->second) return nullptr;
-    const auto sprite = atlas->second->sprites.find(spriteName);
-    if (sprite != atlas->second->sprites.end()) return &sprite->second;
-    if (Missing().emplace(name).second)
+    const auto& atlas = Atlases().Get(atlasName, [&] { return Load(std::string(atlasName)); });
+    if (!atlas) return nullptr;
+    const auto sprite = atlas->sprites.find(spriteName);
+    if (sprite != atlas->sprites.end()) return &sprite->second;
+    if (Said().FirstTime(name))
         Log::Error("sprite \"" + std::string(name) + "\": the atlas has no sprite \"" + std::string(spriteName) + "\"");
     return nullptr;
 }
