@@ -55,9 +55,9 @@ struct SceneManager::Load {
 SceneManager::SceneManager(Engine& engine, bool deterministic) : engine_(engine), deterministic_(deterministic) {}
 
 SceneManager::~SceneManager() {
-    if (!pending_ || !pending_->worker.joinable()) return;
-    pending_->worker.join();
-    // What the worker had to say is still said.
+    if (!pending_) return;
+    if (pending_->worker.joinable()) pending_->worker.join();
+    // What the preparation had to say is still said.
     for (const LogLine& line : pending_->preparation.lines) Log::Write(line.level, line.text);
 }
 

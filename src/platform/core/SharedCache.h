@@ -13,14 +13,14 @@ namespace tuvik {
 // preparation warms it on a worker while the main thread reads it. A value is made outside the lock,
 // so the other names stay at hand meanwhile (the main thread never waits for a worker's decoding of
 // something else); a second caller of a name being made waits for it, so each value is made once
-// (and whatever its making says, it says once). Values stay where they are until Clear: a reference
-// handed out lives as long as the cache's contents.
+// (and whatever its making says, it says once). Values are handed out as copies, so keep them cheap
+// to copy (shared pointers).
 template <class Value>
 class SharedCache {
 public:
     // The value of `name`, made by `make()` when there is none yet.
     template <class Make>
-    const Value& Get(std::string_view name, Make&& make) {
+    Value Get(std::string_view name, Make&& make) {
         std::unique_lock lock(mutex_);
         for (;;) {
             if (auto it = values_.find(name); it != values_.end()) return it->second;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <set>
 #include <string>
 
@@ -22,10 +21,11 @@ struct Atlas {
     std::map<std::string, SpriteFrame, std::less<>> sprites;
 };
 
-// Atlases by name; none for one that could not be read (said once). A scene's preparation may warm
-// them on its worker while the main thread draws.
-SharedCache<std::optional<Atlas>>& Atlases() {
-    static SharedCache<std::optional<Atlas>> atlases;
+// Atlases by name; null for one that could not be read (said once). A scene's preparation may warm
+// them on its worker while the main thread draws. The cache holds each until the reset, which is as
+// long as the frames handed out live.
+SharedCache<std::shared_ptr<const Atlas>>& Atlases() {
+    static SharedCache<std::shared_ptr<const Atlas>> atlases;
     return atlases;
 }
 // The names already said to be missing or malformed, under their own lock.
@@ -48,13 +48,13 @@ ProcessStateReset reset{"Sprites", ResetStage::Records, [] {
                             Said().names.clear();
                         }};
 
-std::optional<Atlas> Load(const std::string& name) {
+std::shared_ptr<const Atlas> Load(const std::string& name) {
     const auto fail = [&](const std::string& problem) {
         Log::Error("sprite atlas \"" + name + "\": " + problem);
-        return std::nullopt;
+        return nullptr;
     };
     auto json = Assets::Json(name);  // says itself what is wrong with the file
-    if (!json) return std::nullopt;
+    if (!json) return nullptr;
     if (!json->is_object() || !(*json)["picture"].is_string() || !(*json)["sprites"].is_object())
         return fail("not an object with a \"picture\" name and \"sprites\"");
     const std::string pictureName = (*json)["picture"];
@@ -65,7 +65,7 @@ std::optional<Atlas> Load(const std::string& name) {
     if (!picture) return fail(bytes.value()->source + ": " + picture.error());
     std::shared_ptr<const Texture> texture = std::move(picture).value();
     const glm::vec2 side(texture->width, texture->height);
-    Atlas atlas;
+    auto atlas = std::make_shared<Atlas>();
     for (const auto& [sprite, rect] : json->at("sprites").items()) {
         if (!rect.is_array() || rect.size() != 4 || !std::all_of(rect.begin(), rect.end(), [](const auto& v) {
                 return v.is_number_integer();
@@ -76,7 +76,7 @@ std::optional<Atlas> Load(const std::string& name) {
             return fail("sprite \"" + sprite + "\" is not inside the " + std::to_string(texture->width) + "x" +
                         std::to_string(texture->height) + " picture");
         const glm::vec2 at(x, y), size(w, h);
-        atlas.sprites[sprite] = {texture, at / side, (at + size) / side, size};
+        atlas->sprites[sprite] = {texture, at / side, (at + size) / side, size};
     }
     return atlas;
 }
@@ -90,7 +90,7 @@ const SpriteFrame* Sprites::Find(std::string_view name) {
         return nullptr;
     }
     const std::string_view atlasName = name.substr(0, slash), spriteName = name.substr(slash + 1);
-    const auto& atlas = Atlases().Get(atlasName, [&] { return Load(std::string(atlasName)); });
+    const auto atlas = Atlases().Get(atlasName, [&] { return Load(std::string(atlasName)); });
     if (!atlas) return nullptr;
     const auto sprite = atlas->sprites.find(spriteName);
     if (sprite != atlas->sprites.end()) return &sprite->second;
