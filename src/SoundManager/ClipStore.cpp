@@ -1,7 +1,6 @@
 #include "SoundManager/ClipStore.h"
 
 #include <algorithm>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -10,18 +9,19 @@
 #include "platform/audio/WavFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
+#include "platform/core/SharedCache.h"
 
 namespace tuvik::SoundManager::ClipStore {
 namespace {
 
 // Registered clips and every name looked up so far, found or not (null), so that a clip missing
-// from a table is reported once however often the table is loaded.
-std::map<std::string, std::shared_ptr<AudioClip>, std::less<>>& Known() {
-    static std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> known;
+// from a table is reported once however often the table is loaded (by whichever thread asks first).
+SharedCache<std::shared_ptr<AudioClip>>& Known() {
+    static SharedCache<std::shared_ptr<AudioClip>> known;
     return known;
 }
 
-ProcessStateReset resetKnown{"ClipStore", ResetStage::Records, [] { Known().clear(); }};
+ProcessStateReset resetKnown{"ClipStore", ResetStage::Records, [] { Known().Clear(); }};
 
 // The file in the assets folder, or the generated one when only that folder has it; absent from
 // both, the error names both. The name has been checked.
@@ -58,24 +58,22 @@ std::shared_ptr<AudioClip> Read(const std::string& name) {
 }  // namespace
 
 std::shared_ptr<AudioClip> Get(std::string_view name) {
-    auto& known = Known();
-    if (auto it = known.find(name); it != known.end()) return it->second;
-    std::shared_ptr<AudioClip> clip;
-    // Clip names come from tables, which are data: one that could reach outside the assets
-    // folder is refused, by the rules asset names follow.
-    if (auto named = Assets::CheckName(name); !named) {
-        Log::Error(named.error());
-    } else {
+    return Known().Get(name, [&]() -> std::shared_ptr<AudioClip> {
+        // Clip names come from tables, which are data: one that could reach outside the assets
+        // folder is refused, by the rules asset names follow.
+        if (auto named = Assets::CheckName(name); !named) {
+            Log::Error(named.error());
+            return nullptr;
+        }
         try {
-            clip = Read(std::string(name));
+            return Read(std::string(name));
         } catch (const WavError& e) {
             Log::Error("cannot load clip \"" + std::string(name) + "\": " + e.what());
+            return nullptr;
         }
-    }
-    known.emplace(std::string(name), clip);
-    return clip;
+    });
 }
 
-void Register(std::string name, std::shared_ptr<AudioClip> clip) { Known().insert_or_assign(std::move(name), std::move(clip)); }
+void Register(std::string name, std::shared_ptr<AudioClip> clip) { Known().Set(std::move(name), std::move(clip)); }
 
 }  // namespace tuvik::SoundManager::ClipStore

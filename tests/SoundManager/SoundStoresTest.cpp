@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <latch>
+#include <thread>
 #include <vector>
 
 #include "localisation/Translation.h"
@@ -108,6 +110,28 @@ TEST_F(SoundStoresTest, AClipThatCannotBeHadIsOneErrorLineAndNone) {
         EXPECT_FALSE(ClipStore::Get(c.name)) << c.name;
         EXPECT_THAT(Errors(), ElementsAre(HasSubstr(c.error))) << "once, however often it is asked for";
     }
+}
+
+TEST_F(SoundStoresTest, ThreadsWarmingTheStoreTogetherShareOneClipPerNameAndOneErrorLine) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 16; ++i) {
+        names.push_back("clips/c" + std::to_string(i));
+        WriteWav(names.back(), 22050, 1, std::vector<float>(4096, 0.1f));
+    }
+    names.push_back("clips/missing");
+    constexpr int kThreads = 8;
+    std::vector<std::vector<std::shared_ptr<AudioClip>>> seen(kThreads);
+    std::latch together(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            together.arrive_and_wait();
+            for (const std::string& name : names) seen[t].push_back(ClipStore::Get(name));
+        });
+    for (auto& thread : threads) thread.join();
+    for (int t = 1; t < kThreads; ++t) EXPECT_EQ(seen[t], seen[0]) << "each clip is read once, by whoever asks first";
+    for (int i = 0; i < 16; ++i) EXPECT_TRUE(seen[0][i]) << names[i];
+    EXPECT_THAT(Errors(), ElementsAre(HasSubstr("cannot load clip \"clips/missing\"")));
 }
 
 TEST_F(SoundStoresTest, AClipTheAssetsFolderLacksIsReadFromTheGeneratedFolder) {

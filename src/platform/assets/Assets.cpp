@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 
@@ -28,14 +29,21 @@ namespace {
 namespace fs = std::filesystem;
 using ordered_json = nlohmann::ordered_json;
 
-using Registrations = std::map<std::string, std::optional<std::string>, std::less<>>;
+// Under a lock, since a scene's preparation reads assets on its worker.
+struct Registrations {
+    std::mutex mutex;
+    std::map<std::string, std::optional<std::string>, std::less<>> texts;
+};
 
 Registrations& Registered() {
     static Registrations registered;
     return registered;
 }
 
-ProcessStateReset resetRegistrations{"Assets", ResetStage::Records, [] { Registered().clear(); }};
+ProcessStateReset resetRegistrations{"Assets", ResetStage::Records, [] {
+                                         std::lock_guard lock(Registered().mutex);
+                                         Registered().texts.clear();
+                                     }};
 
 // The name between quotes, with control characters written as \xNN so that the line stays one line.
 std::string Quoted(std::string_view name) {
@@ -88,9 +96,11 @@ struct Found {
 // The registration, else the file Locate finds: in the assets folder, else in the generated one.
 Result<Found> Find(std::string_view name, std::string_view extension) {
     if (auto reason = Refusal(name)) return Error{RefusedMessage(name, *reason)};
-    const auto& registered = Registered();
-    if (auto it = registered.find(name); it != registered.end()) {
-        return Found{"asset " + Quoted(name) + " (registered in memory)", it->second};
+    {
+        auto& registered = Registered();
+        std::lock_guard lock(registered.mutex);
+        if (auto it = registered.texts.find(name); it != registered.texts.end())
+            return Found{"asset " + Quoted(name) + " (registered in memory)", it->second};
     }
     const auto located = Locate(name, extension);
     const std::optional<fs::path> file = located ? located.value() : std::nullopt;  // refused above already
@@ -173,7 +183,8 @@ std::optional<ordered_json> Json(std::string_view name) {
 
 void Register(std::string_view name, std::optional<std::string> text) {
     if (auto reason = Refusal(name)) throw std::invalid_argument(RefusedMessage(name, *reason));
-    Registered().insert_or_assign(std::string(name), std::move(text));
+    std::lock_guard lock(Registered().mutex);
+    Registered().texts.insert_or_assign(std::string(name), std::move(text));
 }
 
 }  // namespace tuvik::Assets

@@ -19,7 +19,8 @@ namespace tuvik {
 // reach outside the folder (absolute, a ".." or "." part, an empty part, a control character such as
 // NUL) is refused.
 //
-// Main thread only. Nothing is cached: every call reads the file again.
+// Nothing is cached: every call reads the file again. Any thread may read (a scene's preparation
+// does, on its worker); the folders' environment variables must not change meanwhile.
 namespace Assets {
 
 // Assets are small; anything bigger is refused before it is read.

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Guard.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneLoading.h"
 
 namespace tuvik {
 namespace {
@@ -31,7 +32,9 @@ std::string Quoted(const GameObject& object) { return "\"" + object.name() + "\"
 }  // namespace
 
 Engine::Engine(EngineOptions options)
-    : fps_(options.fps > 0 ? options.fps : 25), previousRunning_(runningEngine) {
+    : fps_(options.fps > 0 ? options.fps : 25),
+      previousRunning_(runningEngine),
+      sceneManager_(std::make_unique<SceneManager>(*this, options.deterministicLoads)) {
     Random::Seed(options.seed);
     runningEngine = this;
 }
@@ -50,6 +53,7 @@ Engine::~Engine() {
         if (r->handle) r->handle.destroy();
     routines_.clear();
     systems_.clear();
+    sceneManager_.reset();
     if (runningEngine == this) runningEngine = previousRunning_;
 }
 
@@ -128,6 +132,7 @@ void Engine::AdvanceTime() {
 
 void Engine::Step() {
     AdvanceTime();
+    sceneManager_->BeginFrame();
     RunSystems(&FrameSystem::Capture);
     DeliverApplicationEvents();
     RunSystems(&FrameSystem::Input);
@@ -140,6 +145,7 @@ void Engine::Step() {
     RunSystems(&FrameSystem::Mix);
     RunSystems(&FrameSystem::Render);
     CarryOutDestruction();
+    sceneManager_->EndFrame();
 }
 
 void Engine::RunFrames(int frames) {

@@ -16,9 +16,15 @@
 
 namespace tuvik {
 
+class SceneManager;
+
 struct EngineOptions {
     int fps = 25;                              // the fixed frame rate of the headless loop
     std::uint32_t seed = Random::kDefaultSeed;  // seeds the process's random generator
+    // A scene's preparation is taken up at a fixed frame, the engine waiting for its worker there,
+    // so that every run gives the same frames (headless runs, tests). The desktop turns it off: its
+    // frames never wait for a worker.
+    bool deterministicLoads = true;
 };
 
 // Runs frames: one deterministic step at a time, each in the order written in docs/engine.md.
@@ -48,6 +54,8 @@ public:
     void DontDestroyOnLoad(GameObject& object);
     // Tears the scene down (every object's OnDisable, then OnDestroy) at the end of the frame.
     void UnloadScene(Scene& scene);
+    // Loads the scenes of the build by index (platform/core/SceneLoading.h).
+    SceneManager& sceneManager() { return *sceneManager_; }
 
     // Systems are owned by the engine and live until after the last scene is torn down.
     template <class T>
@@ -84,6 +92,7 @@ public:
 private:
     friend class Component;
     friend class GameObject;
+    friend class SceneManager;
 
     using InvocationId = std::uint64_t;
     struct Invocation {
@@ -146,6 +155,7 @@ private:
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::unique_ptr<Scene> persistentScene_;
     std::vector<Scene*> scenesToUnload_;
+    std::unique_ptr<SceneManager> sceneManager_;  // goes last: the scenes' last hooks may still reach it
     std::vector<std::weak_ptr<Component>> components_;  // creation order
     std::uint64_t nextCreationIndex_ = 1;
     std::unordered_map<InvocationId, Invocation> invocations_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace tuvik::Log {
 namespace {
@@ -16,21 +17,49 @@ Sink& CurrentSink() {
     return sink;
 }
 
+// Guards the sink: it is called, and changed, by one thread at a time.
+std::mutex& SinkMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+thread_local Held* held = nullptr;
+
 }  // namespace
 
-void Info(std::string_view text) { CurrentSink()(LogLevel::Info, text); }
-void Error(std::string_view text) { CurrentSink()(LogLevel::Error, text); }
+void Write(LogLevel level, std::string_view text) {
+    if (held) {
+        held->lines_.push_back({level, std::string(text)});
+        return;
+    }
+    std::lock_guard lock(SinkMutex());
+    CurrentSink()(level, text);
+}
 
-void SetSink(Sink sink) { CurrentSink() = sink ? std::move(sink) : Sink(WriteToStderr); }
+void Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Error(std::string_view text) { Write(LogLevel::Error, text); }
 
-Capture::Capture(bool passThrough) : previous_(CurrentSink()) {
+void SetSink(Sink sink) {
+    std::lock_guard lock(SinkMutex());
+    CurrentSink() = sink ? std::move(sink) : Sink(WriteToStderr);
+}
+
+Held::Held() : previous_(held) { held = this; }
+Held::~Held() { held = previous_; }
+
+Capture::Capture(bool passThrough) {
+    std::lock_guard lock(SinkMutex());
+    previous_ = CurrentSink();
     CurrentSink() = [this, passThrough](LogLevel level, std::string_view text) {
         lines_.push_back({level, std::string(text)});
         if (passThrough && previous_) previous_(level, text);
     };
 }
 
-Capture::~Capture() { CurrentSink() = std::move(previous_); }
+Capture::~Capture() {
+    std::lock_guard lock(SinkMutex());
+    CurrentSink() = std::move(previous_);
+}
 
 std::vector<std::string> Capture::texts() const {
     std::vector<std::string> out;

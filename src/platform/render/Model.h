@@ -43,7 +43,8 @@ public:
     };
 
     // The asset `name` + ".glb" (Assets::Read: the assets folder, the generated one, or a
-    // registration). Absent or broken, one error line and an empty model.
+    // registration). Absent or broken, one error line and an empty model. Load and FromGlb share no
+    // state, so a scene's preparation may call them on its worker; Instantiate is the main thread's.
     static Model Load(std::string_view name);
     // The model in `bytes`; `source` names them in the error line.
     static Model FromGlb(std::string_view bytes, const std::string& source);

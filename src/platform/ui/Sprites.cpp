@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <map>
-#include <optional>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -11,6 +11,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
+#include "platform/core/SharedCache.h"
 #include "platform/render/Texture.h"
 
 namespace tuvik {
@@ -20,27 +21,40 @@ struct Atlas {
     std::map<std::string, SpriteFrame, std::less<>> sprites;
 };
 
-// Atlases by name; none for one that could not be read (said once).
-std::map<std::string, std::optional<Atlas>, std::less<>>& Atlases() {
-    static std::map<std::string, std::optional<Atlas>, std::less<>> atlases;
+// Atlases by name; null for one that could not be read (said once). A scene's preparation may warm
+// them on its worker while the main thread draws. The cache holds each until the reset, which is as
+// long as the frames handed out live.
+SharedCache<std::shared_ptr<const Atlas>>& Atlases() {
+    static SharedCache<std::shared_ptr<const Atlas>> atlases;
     return atlases;
 }
-std::set<std::string, std::less<>>& Missing() {
-    static std::set<std::string, std::less<>> missing;
-    return missing;
+// The names already said to be missing or malformed, under their own lock.
+struct Missing {
+    std::mutex mutex;
+    std::set<std::string, std::less<>> names;
+
+    bool FirstTime(std::string_view name) {
+        std::lock_guard lock(mutex);
+        return names.emplace(name).second;
+    }
+};
+Missing& Said() {
+    static Missing said;
+    return said;
 }
 ProcessStateReset reset{"Sprites", ResetStage::Records, [] {
-                            Atlases().clear();
-                            Missing().clear();
+                            Atlases().Clear();
+                            std::lock_guard lock(Said().mutex);
+                            Said().names.clear();
                         }};
 
-std::optional<Atlas> Load(const std::string& name) {
+std::shared_ptr<const Atlas> Load(const std::string& name) {
     const auto fail = [&](const std::string& problem) {
         Log::Error("sprite atlas \"" + name + "\": " + problem);
-        return std::nullopt;
+        return nullptr;
     };
     auto json = Assets::Json(name);  // says itself what is wrong with the file
-    if (!json) return std::nullopt;
+    if (!json) return nullptr;
     if (!json->is_object() || !(*json)["picture"].is_string() || !(*json)["sprites"].is_object())
         return fail("not an object with a \"picture\" name and \"sprites\"");
     const std::string pictureName = (*json)["picture"];
@@ -51,7 +65,7 @@ std::optional<Atlas> Load(const std::string& name) {
     if (!picture) return fail(bytes.value()->source + ": " + picture.error());
     std::shared_ptr<const Texture> texture = std::move(picture).value();
     const glm::vec2 side(texture->width, texture->height);
-    Atlas atlas;
+    auto atlas = std::make_shared<Atlas>();
     for (const auto& [sprite, rect] : json->at("sprites").items()) {
         if (!rect.is_array() || rect.size() != 4 || !std::all_of(rect.begin(), rect.end(), [](const auto& v) {
                 return v.is_number_integer();
@@ -62,7 +76,7 @@ std::optional<Atlas> Load(const std::string& name) {
             return fail("sprite \"" + sprite + "\" is not inside the " + std::to_string(texture->width) + "x" +
                         std::to_string(texture->height) + " picture");
         const glm::vec2 at(x, y), size(w, h);
-        atlas.sprites[sprite] = {texture, at / side, (at + size) / side, size};
+        atlas->sprites[sprite] = {texture, at / side, (at + size) / side, size};
     }
     return atlas;
 }
@@ -72,16 +86,15 @@ std::optional<Atlas> Load(const std::string& name) {
 const SpriteFrame* Sprites::Find(std::string_view name) {
     const auto slash = name.rfind('/');
     if (slash == std::string_view::npos || slash == 0 || slash + 1 == name.size()) {
-        if (Missing().emplace(name).second) Log::Error("sprite \"" + std::string(name) + "\": not ATLAS/SPRITE");
+        if (Said().FirstTime(name)) Log::Error("sprite \"" + std::string(name) + "\": not ATLAS/SPRITE");
         return nullptr;
     }
     const std::string_view atlasName = name.substr(0, slash), spriteName = name.substr(slash + 1);
-    auto atlas = Atlases().find(atlasName);
-    if (atlas == Atlases().end()) atlas = Atlases().emplace(std::string(atlasName), Load(std::string(atlasName))).first;
-    if (!atlas->second) return nullptr;
-    const auto sprite = atlas->second->sprites.find(spriteName);
-    if (sprite != atlas->second->sprites.end()) return &sprite->second;
-    if (Missing().emplace(name).second)
+    const auto atlas = Atlases().Get(atlasName, [&] { return Load(std::string(atlasName)); });
+    if (!atlas) return nullptr;
+    const auto sprite = atlas->sprites.find(spriteName);
+    if (sprite != atlas->sprites.end()) return &sprite->second;
+    if (Said().FirstTime(name))
         Log::Error("sprite \"" + std::string(name) + "\": the atlas has no sprite \"" + std::string(spriteName) + "\"");
     return nullptr;
 }

@@ -19,7 +19,8 @@ struct SpriteFrame {
 //     {"picture": "sprites/ui-picture", "sprites": {"close": [x, y, width, height], ...}}
 // naming the PNG asset of its picture and each sprite's rectangle in it (pixels, from the top-left).
 // An atlas is read once; a broken one is one error line naming it, a missing sprite one line the
-// first time it is asked for, and neither is drawn. Process state, cleared by the one reset.
+// first time it is asked for, and neither is drawn. Any thread may ask (a scene's preparation warms
+// the atlases on its worker); a frame stays valid until the one reset, which clears them.
 namespace Sprites {
 const SpriteFrame* Find(std::string_view name);
 }

@@ -1,6 +1,11 @@
 #include "platform/ui/Sprites.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <latch>
+#include <thread>
+#include <vector>
 
 #include "platform/assets/Assets.h"
 #include "platform/core/Log.h"
@@ -38,6 +43,26 @@ TEST_F(SpritesTest, ASpriteIsItsRectangleOfTheAtlasPicture) {
     Log::Capture logs;
     EXPECT_EQ(Sprites::Find("sprites/ui/green"), nullptr);
     EXPECT_EQ(Sprites::Find("sprites/ui/green"), nullptr);
+    EXPECT_EQ(logs.texts(), std::vector<std::string>{"sprite \"sprites/ui/green\": the atlas has no sprite \"green\""});
+}
+
+TEST_F(SpritesTest, ThreadsAskingTogetherShareOneAtlasAndSayAMissingSpriteOnce) {
+    Assets::Register("sprites/ui", R"({"picture": "sprites/ui-picture", "sprites": {"red": [0, 0, 2, 2]}})");
+    Log::Capture logs;
+    constexpr int kThreads = 8;
+    std::vector<const SpriteFrame*> red(kThreads), green(kThreads);
+    std::latch together(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            together.arrive_and_wait();
+            red[t] = Sprites::Find("sprites/ui/red");
+            green[t] = Sprites::Find("sprites/ui/green");
+        });
+    for (auto& thread : threads) thread.join();
+    ASSERT_NE(red[0], nullptr);
+    for (int t = 1; t < kThreads; ++t) EXPECT_EQ(red[t], red[0]) << "the atlas is read once";
+    EXPECT_THAT(green, ::testing::Each(nullptr));
     EXPECT_EQ(logs.texts(), std::vector<std::string>{"sprite \"sprites/ui/green\": the atlas has no sprite \"green\""});
 }
 
