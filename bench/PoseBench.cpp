@@ -21,7 +21,7 @@ constexpr int kJoints = 20;
 constexpr int kKeys = 31;  // a second at 30 keys a second
 
 AnimationClip Swing(const std::string& name, float amplitude) {
-    AnimationClip clip{name, {}};
+    AnimationClip clip{name, {}, {}};
     for (int j = 0; j < kJoints; ++j) {
         AnimationChannel turn{"joint" + std::to_string(j), AnimationPath::Rotation, AnimationInterpolation::Linear, 4, {}, {}};
         AnimationChannel move{turn.target, AnimationPath::Translation, AnimationInterpolation::Linear, 3, {}, {}};

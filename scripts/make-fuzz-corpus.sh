@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes the fuzz targets' seed corpora, fuzz/corpus/<target>/, afresh: saved games as the app
 # writes them (Base64 of compact UTF-8 JSON, one line, no newline), small WAV files of every
-# format the reader takes, animator controllers and glTF binary models, with a few near misses
+# format the reader takes, animator controllers, clip assets and glTF binary models, with a few near misses
 # among them, so the fuzzers start past the first checks. The output is checked in; run this again after changing it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -105,6 +105,19 @@ controllers() {
 EOF
 }
 
+# One clip asset per line: sets that load (every path, both interpolations, events at the start,
+# between keys and at the end), then near misses the loader must refuse.
+clip_assets() {
+  cat <<'EOF'
+{"clips":[{"name":"pop","channels":[{"target":"Logo","path":"scale","times":[0,0.3,0.5],"values":[0,0,1,1.2,1.2,1,1,1,1]},{"target":"Logo","path":"rotation","interpolation":"step","times":[0,0.3],"values":[0,0,0.0872,0.9962,0,0,0,1]}],"events":[{"time":0,"function":"Start"},{"time":0.3,"function":"Chime"},{"time":0.5,"function":"Done"}]}]}
+{"clips":[{"name":"a","channels":[{"target":"T","path":"translation","times":[0,1],"values":[0,0,0,1,2,3]}]},{"name":"b","channels":[{"target":"M","path":"weights","times":[0,0.01],"values":[0,1,1,0]}],"events":[{"time":0.01,"function":"End"},{"time":0.01,"function":"End"}]}]}
+{"clips":[{"name":"a","channels":[{"target":"T","path":"scale","times":[0,1,1],"values":[1,1,1,1,1,1,1,1,1]}]}]}
+{"clips":[{"name":"a","channels":[{"target":"T","path":"rotation","times":[0],"values":[0,0,0,0]}],"events":[{"time":2,"function":"F"}]}]}
+{"clips":[{"name":"a","channels":[{"target":"T","path":"scale","times":[0],"values":[1,1,1e39]}]}]}
+{"clips":[{"name":"a","channels":[]
+EOF
+}
+
 # glb FILE JSON WORD...: a glTF binary file of the JSON text (padded with spaces) and a binary
 # chunk of the 32-bit little-endian WORDs (none: no binary chunk).
 glb() {
@@ -138,13 +151,19 @@ skinned_bin=(0 $one 0 $one $one 0 0 $two 0  0 0 1  $one 0 0 0 $one 0 0 0 $one 0 
   0x63da7854 0x00c0cff8 0x0f000d42 0x6a7e037a 0x00e13181 0x49000000 0xae444e45 0x00826042)
 
 rm -rf "$out"
-mkdir -p "$out"/{SaveGameJsonFuzz,SaveGameLoadFuzz,WavReaderFuzz,WavStreamFuzz,RoomCaptureFuzz,AnimatorControllerFuzz,TranslationTableFuzz,SoundTablesFuzz,GltfModelFuzz,SongDataFuzz}
+mkdir -p "$out"/{SaveGameJsonFuzz,SaveGameLoadFuzz,WavReaderFuzz,WavStreamFuzz,RoomCaptureFuzz,AnimatorControllerFuzz,AnimationClipFuzz,TranslationTableFuzz,SoundTablesFuzz,GltfModelFuzz,SongDataFuzz}
 
 n=0
 while IFS= read -r json; do
   n=$((n + 1))
   printf %s "$json" >"$out/AnimatorControllerFuzz/controller-$n.json"
 done < <(controllers)
+
+n=0
+while IFS= read -r json; do
+  n=$((n + 1))
+  printf %s "$json" >"$out/AnimationClipFuzz/clips-$n.json"
+done < <(clip_assets)
 
 n=0
 while IFS= read -r json; do

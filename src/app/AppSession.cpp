@@ -124,7 +124,7 @@ AppSession::AppSession(const SessionOptions& options, std::unique_ptr<CaptureBac
     // The script comes first in the input slot, so that a touch reaches its target in the frame it
     // is written for.
     engine.AddSystem(std::make_unique<ScriptRunner>(options.script, [this](const ScriptCommand& c) { RunCommand(c); }));
-    InputSystem::Of(engine).SetScreenSize(options.screenSize);
+    engine.application().screenSize = glm::ivec2(options.screenSize);
     if (language) Translation::GetInstance().SetSelectedLanguage(*language);
     auto e = recorder.Event("language");
     e["code"] = Translation::GetInstance().getSystemLanguage();

@@ -8,6 +8,7 @@
 #include "app/HeadlessApp.h"
 #include "platform/audio/RoomCapture.h"
 #include "platform/backends/sdl/DesktopAudio.h"
+#include "platform/backends/sdl/SdlOpenUrl.h"
 #include "platform/backends/sdl/SdlWindow.h"
 #include "platform/core/Engine.h"
 #include "platform/render/RenderSystem.h"
@@ -22,10 +23,10 @@ namespace {
 // written at the time of the frame before. The microphone is never part of it.
 class SessionRecording {
 public:
-    SessionRecording(const std::filesystem::path& path, const DesktopOptions& options, glm::ivec2 window)
+    SessionRecording(const std::filesystem::path& path, const DesktopOptions& options, glm::ivec2 screen)
         : file_(path) {
         file_.Write("# Replay: tuvik --headless --script FILE --seed " + std::to_string(options.seed) + " --size " +
-                    std::to_string(window.x) + "x" + std::to_string(window.y) + "\n");
+                    std::to_string(screen.x) + "x" + std::to_string(screen.y) + "\n");
     }
 
     void Write(const WindowInput& input, const Engine& engine) {
@@ -119,14 +120,15 @@ int RunDesktop(const DesktopOptions& options, std::ostream& out, std::ostream& e
                         .scriptedAds = options.ads,
                         .events = options.events,
                         .script = {},
-                        .screenSize = glm::vec2(window->windowSize()),
+                        .screenSize = glm::vec2(window->drawableSize()),
                         .showLog = true},
                        std::move(microphone), out);
         ConnectSpeakers(app.audio());
         Engine& engine = app.engine();
         RenderSystem::Install(engine, *window);
         std::optional<SessionRecording> recording;
-        if (options.record) recording.emplace(*options.record, options, window->windowSize());
+        engine.application().urlOpener = SdlOpenUrl;
+        if (options.record) recording.emplace(*options.record, options, window->drawableSize());
 
         // Fixed steps at the app's rate, each drawn; a frame late by more than a few is not made up
         // for (the app's time is its frame count, so a stall only slows it).

@@ -45,7 +45,7 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        InputSystem::Of(engine).SetScreenSize({720, 1280});
+        engine.application().screenSize = {720, 1280};
         canvas.AddComponent<Canvas>();
         rect = &panel.AddComponent<RectTransform>();
         heard = &panel.AddComponent<Heard>();

@@ -62,6 +62,12 @@ void HouseAdView::Awake() {
     interstitial_ = MakePiece("HouseAdInterstitial");
     close_ = MakePiece("HouseAdClose");
     close_.object->GetComponent<PointerTarget>()->PointerClick.AddListener(this, &HouseAdView::CloseClicked);
+    // Back closes a full-screen ad, as on a phone, and reaches nothing behind it.
+    InputSystem::Of(engine()).AddKeyTaker(*this, [this](const std::string& key) {
+        if (key != "escape" || !sdk || !sdk->openInterstitial()) return false;
+        sdk->CloseInterstitial();
+        return true;
+    });
     disc_ = Picture("house-ad-corner", 64, Disc);
     cross_ = Picture("house-ad-close", 64, CrossInDisc);
 }

@@ -1,9 +1,15 @@
 #include "platform/anim/AnimationClip.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <set>
 
 #include <glm/gtc/quaternion.hpp>
+
+#include "platform/anim/JsonCheck.h"
+#include "platform/assets/Assets.h"
+#include "platform/core/Log.h"
 
 namespace tuvik {
 
@@ -53,6 +59,130 @@ const AnimationClip* ClipSet::Find(std::string_view name) const {
     for (const auto& clip : clips)
         if (clip.name == name) return &clip;
     return nullptr;
+}
+
+namespace {
+using namespace JsonCheck;
+
+// As the float the clip keeps, in its shortest decimal.
+std::string Seconds(double t) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, static_cast<float>(t)).ptr;
+    return std::string(text, end) + " s";
+}
+
+AnimationChannel Channel(const Json& j, const std::string& where) {
+    Object(j, where, {"target", "path", "interpolation", "times", "values"});
+    AnimationChannel c;
+    c.target = Name(Require(j, "target", where), Field(where, "target"));
+    const std::string path = String(Require(j, "path", where), Field(where, "path"));
+    if (path == "translation") c.path = AnimationPath::Translation, c.width = 3;
+    else if (path == "rotation") c.path = AnimationPath::Rotation, c.width = 4;
+    else if (path == "scale") c.path = AnimationPath::Scale, c.width = 3;
+    else if (path == "weights") c.path = AnimationPath::Weights, c.width = 0;
+    else Fail(Field(where, "path"), "must be \"translation\", \"rotation\", \"scale\" or \"weights\", not " + Quote(path));
+    if (const Json* interpolation = Find(j, "interpolation")) {
+        const std::string mode = String(*interpolation, Field(where, "interpolation"));
+        if (mode == "linear") c.interpolation = AnimationInterpolation::Linear;
+        else if (mode == "step") c.interpolation = AnimationInterpolation::Step;
+        else Fail(Field(where, "interpolation"), "must be \"linear\" or \"step\", not " + Quote(mode));
+    }
+
+    const std::string timesWhere = Field(where, "times");
+    const Json& times = Array(Require(j, "times", where), timesWhere);
+    if (times.empty()) Fail(timesWhere, "a channel needs at least one key");
+    for (std::size_t k = 0; k < times.size(); ++k) {
+        const double t = NonNegative(times[k], timesWhere + ", key " + std::to_string(k + 1));
+        if (!c.times.empty() && !(static_cast<float>(t) > c.times.back()))
+            Fail(timesWhere, "key " + std::to_string(k + 1) + " at " + Seconds(t) + " does not come after key " +
+                                 std::to_string(k) + " at " + Seconds(c.times.back()) + ": times must increase");
+        c.times.push_back(static_cast<float>(t));
+    }
+
+    const std::string valuesWhere = Field(where, "values");
+    const Json& values = Array(Require(j, "values", where), valuesWhere);
+    // Weights take as many values a key as the object has blend shapes.
+    if (c.path == AnimationPath::Weights) c.width = static_cast<int>(std::max<std::size_t>(1, values.size() / times.size()));
+    const std::size_t width = static_cast<std::size_t>(c.width);
+    if (values.size() != times.size() * width) {
+        Fail(valuesWhere, std::to_string(values.size()) + " values for " + std::to_string(times.size()) + " keys of " +
+                              (c.path == AnimationPath::Weights ? "the same number of blend shapes each"
+                                                                : std::to_string(width) + " (" + path + ")"));
+    }
+    for (std::size_t v = 0; v < values.size(); ++v) c.values.push_back(Float(values[v], valuesWhere + ", value " + std::to_string(v + 1)));
+    if (c.path == AnimationPath::Rotation) {
+        for (std::size_t k = 0; k < times.size(); ++k) {
+            const float* q = c.values.data() + k * 4;
+            const double squared = double(q[0]) * q[0] + double(q[1]) * q[1] + double(q[2]) * q[2] + double(q[3]) * q[3];
+            if (!(squared > 1e-12)) Fail(valuesWhere, "key " + std::to_string(k + 1) + " is no rotation: its quaternion has length 0");
+        }
+    }
+    return c;
+}
+
+AnimationClip Clip(const Json& j, std::string where) {
+    Object(j, where, {"name", "channels", "events"});
+    AnimationClip clip;
+    clip.name = Name(Require(j, "name", where), Field(where, "name"));
+    where = "clip " + Quote(clip.name);
+    const Json& channels = Array(Require(j, "channels", where), Field(where, "channels"));
+    if (channels.empty()) Fail(where, "a clip needs at least one channel (its length is its last key's time)");
+    for (std::size_t i = 0; i < channels.size(); ++i) clip.channels.push_back(Channel(channels[i], where + ", channel " + std::to_string(i + 1)));
+    const double length = clip.length();
+    if (const Json* events = Find(j, "events")) {
+        const Json& list = Array(*events, Field(where, "events"));
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::string at = where + ", event " + std::to_string(i + 1);
+            Object(list[i], at, {"time", "function"});
+            AnimationEvent e;
+            e.time = NonNegative(Require(list[i], "time", at), Field(at, "time"));
+            // Compared as the float the keys are: an event written at the last key's time is at the end.
+            if (static_cast<float>(e.time) > length)
+                Fail(Field(at, "time"), Seconds(e.time) + " is past the clip's end at " + Seconds(length));
+            e.time = std::min(e.time, length);
+            if (!clip.events.empty() && e.time < clip.events.back().time)
+                Fail(Field(at, "time"), Seconds(e.time) + " comes before the event before it, at " + Seconds(clip.events.back().time) +
+                                            ": events go in time order");
+            e.function = Name(Require(list[i], "function", at), Field(at, "function"));
+            clip.events.push_back(std::move(e));
+        }
+    }
+    return clip;
+}
+
+}  // namespace
+
+Result<std::shared_ptr<const ClipSet>> ClipSet::FromJson(const nlohmann::ordered_json& json, std::string_view asset) {
+    auto set = std::make_shared<ClipSet>();
+    try {
+        Object(json, "", {"clips"});
+        const Json& clips = Array(Require(json, "clips", ""), Quote("clips"));
+        if (clips.empty()) Fail("", "an animations asset needs at least one clip");
+        std::set<std::string, std::less<>> names;
+        for (std::size_t i = 0; i < clips.size(); ++i) {
+            set->clips.push_back(Clip(clips[i], "clip " + std::to_string(i + 1)));
+            if (!names.insert(set->clips.back().name).second) Fail("", "two clips are named " + Quote(set->clips.back().name));
+        }
+    } catch (const LoadError& e) {
+        return Error{"clip asset " + Quote(asset) + ": " + e.message};
+    }
+    return std::shared_ptr<const ClipSet>(std::move(set));
+}
+
+std::shared_ptr<const ClipSet> ClipSet::Load(std::string_view name) {
+    const std::string asset = "animations/" + std::string(name);
+    auto json = Assets::Json(asset);  // says itself what is wrong with a file it cannot read
+    if (!json) {
+        if (auto there = Assets::Text(asset); there.ok() && !there.value())
+            Log::Error("clip asset " + Quote(asset) + ": there is no such asset");
+        return nullptr;
+    }
+    auto set = FromJson(*json, asset);
+    if (!set) {
+        Log::Error(set.error());
+        return nullptr;
+    }
+    return std::move(set).value();
 }
 
 }  // namespace tuvik

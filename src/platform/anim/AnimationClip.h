@@ -1,7 +1,12 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/storage/Result.h"
 
 namespace tuvik {
 
@@ -25,10 +30,18 @@ struct AnimationChannel {
     void Sample(double time, float* out) const;
 };
 
-// A named set of channels, as a model's animation holds them.
+// A call a clip makes as it plays past `time`: the operation registered under `function`
+// (Component::RegisterInvokable) on the animated object's components.
+struct AnimationEvent {
+    double time = 0;  // seconds into the clip, within its length
+    std::string function;
+};
+
+// A named set of channels, as a model's animation holds them, and the events it calls.
 struct AnimationClip {
     std::string name;
     std::vector<AnimationChannel> channels;
+    std::vector<AnimationEvent> events;  // by time, not decreasing
 
     float length() const;  // the last key's time (0 without keys)
     // The time in the clip of a play `time` seconds in: wrapped into [0, length) when it loops,
@@ -41,6 +54,12 @@ struct ClipSet {
     std::vector<AnimationClip> clips;
 
     const AnimationClip* Find(std::string_view name) const;  // null when there is none of that name
+
+    // The clip asset "animations/<name>" (docs/assets.md gives the format), or null with one error
+    // line: the asset is absent, cannot be read, is not JSON, or breaks the format.
+    static std::shared_ptr<const ClipSet> Load(std::string_view name);
+    // A clip asset's JSON value, or one error naming `asset` and the place.
+    static Result<std::shared_ptr<const ClipSet>> FromJson(const nlohmann::ordered_json& json, std::string_view asset);
 };
 
 }  // namespace tuvik

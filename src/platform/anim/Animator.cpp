@@ -1,5 +1,6 @@
 #include "platform/anim/Animator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -27,6 +28,9 @@ struct Animator::LayerRun {
     double fadeTime = 0;  // its normalized time, going on as it fades
     double fadeElapsed = 0;
     double fadeDuration = 0;
+    // Play seconds (the clip's time before it wraps) up to which the current state's clip events
+    // have been called.
+    double eventsUpTo = 0;
 };
 
 // One assignment of a controller. A step holds its own reference, so a callback that assigns
@@ -77,6 +81,12 @@ bool Reached(double normalizedTime, double exitTime, const AnimatorState& s) {
     constexpr double slackSeconds = 1e-6;
     return (exitTime - normalizedTime) * s.length <= slackSeconds * s.speed;
 }
+
+// Within a microsecond of the animator's time of an event counts as there, as for exit times.
+double EventSlack(const AnimatorState& s) { return 1e-6 * std::max(1.0, s.speed); }
+
+// A step that crosses more passes of a looping clip than this calls the events of this many.
+constexpr int kMaxEventPasses = 64;
 
 const char* CallbackName(int callback) {
     static const char* const names[] = {"OnStateEnter", "OnStateUpdate", "OnStateExit"};
@@ -231,6 +241,7 @@ bool Animator::StepLayer(Run& run, int layer, double deltaTime) {
         l.fadeTime += deltaTime * fading.speed / fading.length;
         l.fadeElapsed += deltaTime;
     }
+    if (!CallEvents(run, layer, false)) return false;
     if (const AnimatorTransition* t = FindTransition(run, layer)) {
         for (const auto& c : t->conditions)
             if (run.controller->parameters()[static_cast<std::size_t>(c.parameter)].type == AnimatorParameterType::Trigger)
@@ -273,10 +284,46 @@ bool Animator::Enter(Run& run, int layer, int state, double normalizedTime) {
         StateEntered.Raise({*this, layer, s.name});
         if (run_.get() != &run) return false;
     }
-    return CallBehaviours(run, layer, Callback::Enter);
+    return CallBehaviours(run, layer, Callback::Enter) && CallEvents(run, layer, true);
 }
 
 bool Animator::Exit(Run& run, int layer) { return CallBehaviours(run, layer, Callback::Exit); }
+
+bool Animator::CallEvents(Run& run, int layer, bool entering) {
+    LayerRun& l = run.layers[static_cast<std::size_t>(layer)];
+    const AnimatorState& s = run.State(layer, l.state);
+    const std::shared_ptr<const ClipSet> clips = clips_;  // an event may replace the set
+    const AnimationClip* clip = clipEvents_ && clips ? clips->Find(s.clip) : nullptr;
+    const double length = clip ? clip->length() : 0;
+    const bool loop = s.loop && length > 0;
+    // A state that does not loop holds its clip at the end: what lies there is called once.
+    double at = std::max(0.0, l.time * s.length);
+    if (clip && !loop) at = std::min(at, length);
+    const double slack = EventSlack(s);
+    const double from = entering ? at - slack : l.eventsUpTo;
+    const double to = at + slack;
+    l.eventsUpTo = to;
+    if (!clip || clip->events.empty() || !std::isfinite(to)) return true;
+
+    const double firstPass = loop ? std::max(0.0, std::floor(from / length)) : 0;
+    const double lastPass = loop ? std::floor(to / length) : 0;
+    for (int n = 0; n < kMaxEventPasses && firstPass + n <= lastPass; ++n) {
+        for (const AnimationEvent& e : clip->events) {
+            const double point = (firstPass + n) * length + e.time;
+            if (point > to || point < from || (point == from && !entering)) continue;
+            const int heard = gameObject().CallInvokables(e.function, [&] {
+                return "the animation event \"" + e.function + "\" of clip \"" + clip->name + "\" on \"" +
+                       gameObject().name() + "\"";
+            });
+            if (heard == 0 && unheard_.insert(clip->name + '\n' + e.function).second) {
+                Log::Error("animator on \"" + gameObject().name() + "\": clip \"" + clip->name + "\" calls \"" + e.function +
+                           "\", which no component of the object has");
+            }
+            if (run_.get() != &run) return false;
+        }
+    }
+    return true;
+}
 
 bool Animator::CallBehaviours(Run& run, int layer, Callback callback) {
     LayerRun& l = run.layers[static_cast<std::size_t>(layer)];
@@ -384,6 +431,7 @@ void Blend(AnimationPath path, int width, const float* a, const float* b, float 
 void Animator::SetClips(std::shared_ptr<const ClipSet> clips) {
     clips_ = std::move(clips);
     pose_.reset();
+    clipEvents_ = clips_ && std::any_of(clips_->clips.begin(), clips_->clips.end(), [](const AnimationClip& c) { return !c.events.empty(); });
 }
 
 void Animator::RebindPose() { pose_.reset(); }

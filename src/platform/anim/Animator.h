@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,9 @@ public:
     // has changed); a channel whose object is missing is skipped, and a later layer overrides the
     // channels it animates. A transition with a duration blends from the state it leaves over that
     // many seconds. Null: no poses. The state machine is the same with clips or without.
+    //
+    // A clip's events call their operation on this object's components (GameObject::CallInvokables)
+    // as the layer's current state plays past them: once per pass, in the step that reaches them.
     void SetClips(std::shared_ptr<const ClipSet> clips);
     const std::shared_ptr<const ClipSet>& clips() const { return clips_; }
     void RebindPose();
@@ -115,6 +119,9 @@ private:
     bool StepLayer(Run& run, int layer, double deltaTime);
     bool Enter(Run& run, int layer, int state, double normalizedTime);
     bool Exit(Run& run, int layer);
+    // The current state's clip events up to where it is now: since the last call, or, entering, at
+    // the point it starts.
+    bool CallEvents(Run& run, int layer, bool entering);
     enum class Callback { Enter, Update, Exit };
     bool CallBehaviours(Run& run, int layer, Callback callback);
     const AnimatorTransition* FindTransition(const Run& run, int layer) const;
@@ -127,6 +134,8 @@ private:
     std::shared_ptr<Run> run_;  // null without a controller
     std::shared_ptr<const ClipSet> clips_;
     std::unique_ptr<Pose> pose_;  // the clips bound to the hierarchy; made at the first step that needs it
+    bool clipEvents_ = false;     // whether any clip of the set has events
+    std::set<std::string, std::less<>> unheard_;  // clip and operation names no component had, told once
 };
 
 }  // namespace tuvik

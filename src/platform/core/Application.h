@@ -1,4 +1,8 @@
 #pragma once
+#include <functional>
+#include <string>
+
+#include <glm/vec2.hpp>
 
 namespace tuvik {
 
@@ -20,10 +24,22 @@ struct Application {
     SystemLanguage systemLanguage = SystemLanguage::English;
     bool quitRequested = false;
 
+    // The screen, set by the window whenever it changes (a headless run's from its options): its
+    // size in pixels, which pointer positions, the interface and the overlay are in, and its density
+    // in dots per inch, 0 when the platform cannot tell.
+    glm::ivec2 screenSize{720, 1280};
+    float screenDpi = 0;
+
+    // What opens an address outside the app (a browser, a store), installed by the running
+    // platform; none: OpenURL says in one log line that nothing can.
+    std::function<void(const std::string& address)> urlOpener;
+
     static constexpr int kNeverSleep = -1;
     static constexpr int kSystemSetting = -2;
 
+    // A request: the loop ends after the frame in which it is made.
     void Quit() { quitRequested = true; }
+    void OpenURL(const std::string& address) const;
 };
 
 }  // namespace tuvik

@@ -26,6 +26,21 @@ void GameObject::Attach(std::shared_ptr<Component> component, bool enabled) {
     component->Refresh();
 }
 
+int GameObject::CallInvokables(std::string_view name, const std::function<std::string()>& where) {
+    int found = 0;
+    // Copies, because an operation may add components, or register operations (which would move
+    // the one running).
+    auto components = components_;
+    for (auto& c : components) {
+        const auto* operation = c->destroying_ ? nullptr : c->FindInvokable(name);
+        if (!operation) continue;
+        ++found;
+        const std::function<void()> call = *operation;
+        CallGuarded(call, where);
+    }
+    return found;
+}
+
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;

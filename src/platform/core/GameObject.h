@@ -1,6 +1,8 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -58,6 +60,12 @@ public:
             if (auto* t = child->GetComponentInChildren<T>()) return t;
         return nullptr;
     }
+
+    // Calls the operation registered under `name` (Component::RegisterInvokable) at once on each of
+    // its components that has one, in the order they were added, whatever their enabled state, but
+    // not on those being destroyed: how a clip's events reach the object it animates. Each call is
+    // guarded, `where()` naming it in the error line. Returns how many components had one.
+    int CallInvokables(std::string_view name, const std::function<std::string()>& where);
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const;

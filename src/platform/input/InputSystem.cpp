@@ -50,18 +50,47 @@ std::optional<glm::vec2> InputSystem::CentreOf(const std::string& objectName) co
         const auto* target = object.GetComponent<PointerTarget>();
         if (!target || !target->isActiveAndEnabled()) return;
         if (const auto* rect = object.GetComponent<RectTransform>(); rect && rect->canvas()) {
-            const UiRect on = rect->screenRect(screenSize_);
+            const UiRect on = rect->screenRect(screenSize());
             centre = on.min + on.size * 0.5f;
         } else if (const auto* collider = object.GetComponent<SphereCollider>()) {
             const Camera* camera = Camera::main(engine_);
             const GameObject* holder = collider->bone ? collider->bone.get() : &object;
-            if (camera) centre = glm::vec2(camera->WorldToScreenPoint(holder->transform().TransformPoint(collider->center), screenSize_));
+            if (camera) centre = glm::vec2(camera->WorldToScreenPoint(holder->transform().TransformPoint(collider->center), screenSize()));
         }
     });
     return centre;
 }
 
 void InputSystem::Key(std::string name) { events_.push_back({Event::Kind::Key, std::move(name)}); }
+
+bool InputSystem::GetKeyDown(std::string_view name) const {
+    return std::find(keysDown_.begin(), keysDown_.end(), name) != keysDown_.end();
+}
+
+void InputSystem::AddKeyTaker(Component& owner, std::function<bool(const std::string&)> take) {
+    keyTakers_.push_back({Ref<Component>(owner), std::move(take)});
+}
+
+void InputSystem::RemoveKeyTakers(Component& owner) {
+    std::erase_if(keyTakers_, [&](const KeyTaker& t) { return t.owner.get() == &owner; });
+}
+
+bool InputSystem::Taken(const std::string& key) {
+    std::erase_if(keyTakers_, [](const KeyTaker& t) { return t.owner.expired(); });
+    // A copy: a taker may add or remove takers (closing its layer, say).
+    const auto takers = keyTakers_;
+    for (auto it = takers.rbegin(); it != takers.rend(); ++it) {
+        Component* owner = it->owner.get();
+        if (!owner || !owner->isActiveAndEnabled()) continue;
+        bool taken = false;
+        CallGuarded([&] { taken = it->take(key); },
+                    [&] { return "the key taker on \"" + owner->gameObject().name() + "\" (key \"" + key + "\")"; });
+        if (taken) return true;
+    }
+    return false;
+}
+
+glm::vec2 InputSystem::screenSize() const { return glm::vec2(engine_.application().screenSize); }
 
 void InputSystem::SetObserver(std::function<void(const std::string&, bool)> observer) {
     observer_ = std::move(observer);
@@ -89,7 +118,7 @@ PointerTarget* InputSystem::TargetAt(glm::vec2 pixel) const {
         auto* graphic = object.GetComponent<Graphic>();
         const bool takesGraphic = graphic && graphic->raycastTarget && graphic->isActiveAndEnabled();
         if ((!takesTarget && !takesGraphic) || !CanvasGroup::BlocksRaycastsAt(object) ||
-            !(*it)->screenRect(screenSize_).Contains(pixel))
+            !(*it)->screenRect(screenSize()).Contains(pixel))
             continue;
         for (GameObject* up = &object; up; up = up->parent())
             if (auto* t = up->GetComponent<PointerTarget>(); t && t->layer == PointerTarget::Layer::UI && t->isActiveAndEnabled())
@@ -102,7 +131,7 @@ PointerTarget* InputSystem::TargetAt(glm::vec2 pixel) const {
     const Camera* camera = raycaster->gameObject().GetComponent<Camera>();
     if (!camera) camera = Camera::main(engine_);
     if (!camera) return nullptr;
-    const Ray ray = camera->ScreenPointToRay(pixel, screenSize_);
+    const Ray ray = camera->ScreenPointToRay(pixel, screenSize());
     PointerTarget* nearest = nullptr;
     float best = 0.0f;
     engine_.ForEachObject([&](GameObject& object) {
@@ -140,6 +169,7 @@ void InputSystem::Hover(PointerTarget* target) {
 void InputSystem::Input(const Time&) {
     auto events = std::move(events_);
     events_.clear();
+    keysDown_.clear();
     for (const Event& event : events) {
         switch (event.kind) {
             case Event::Kind::Tap: {
@@ -185,7 +215,11 @@ void InputSystem::Input(const Time&) {
                 Hover(nullptr);
                 break;
             }
-            case Event::Kind::Key: KeyPressed.Raise(event.name); break;
+            case Event::Kind::Key:
+                if (Taken(event.name)) break;
+                keysDown_.push_back(event.name);
+                KeyPressed.Raise(event.name);
+                break;
         }
     }
 }

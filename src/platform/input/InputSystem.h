@@ -14,6 +14,7 @@
 
 namespace tuvik {
 
+class Component;
 class Engine;
 class PointerTarget;
 
@@ -53,10 +54,18 @@ public:
     // A key by name ("escape", "space", "a", ...; see IsKeyName), raised as KeyPressed in the input slot.
     void Key(std::string name);
     Notification<const std::string&> KeyPressed;
+    // Whether the key was delivered in this frame's input slot (true until the next frame's).
+    bool GetKeyDown(std::string_view name) const;
 
-    // The size in pixels that pointer positions refer to (the window's, or the headless run's).
-    void SetScreenSize(glm::vec2 pixels) { screenSize_ = pixels; }
-    glm::vec2 screenSize() const { return screenSize_; }
+    // A layer over the whole screen (an interstitial ad, a permission dialog) takes the keys while it
+    // is open: each key is offered to the takers of live owners, the newest first, and one that
+    // `take` answers true for goes no further (neither KeyPressed nor GetKeyDown sees it). A taker
+    // stays until it is removed or its owner is destroyed.
+    void AddKeyTaker(Component& owner, std::function<bool(const std::string& key)> take);
+    void RemoveKeyTakers(Component& owner);
+
+    // The application's screen size, which pointer positions are in.
+    glm::vec2 screenSize() const;
     // Where the pointer was last delivered, in pixels.
     glm::vec2 pointerPosition() const { return pointer_; }
 
@@ -79,9 +88,16 @@ private:
         glm::vec2 pixel{0.0f};
     };
 
+    struct KeyTaker {
+        Ref<Component> owner;
+        std::function<bool(const std::string&)> take;
+    };
+
     Engine& engine_;
     std::vector<Event> events_;
-    glm::vec2 screenSize_{720.0f, 1280.0f};
+    std::vector<std::string> keysDown_;  // delivered in this frame's input slot
+    std::vector<KeyTaker> keyTakers_;    // oldest first
+    bool Taken(const std::string& key);
     // Puts the pointer where the event says (at its object, by name); false when that is nowhere.
     bool Place(const Event& event);
     void Hover(PointerTarget* target);

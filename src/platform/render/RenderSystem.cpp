@@ -49,7 +49,7 @@ void RenderSystem::Render(const Time& time) {
     std::vector<OverlayQuad> quads = InterfaceQuads();
     quads.insert(quads.end(), std::make_move_iterator(overlay_.begin()), std::make_move_iterator(overlay_.end()));
     overlay_.clear();
-    // Quads are placed in the pointer's units, the window's size: on a HiDPI screen it has more pixels.
+    // Quads are placed on the application's screen, which the window keeps at the surface's size.
     renderer_->Draw(engine_, surface_.drawableSize(), InputSystem::Of(engine_).screenSize(), quads);
     if (observer_) observer_(time);
     surface_.Present();

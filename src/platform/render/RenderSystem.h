@@ -45,9 +45,8 @@ public:
     RenderSystem(Engine& engine, RenderSurface& surface);
     ~RenderSystem() override;
 
-    // Quads to draw over this frame's scene, in the units of the input system's screen size (the
-    // window's points, which a HiDPI window has fewer of than pixels); the list empties after each
-    // drawn frame.
+    // Quads to draw over this frame's scene, in the pixels of the application's screen size (stretched
+    // over the surface when it has another size); the list empties after each drawn frame.
     void AddOverlay(OverlayQuad quad) { overlay_.push_back(std::move(quad)); }
 
     // Which frames are drawn (every frame unless set; a headless run draws only those it keeps).

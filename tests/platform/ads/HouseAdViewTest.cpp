@@ -15,12 +15,18 @@ namespace tuvik {
 namespace {
 using ::testing::ElementsAre;
 
+class Keys : public Component {
+public:
+    void Press(const std::string& key) { pressed.push_back(key); }
+    std::vector<std::string> pressed;
+};
+
 // A 360 x 640 screen with a touchable sphere filling its middle, and the house ads' view over it.
 class HouseAdViewTest : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        InputSystem::Of(engine).SetScreenSize(kScreen);
+        engine.application().screenSize = glm::ivec2(kScreen);
         auto& camera = scene.CreateObject("Camera");
         camera.AddComponent<PhysicsRaycaster>();
         camera.AddComponent<Camera>();
@@ -60,6 +66,23 @@ TEST_F(HouseAdViewTest, TheInterstitialCoversTheSceneUntilItsCloseButtonIsClicke
     engine.Step();
     Click(kMiddle);
     EXPECT_THAT(clicked, ElementsAre("HouseAdInterstitial", "HouseAdClose", "Body"));
+}
+
+TEST_F(HouseAdViewTest, BackClosesAnOpenInterstitialAndReachesNothingBehindIt) {
+    auto& listener = scene.CreateObject("Keys").AddComponent<Keys>();
+    InputSystem::Of(engine).KeyPressed.AddListener(&listener, &Keys::Press);
+    sdk.LoadInterstitial();
+    engine.Step();
+    sdk.ShowInterstitial();
+    engine.Step();
+    ASSERT_TRUE(sdk.openInterstitial());
+    InputSystem::Of(engine).Key("space");
+    InputSystem::Of(engine).Key("escape");
+    engine.Step();
+    EXPECT_FALSE(sdk.openInterstitial());
+    InputSystem::Of(engine).Key("escape");
+    engine.Step();
+    EXPECT_THAT(listener.pressed, ElementsAre("space", "escape")) << "with no ad open, Back reaches the app";
 }
 
 TEST_F(HouseAdViewTest, ADisplayedBannerTakesTapsOnItsStripOnly) {

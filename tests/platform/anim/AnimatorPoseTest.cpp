@@ -44,7 +44,7 @@ TEST(AnimationClipTest, ChannelsInterpolateBetweenKeysAndHoldPastTheEnds) {
     turn.Sample(0.5, v);
     ExpectNear(glm::quat(v[3], v[0], v[1], v[2]), Turn(45, Z));
 
-    const AnimationClip clip{"wave", {move, turn}};
+    const AnimationClip clip{"wave", {move, turn}, {}};
     EXPECT_FLOAT_EQ(clip.length(), 3);
     EXPECT_DOUBLE_EQ(clip.ClipTime(7.5, true), 1.5);
     EXPECT_DOUBLE_EQ(clip.ClipTime(7.5, false), 3);

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/core/Log.h"
 #include "platform/input/PointerTarget.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Image.h"
@@ -166,6 +167,94 @@ TEST_F(Pointer, TheNearestColliderTakesThePressAndKeysArriveInOrder) {
     EXPECT_TRUE(keys.pressed.empty());
     engine.Step();
     EXPECT_THAT(keys.pressed, ElementsAre("escape", "space"));
+}
+
+// Samples GetKeyDown in its Update, the frame's code that runs after the input slot.
+class KeyWatch : public Component {
+public:
+    std::vector<std::string> seen;
+
+protected:
+    void Update() override {
+        for (const char* key : {"escape", "space"})
+            if (InputSystem::Of(engine()).GetKeyDown(key)) seen.push_back(std::string(key) + "@" + std::to_string(time().frameCount));
+    }
+};
+
+TEST_F(Taps, AKeyIsDownForTheFrameItWasDeliveredInOnly) {
+    auto& watch = scene.CreateObject("Watch").AddComponent<KeyWatch>();
+    input().Key("space");
+    engine.Step();  // frame 2
+    EXPECT_TRUE(input().GetKeyDown("space")) << "until the next frame's input slot";
+    EXPECT_FALSE(input().GetKeyDown("escape"));
+    engine.Step();
+    input().Key("escape");
+    input().Key("space");
+    engine.RunFrames(2);
+    EXPECT_THAT(watch.seen, ElementsAre("space@2", "escape@4", "space@4"));
+    EXPECT_FALSE(input().GetKeyDown("space"));
+}
+
+// A full-screen layer that takes the keys it is given while it is open, noting each.
+class Layer : public Component {
+public:
+    std::vector<std::string>* journal = nullptr;
+    std::string takes;
+    void Open() {
+        InputSystem::Of(engine()).AddKeyTaker(*this, [this](const std::string& key) {
+            journal->push_back(gameObject().name() + " asked " + key);
+            if (key == "boom") throw std::runtime_error("no");
+            return key == takes;
+        });
+    }
+};
+
+TEST_F(Taps, AKeyTakerOverTheScreenTakesKeysTheNewestLiveOneFirstAndWhatItTakesGoesNoFurther) {
+    std::vector<std::string> asked;
+    auto& keys = scene.CreateObject("Keys").AddComponent<KeyLog>();
+    input().KeyPressed.AddListener(&keys, &KeyLog::Press);
+    auto layer = [&](const char* name, const char* takes) -> Layer& {
+        auto& l = scene.CreateObject(name).AddComponent<Layer>();
+        l.journal = &asked;
+        l.takes = takes;
+        l.Open();
+        return l;
+    };
+    Layer& dialog = layer("Dialog", "escape");
+    Layer& ad = layer("Ad", "space");
+    Log::Capture log;
+    auto press = [&](std::initializer_list<const char*> names) {
+        for (const char* name : names) input().Key(name);
+        engine.Step();
+    };
+    press({"space", "escape", "a", "boom"});
+    EXPECT_THAT(asked, ElementsAre("Ad asked space", "Ad asked escape", "Dialog asked escape", "Ad asked a", "Dialog asked a",
+                                     "Ad asked boom", "Dialog asked boom"));
+    EXPECT_THAT(keys.pressed, ElementsAre("a", "boom"));
+    EXPECT_FALSE(input().GetKeyDown("escape"));
+    EXPECT_TRUE(input().GetKeyDown("a"));
+    EXPECT_THAT(log.texts(), ElementsAre("the key taker on \"Ad\" (key \"boom\") failed: no",
+                                         "the key taker on \"Dialog\" (key \"boom\") failed: no"))
+        << "one that throws takes nothing";
+
+    // A disabled owner is passed over, a removed or destroyed one is gone.
+    asked.clear();
+    keys.pressed.clear();
+    ad.SetEnabled(false);
+    press({"space"});
+    input().RemoveKeyTakers(dialog);
+    ad.SetEnabled(true);
+    press({"escape"});
+    engine.Destroy(ad.gameObject());
+    engine.Step();
+    press({"space"});
+    EXPECT_THAT(asked, ElementsAre("Dialog asked space", "Ad asked escape"));
+    EXPECT_THAT(keys.pressed, ElementsAre("space", "escape", "space"));
+}
+
+TEST_F(Taps, TheScreenSizeIsTheApplications) {
+    engine.application().screenSize = {300, 500};
+    EXPECT_EQ(input().screenSize(), glm::vec2(300, 500));
 }
 
 TEST_F(Pointer, TheInterfaceOverTheSceneTakesThePressTheTopmostFirstThroughTheNearestTarget) {

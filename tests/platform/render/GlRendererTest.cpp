@@ -51,7 +51,7 @@ protected:
         window = SdlWindow::Open({.offscreen = true, .size = {120, 200}}, error);
         ASSERT_TRUE(window) << error;
         RenderSystem::Install(engine, *window);
-        InputSystem::Of(engine).SetScreenSize({120, 200});  // a window with as many points as pixels
+        engine.application().screenSize = {120, 200};  // the surface's size, as the window sets it
         auto& eye = scene.CreateObject("Camera");
         camera = &eye.AddComponent<Camera>();
         camera->backgroundColor = {0, 0, 1, 1};
@@ -116,8 +116,8 @@ TEST_F(GlRendererTest, OverlayQuadsCoverTheSceneAndTheBaseMapTintsTheSurface) {
     EXPECT_EQ(At(Draw(), 5, 5), glm::ivec4(0, 0, 255, 255));
 }
 
-TEST_F(GlRendererTest, OverlayQuadsAreInTheWindowsPointsWhichAHighDensityScreenHasFewerOfThanPixels) {
-    InputSystem::Of(engine).SetScreenSize({60, 100});  // two pixels a point
+TEST_F(GlRendererTest, OverlayQuadsAreOnTheApplicationsScreenStretchedOverASurfaceOfAnotherSize) {
+    engine.application().screenSize = {60, 100};  // half the surface: two pixels a unit
     RenderSystem::Find(engine)->AddOverlay({.position = {0, 0}, .size = {10, 5}, .color = {1, 1, 0, 1}});
     const Frame frame = Draw();
     EXPECT_EQ(At(frame, 19, 9), glm::ivec4(255, 255, 0, 255));

@@ -30,7 +30,7 @@ class Layout : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        InputSystem::Of(engine).SetScreenSize({360, 640});  // half the reference: two units a pixel
+        engine.application().screenSize = {360, 640};  // half the reference: two units a pixel
         root = &scene.CreateObject("Canvas");
         root->AddComponent<Canvas>();
     }

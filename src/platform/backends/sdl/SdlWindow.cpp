@@ -118,7 +118,12 @@ void SdlWindow::Present() { SDL_GL_SwapWindow(window_); }
 
 bool SdlWindow::Pump(Engine& engine, const std::function<void(const WindowInput&)>& seen) {
     InputSystem& input = InputSystem::Of(engine);
-    input.SetScreenSize(glm::vec2(windowSize()));
+    // The screen as it is now: the window may have been resized or moved to another display.
+    Application& application = engine.application();
+    const glm::ivec2 drawable = drawableSize();
+    application.screenSize = drawable;
+    float dpi = 0;
+    application.screenDpi = SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &dpi, nullptr, nullptr) == 0 ? dpi : 0.0f;
     auto deliver = [&](const WindowInput& e) {
         switch (e.kind) {
             case WindowInput::Kind::Down: input.PointerDown(e.pixel); break;
@@ -130,7 +135,10 @@ bool SdlWindow::Pump(Engine& engine, const std::function<void(const WindowInput&
         }
         if (seen) seen(e);
     };
-    const glm::vec2 window(windowSize());
+    // Mouse positions come in the window's units, fewer than its pixels on a high-density screen;
+    // fingers as fractions of it.
+    const glm::vec2 pixels(drawable);
+    const glm::vec2 perUnit = pixels / glm::max(glm::vec2(windowSize()), glm::vec2(1.0f));
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -139,6 +147,7 @@ bool SdlWindow::Pump(Engine& engine, const std::function<void(const WindowInput&
                 closed_ = true;
                 break;
             case SDL_KEYDOWN: {
+                // A key held down repeats in SDL; here it is pressed once (Escape is Back once).
                 const std::string name = KeyName(event.key.keysym.sym);
                 if (!event.key.repeat && !name.empty()) deliver({.kind = WindowInput::Kind::Key, .key = name});
                 break;
@@ -146,31 +155,31 @@ bool SdlWindow::Pump(Engine& engine, const std::function<void(const WindowInput&
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || finger_ >= 0) break;
                 mouseDown_ = true;
-                deliver({.kind = WindowInput::Kind::Down, .pixel = {event.button.x, event.button.y}});
+                deliver({.kind = WindowInput::Kind::Down, .pixel = glm::vec2(event.button.x, event.button.y) * perUnit});
                 break;
             case SDL_MOUSEMOTION:
                 if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-                deliver({.kind = WindowInput::Kind::Move, .pixel = {event.motion.x, event.motion.y}});
+                deliver({.kind = WindowInput::Kind::Move, .pixel = glm::vec2(event.motion.x, event.motion.y) * perUnit});
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
                 mouseDown_ = false;
-                deliver({.kind = WindowInput::Kind::Up, .pixel = {event.button.x, event.button.y}});
+                deliver({.kind = WindowInput::Kind::Up, .pixel = glm::vec2(event.button.x, event.button.y) * perUnit});
                 break;
             // One pointer: the first finger down, until it lifts; other fingers are ignored.
             case SDL_FINGERDOWN:
                 if (finger_ >= 0 || mouseDown_) break;
                 finger_ = static_cast<long long>(event.tfinger.fingerId);
-                deliver({.kind = WindowInput::Kind::Down, .pixel = {event.tfinger.x * window.x, event.tfinger.y * window.y}});
+                deliver({.kind = WindowInput::Kind::Down, .pixel = glm::vec2(event.tfinger.x, event.tfinger.y) * pixels});
                 break;
             case SDL_FINGERMOTION:
                 if (static_cast<long long>(event.tfinger.fingerId) != finger_) break;
-                deliver({.kind = WindowInput::Kind::Move, .pixel = {event.tfinger.x * window.x, event.tfinger.y * window.y}});
+                deliver({.kind = WindowInput::Kind::Move, .pixel = glm::vec2(event.tfinger.x, event.tfinger.y) * pixels});
                 break;
             case SDL_FINGERUP:
                 if (static_cast<long long>(event.tfinger.fingerId) != finger_) break;
                 finger_ = -1;
-                deliver({.kind = WindowInput::Kind::Up, .pixel = {event.tfinger.x * window.x, event.tfinger.y * window.y}});
+                deliver({.kind = WindowInput::Kind::Up, .pixel = glm::vec2(event.tfinger.x, event.tfinger.y) * pixels});
                 break;
             case SDL_WINDOWEVENT: {
                 // Only changes: the engine starts focused, and the window's first "gained" must not

@@ -16,7 +16,7 @@ class Engine;
 // What the window turned into engine input, for whoever records a session.
 struct WindowInput {
     enum class Kind { Down, Move, Up, Key, Focus, Pause } kind = Kind::Down;
-    glm::vec2 pixel{0.0f};  // window pixels, y down
+    glm::vec2 pixel{0.0f};  // the screen's pixels (the drawable's), y down
     std::string key = {};   // Key: the key's name
     bool focused = false;   // Focus
     bool paused = false;    // Pause: minimised, and not drawn
@@ -38,18 +38,19 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    glm::ivec2 drawableSize() const override;
+    glm::ivec2 drawableSize() const override;  // the screen's pixels
     void Present() override;
-    glm::ivec2 windowSize() const;  // the units of pointer positions
 
-    // Hands the events waiting since the last call to the engine's input (pointer, keys, focus and
-    // pause: a minimised window pauses the app),
+    // Sets the application's screen (the drawable's size, the display's diagonal DPI or 0), then
+    // hands the events waiting since the last call to the engine's input (pointer positions in the
+    // drawable's pixels, keys once per press, focus and pause: a minimised window pauses the app),
     // telling `seen` of each. Closing the window arrives as the Back key, "escape", which is how the
     // app leaves. Returns false once the window is closed.
     bool Pump(Engine& engine, const std::function<void(const WindowInput&)>& seen);
 
 private:
     SdlWindow() = default;
+    glm::ivec2 windowSize() const;  // the units of mouse positions
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;

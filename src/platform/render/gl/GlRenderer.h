@@ -27,7 +27,7 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     // Renders one frame at that size (pixels) into the default framebuffer; the overlay's quads are
-    // in the units of a screen of `overlaySpace` (a HiDPI window's points, fewer than its pixels).
+    // in the units of a screen of `overlaySpace`, stretched over the frame when it has another size.
     void Draw(Engine& engine, glm::ivec2 size, glm::vec2 overlaySpace, const std::vector<OverlayQuad>& overlay);
     // The default framebuffer, as drawn (before it is presented).
     Frame ReadFrame() const;

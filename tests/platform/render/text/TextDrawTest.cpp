@@ -19,7 +19,7 @@ TEST_F(TextDrawTest, GlyphsLandInTheirBoxInTheirColours) {
     auto window = SdlWindow::Open({.offscreen = true, .size = {200, 60}}, error);
     ASSERT_TRUE(window) << error;
     auto& render = RenderSystem::Install(engine, *window);
-    InputSystem::Of(engine).SetScreenSize({200, 60});
+    engine.application().screenSize = {200, 60};
     scene.CreateObject("Camera").AddComponent<Camera>().backgroundColor = {0, 0, 1, 1};
 
     FontSet fonts;
