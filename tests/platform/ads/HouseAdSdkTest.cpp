@@ -25,7 +25,9 @@ struct HouseAds {
     test::Journal journal;
     Engine engine;
     HouseAdSdk& sdk = static_cast<HouseAdSdk&>(AdSdk::Install(engine, std::make_unique<HouseAdSdk>()));
-    HouseAds() { sdk.SetListener(engine.CreateScene("ads").CreateObject("ads").AddComponent<test::AdJournal>(journal)); }
+    HouseAds() {
+        sdk.SetListener(engine.CreateScene("ads").CreateObject("ads").AddComponent<test::AdJournal>(journal));
+    }
 };
 
 // At 25 frames a second: a banner takes 13 frames (0.5 s, rounded), an interstitial 25.
@@ -86,7 +88,7 @@ TEST_F(HouseAdSdkTest, LoadsAnswerAfterTheirSettingsTime) {
         house.LoadInterstitial();
         house.LoadInterstitial();  // joins the load under way
         fresh.engine.RunFrames(60);
-        EXPECT_THAT(fresh.journal.entries, ElementsAreArray(c.expected)) << c.banner << " s, " << c.interstitial << " s";
+        EXPECT_THAT(fresh.journal.entries, ElementsAreArray(c.expected)) << c.banner << ", " << c.interstitial;
     }
 }
 
