@@ -128,6 +128,7 @@ void PermissionDialog::Awake() {
 }
 
 void PermissionDialog::Refresh() {
+    if (!blocker_) return;  // not awake: added on an inactive object
     const bool open = permissions && permissions->dialog();
     if (open && !blocker_->activeSelf()) {
         const DesktopPermissions::Texts& texts = permissions->texts;
