@@ -1,6 +1,7 @@
 #include "platform/ads/AdSdk.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/ads/HouseAdSdk.h"
@@ -19,6 +20,7 @@ AdSdk& AdSdk::Install(Engine& engine, std::unique_ptr<AdSdk> sdk) {
     if (!sdk) sdk = std::make_unique<HouseAdSdk>();
     // Installed during a frame, its first steps still wait for a later frame.
     sdk->frame_ = engine.time().frameCount;
+    sdk->fps_ = engine.fps();
     return engine.AddSystem(std::move(sdk));
 }
 
@@ -29,6 +31,11 @@ AdSdk& AdSdk::Of(Engine& engine) {
 
 void AdSdk::After(int frames, std::function<void()> step) {
     steps_.emplace(frame_ + std::max(frames, 1), std::move(step));
+}
+
+int AdSdk::Frames(double seconds) const {
+    const double frames = std::isfinite(seconds) ? std::round(seconds * fps_) : 1.0;
+    return static_cast<int>(std::clamp(frames, 1.0, 1e9));
 }
 
 void AdSdk::Input(const Time& time) {

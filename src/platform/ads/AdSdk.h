@@ -103,6 +103,10 @@ protected:
     // Runs `step` in the input slot `frames` frames from now (at least the next frame). Steps due in
     // the same frame run in the order they were scheduled.
     void After(int frames, std::function<void()> step);
+    // The frames that many seconds of the engine's frame clock take, rounded (at least one).
+    int Frames(double seconds) const;
+    // The frame whose input slot ran last (before the first: the frame the SDK was installed in).
+    std::int64_t frame() const { return frame_; }
 
     // Calls the listener, if it is still there. A listener that throws ends that notification with
     // one error line ("<notification> on \"<object>\" failed: …"); the other notifications go on.
@@ -118,6 +122,7 @@ private:
     static std::string Describe(const char* notification, const Component& listener);
 
     std::int64_t frame_ = 0;  // the frame whose input slot ran last
+    int fps_ = 25;            // the engine's
     std::multimap<std::int64_t, std::function<void()>> steps_;  // by due frame; ties keep their order
     Ref<Component> listenerComponent_;
     AdSdkListener* listener_ = nullptr;

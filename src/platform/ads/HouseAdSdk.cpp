@@ -11,7 +11,7 @@ void HouseAdSdk::ValidateIntegration() { Log::Info("ads: house ads, offline"); }
 void HouseAdSdk::LoadBanner(AdBannerSize size, AdBannerPosition position) {
     const std::uint64_t load = ++bannerLoad_;
     bannerDisplayed_ = true;
-    After(1, [this, load, size, position, ad = NextAd()] {
+    After(Frames(bannerLoadTime), [this, load, size, position, ad = NextAd()] {
         if (load != bannerLoad_) return;
         banner_ = Banner{ad, size, position, bannerDisplayed_};
         Notify("BannerLoaded", &AdSdkListener::BannerLoaded);
@@ -34,10 +34,26 @@ void HouseAdSdk::DestroyBanner() {
 }
 
 void HouseAdSdk::LoadInterstitial() {
-    After(1, [this, ad = NextAd()] {
-        readyInterstitial_ = ad;
-        Notify("InterstitialReady", &AdSdkListener::InterstitialReady);
+    if (interstitialAsked_) return;
+    interstitialAsked_ = true;
+    After(Frames(interstitialLoadTime), [this] {
+        interstitialLoaded_ = true;
+        OfferInterstitial();
     });
+}
+
+void HouseAdSdk::OfferInterstitial() {
+    if (!interstitialAsked_ || !interstitialLoaded_ || openInterstitial_) return;
+    if (lastClosed_) {
+        const std::int64_t due = *lastClosed_ + Frames(interstitialInterval);
+        if (frame() < due) {
+            After(static_cast<int>(due - frame()), [this] { OfferInterstitial(); });
+            return;
+        }
+    }
+    interstitialAsked_ = interstitialLoaded_ = false;
+    readyInterstitial_ = NextAd();
+    Notify("InterstitialReady", &AdSdkListener::InterstitialReady);
 }
 
 void HouseAdSdk::ShowInterstitial() {
@@ -56,7 +72,9 @@ void HouseAdSdk::ShowInterstitial() {
 void HouseAdSdk::CloseInterstitial() {
     if (!openInterstitial_) return;
     openInterstitial_.reset();
+    lastClosed_ = frame();
     After(1, [this] { Notify("InterstitialClosed", &AdSdkListener::InterstitialClosed); });
+    OfferInterstitial();
 }
 
 void HouseAdSdk::ShowRewardedVideo() {

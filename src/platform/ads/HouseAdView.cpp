@@ -17,22 +17,6 @@
 namespace tuvik {
 namespace {
 
-// A white picture with soft edges from a coverage function of the pixel's centre in [0, 1]^2.
-std::shared_ptr<const Texture> Picture(const char* name, int size, float (*coverage)(glm::vec2)) {
-    auto texture = std::make_shared<Texture>();
-    texture->name = name;
-    texture->width = texture->height = size;
-    texture->pixels.resize(static_cast<std::size_t>(size) * size * 4);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const float a = std::clamp(coverage({(x + 0.5f) / size, (y + 0.5f) / size}), 0.0f, 1.0f);
-            std::uint8_t* p = &texture->pixels[(static_cast<std::size_t>(y) * size + x) * 4];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = static_cast<std::uint8_t>(std::lround(a * 255));
-        }
-    return texture;
-}
-
 // A disc: its quarters are a panel's rounded corners, its middle row and column the edges.
 float Disc(glm::vec2 p) {
     const glm::vec2 d = p - 0.5f;
@@ -48,11 +32,21 @@ float CrossInDisc(glm::vec2 p) {
     return std::clamp(disc, 0.0f, 1.0f) * (1.0f - 0.85f * std::clamp(inCross, 0.0f, 1.0f));
 }
 
+// Density-independent units, as ad networks size their ads: the screen's shorter side is 360.
+float Dp(glm::vec2 screen) { return std::min(screen.x, screen.y) / 360; }
+
 glm::vec4 Colour(HouseAd ad) {
     return ad == HouseAd::FirstSiblingApp ? glm::vec4(1.0f, 0.62f, 0.22f, 1.0f) : glm::vec4(0.18f, 0.68f, 0.74f, 1.0f);
 }
 
 }  // namespace
+
+std::optional<UiRect> HouseAdView::BannerRect(const HouseAdSdk& sdk, glm::vec2 screen) {
+    const auto& banner = sdk.banner();
+    if (!banner || !banner->displayed) return std::nullopt;
+    const glm::vec2 size = glm::vec2(320, banner->size == AdBannerSize::Large ? 90 : 50) * Dp(screen);
+    return UiRect{{(screen.x - size.x) / 2, banner->position == AdBannerPosition::Top ? 0.0f : screen.y - size.y}, size};
+}
 
 void HouseAdView::Awake() {
     canvas_ = &gameObject().AddComponent<Canvas>();
@@ -68,8 +62,8 @@ void HouseAdView::Awake() {
         sdk->CloseInterstitial();
         return true;
     });
-    disc_ = Picture("house-ad-corner", 64, Disc);
-    cross_ = Picture("house-ad-close", 64, CrossInDisc);
+    disc_ = CoverageTexture("house-ad-corner", 64, Disc);
+    cross_ = CoverageTexture("house-ad-close", 64, CrossInDisc);
 }
 
 HouseAdView::Piece HouseAdView::MakePiece(const char* name) {
@@ -97,7 +91,7 @@ void HouseAdView::CloseClicked() {
 
 void HouseAdView::Update() {
     const glm::vec2 screen = InputSystem::Of(engine()).screenSize();
-    const float unit = canvas_->scaleFactor(screen);
+    const float unit = Dp(screen);
     RenderSystem* render = RenderSystem::Find(engine());
     auto write = [&](const std::string& text, glm::vec2 min, glm::vec2 max, float size, glm::vec4 colour,
                      HorizontalAlign align = HorizontalAlign::Centre) {
@@ -129,21 +123,19 @@ void HouseAdView::Update() {
                      {us[column + 1], us[row + 1]});
     };
 
-    const auto* banner = sdk ? &sdk->banner() : nullptr;
-    const bool bannerShown = banner && *banner && (*banner)->displayed;
+    const auto bannerRect = sdk ? BannerRect(*sdk, screen) : std::nullopt;
     glm::vec2 min{0.0f}, max{0.0f};
-    if (bannerShown) {
-        const glm::vec2 size = glm::vec2(320, (*banner)->size == AdBannerSize::Large ? 100 : 50) * unit;
-        min = {(screen.x - size.x) / 2, (*banner)->position == AdBannerPosition::Top ? 0.0f : screen.y - size.y};
-        max = min + size;
-        panel(min, max, Colour((*banner)->ad), 10 * unit);
+    if (bannerRect) {
+        min = bannerRect->min;
+        max = bannerRect->max();
+        panel(min, max, Colour(sdk->banner()->ad), 10 * unit);
         const glm::vec2 inset(6 * unit);
         panel(min + inset, max - inset, glm::vec4(1, 1, 1, 0.35f), 6 * unit);
         write(adLabel, min + glm::vec2(12, 8) * unit, glm::vec2(max.x - 12 * unit, min.y + 20 * unit), 10 * unit,
               glm::vec4(1, 1, 1, 0.9f), HorizontalAlign::Left);
         write(title, min + glm::vec2(12, 18) * unit, max - glm::vec2(12, 6) * unit, 22 * unit, glm::vec4(1));
     }
-    Place(banner_, bannerShown, min, max);
+    Place(banner_, bannerRect.has_value(), min, max);
 
     const auto open = sdk ? sdk->openInterstitial() : std::nullopt;
     Place(interstitial_, open.has_value(), {0, 0}, screen);
@@ -151,23 +143,28 @@ void HouseAdView::Update() {
     Place(close_, open.has_value(), closeMin, closeMin + closeSize);
     if (open) {
         draw({0, 0}, screen, Colour(*open), nullptr);
-        const glm::vec2 card(300 * unit, 420 * unit), cardMin = (screen - card) / 2.0f;
-        panel(cardMin, cardMin + card, glm::vec4(1, 1, 1, 0.9f), 28 * unit);
-        const glm::vec2 innerMin = cardMin + 20 * unit, innerMax = cardMin + card - 20 * unit;
-        panel(innerMin, innerMax, Colour(*open) * glm::vec4(0.85f, 0.85f, 0.85f, 1), 16 * unit);
-        write(title, innerMin + glm::vec2(16, 24) * unit, glm::vec2(innerMax.x - 16 * unit, innerMin.y + 96 * unit),
-              40 * unit, glm::vec4(1));
+        // The card keeps its shape, shrunk when it must to fit between the row of the label and the
+        // close button and the screen's other edges (a landscape screen, a tablet's).
+        const glm::vec2 room = screen - glm::vec2(40, 128) * unit;
+        const float cardUnit = std::max(0.0f, std::min({unit, room.x / 300, room.y / 420}));
+        const glm::vec2 card(300 * cardUnit, 420 * cardUnit), cardMin = (screen - card) / 2.0f;
+        panel(cardMin, cardMin + card, glm::vec4(1, 1, 1, 0.9f), 28 * cardUnit);
+        const glm::vec2 innerMin = cardMin + 20 * cardUnit, innerMax = cardMin + card - 20 * cardUnit;
+        panel(innerMin, innerMax, Colour(*open) * glm::vec4(0.85f, 0.85f, 0.85f, 1), 16 * cardUnit);
+        write(title, innerMin + glm::vec2(16, 24) * cardUnit,
+              glm::vec2(innerMax.x - 16 * cardUnit, innerMin.y + 96 * cardUnit), 40 * cardUnit, glm::vec4(1));
         // The app's icon: a tile with a round face on it.
-        const glm::vec2 centre((innerMin.x + innerMax.x) / 2, innerMin.y + 190 * unit), icon(60 * unit);
-        panel(centre - icon, centre + icon, glm::vec4(1, 1, 1, 0.95f), 26 * unit);
+        const glm::vec2 centre((innerMin.x + innerMax.x) / 2, innerMin.y + 190 * cardUnit), icon(60 * cardUnit);
+        panel(centre - icon, centre + icon, glm::vec4(1, 1, 1, 0.95f), 26 * cardUnit);
         panel(centre - icon * 0.62f, centre + icon * 0.62f, Colour(*open), icon.x * 0.62f);
-        const glm::vec2 eye(7 * unit), eyeOffset(14 * unit, -8 * unit);
+        const glm::vec2 eye(7 * cardUnit), eyeOffset(14 * cardUnit, -8 * cardUnit);
         panel(centre + glm::vec2(-eyeOffset.x, eyeOffset.y) - eye, centre + glm::vec2(-eyeOffset.x, eyeOffset.y) + eye,
               glm::vec4(1), eye.x);
         panel(centre + eyeOffset - eye, centre + eyeOffset + eye, glm::vec4(1), eye.x);
-        const glm::vec2 buttonMin(innerMin.x + 30 * unit, innerMax.y - 84 * unit), buttonMax(innerMax.x - 30 * unit, innerMax.y - 30 * unit);
-        panel(buttonMin, buttonMax, glm::vec4(1), 27 * unit);
-        write(download, buttonMin + glm::vec2(12, 0) * unit, buttonMax - glm::vec2(12, 0) * unit, 24 * unit,
+        const glm::vec2 buttonMin(innerMin.x + 30 * cardUnit, innerMax.y - 84 * cardUnit),
+            buttonMax(innerMax.x - 30 * cardUnit, innerMax.y - 30 * cardUnit);
+        panel(buttonMin, buttonMax, glm::vec4(1), 27 * cardUnit);
+        write(download, buttonMin + glm::vec2(12, 0) * cardUnit, buttonMax - glm::vec2(12, 0) * cardUnit, 24 * cardUnit,
               Colour(*open) * glm::vec4(0.6f, 0.6f, 0.6f, 1));
         write(adLabel, glm::vec2(12, 12) * unit, glm::vec2(screen.x - 70 * unit, 52 * unit), 14 * unit,
               glm::vec4(1, 1, 1, 0.9f), HorizontalAlign::Left);

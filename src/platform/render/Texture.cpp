@@ -1,5 +1,7 @@
 #include "platform/render/Texture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #define STB_IMAGE_STATIC
@@ -27,6 +29,21 @@ Result<std::shared_ptr<Texture>> DecodePng(std::string_view bytes) {
     texture->height = height;
     texture->pixels.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     stbi_image_free(pixels);
+    return texture;
+}
+
+std::shared_ptr<const Texture> CoverageTexture(std::string name, int size, float (*coverage)(glm::vec2)) {
+    auto texture = std::make_shared<Texture>();
+    texture->name = std::move(name);
+    texture->width = texture->height = size;
+    texture->pixels.resize(static_cast<std::size_t>(size) * size * 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float a = std::clamp(coverage({(x + 0.5f) / size, (y + 0.5f) / size}), 0.0f, 1.0f);
+            std::uint8_t* p = &texture->pixels[(static_cast<std::size_t>(y) * size + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<std::uint8_t>(std::lround(a * 255));
+        }
     return texture;
 }
 

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 #include "platform/storage/Result.h"
 
 namespace tuvik {
@@ -26,5 +28,10 @@ inline constexpr int kMaxPictureSide = 4096;
 // A PNG file's picture, or what is wrong with it ("not a PNG picture", "its 5000x10 pixels exceed
 // 4096 on a side", "the PNG picture is broken (...)").
 Result<std::shared_ptr<Texture>> DecodePng(std::string_view bytes);
+
+// A white square picture drawn in code, `size` pixels a side: each pixel's alpha is `coverage` of
+// its centre in [0, 1]^2 (0 the top-left), clamped to [0, 1]. Tinted when drawn, it gives flat shapes
+// with soft edges (panels' corners, buttons' marks) without picture files.
+std::shared_ptr<const Texture> CoverageTexture(std::string name, int size, float (*coverage)(glm::vec2));
 
 }  // namespace tuvik

@@ -10,9 +10,18 @@
 
 namespace tuvik {
 namespace {
-using AdSdkTest = test::AdTest;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+
+class AdSdkTest : public test::AdTest {
+protected:
+    // House ads that answer in the next frame: the frames are the SDK's own here, not a network's pace.
+    AdSdk& Prompt() {
+        auto& sdk = static_cast<HouseAdSdk&>(AdSdk::Of(engine));
+        sdk.bannerLoadTime = sdk.interstitialLoadTime = 0;
+        return sdk;
+    }
+};
 
 // Asks for an interstitial in its Update of one frame and writes down every Update, so that the
 // journal shows where in the frame the SDK's answer comes.
@@ -50,6 +59,7 @@ TEST_F(AdSdkTest, AnEngineHasOneSdkHouseAdsUnlessOneWasInstalled) {
 }
 
 TEST_F(AdSdkTest, AnswersComeInTheInputSlotOfALaterFrameNeverInsideTheCall) {
+    Prompt();
     Listen();
     scene.CreateObject("asker").AddComponent<Asker>(journal, 2);
     engine.RunFrames(3);
@@ -69,8 +79,8 @@ TEST_F(AdSdkTest, AnSdkInstalledDuringARunCountsFramesFromThere) {
 }
 
 TEST_F(AdSdkTest, SettingTheListenerAgainReplacesItAndADestroyedOneHearsNothing) {
+    auto& sdk = Prompt();
     auto& first = Listen("first");
-    auto& sdk = AdSdk::Of(engine);
     sdk.SetListener(first);  // as a manager enabled twice would
     sdk.LoadInterstitial();
     engine.Step();
@@ -95,7 +105,7 @@ TEST_F(AdSdkTest, AListenerThatThrowsEndsThatNotificationWithOneErrorLine) {
     Log::Capture log;
     auto& listener = Listen();
     listener.throwOn = "InterstitialReady";
-    auto& sdk = AdSdk::Of(engine);
+    auto& sdk = Prompt();
     sdk.LoadInterstitial();
     sdk.LoadBanner(AdBannerSize::Standard, AdBannerPosition::Top);
     engine.Step();
