@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
+#include "ads/SAdsManager.h"
 #include "scenes/MainScene.h"
 #include "startup/SPermanetVariables.h"
 
@@ -22,7 +23,9 @@ void HomeSceneFrame(benchmark::State& state) {
         Engine engine;
         AudioSystem::Install(engine, RoomCapture::Silence(engine.fps()));
         AdSdk::Install(engine, std::make_unique<ScriptedAdSdk>());
-        BuildMainScene(engine);
+        engine.CreateScene("StartUp").CreateObject("SAdsManager").AddComponent<SAdsManager>();
+        RegisterMainSceneBehaviours();
+        BuildMainScene(engine.CreateScene("Main"), *PrepareMainScene());
         engine.RunFrames(100);  // past the welcome
         for (auto _ : state) engine.Step();
     }

@@ -60,11 +60,13 @@ void SAdsManager::LoadBannerAt(AdPosition at) {
 
 void SAdsManager::ShowBanner() {
     Log::Info("BANNER SHOW");
+    bannerShown_ = true;
     sdk().DisplayBanner();
 }
 
 void SAdsManager::HideBanner() {
     Log::Info("BANNER HIDE");
+    bannerShown_ = false;
     sdk().HideBanner();
 }
 

@@ -48,6 +48,8 @@ public:
     void LoadBanner();
     void ShowBanner();
     void HideBanner();
+    // Whether the last of ShowBanner and HideBanner was a show.
+    bool bannerShown() const { return bannerShown_; }
     // Replaces the banner with one at `thisPosition`; the `position` setting stays as it is.
     void LoadAndShowBannerInPosition(AdPosition thisPosition);
     void LoadInterstitial();
@@ -99,6 +101,7 @@ private:
     void SetTimeScaleOnIos(float scale);
 
     bool attached_ = false;
+    bool bannerShown_ = false;
     bool interstitialOpen_ = false;  // opened and not yet closed
 };
 

@@ -8,6 +8,7 @@
 #include "ads/SAdsManager.h"
 #include "app/HeadlessEvents.h"
 #include "character/AnimationCtrl.h"
+#include "mainscreen/CheckParental.h"
 #include "localisation/Translation.h"
 #include "platform/ads/HouseAdSdk.h"
 #include "platform/ads/HouseAdView.h"
@@ -19,14 +20,32 @@
 #include "platform/core/ProcessState.h"
 #include "platform/device/SystemLocale.h"
 #include "platform/input/InputSystem.h"
+#include "localisation/Translation.h"
+#include "mainscreen/Main.h"
+#include "platform/core/SceneLoading.h"
+#include "platform/permissions/Permissions.h"
+#include "platform/permissions/ScriptedPermissions.h"
+#include "platform/permissions/DesktopPermissions.h"
+#include "startup/Intro.h"
+#include "startup/SGamePackageSave.h"
 #include "startup/SPermanetVariables.h"
+#include "startup/SSaveLoad.h"
+#include "voice/MicrophonePermission.h"
+#include "voice/UIMicrophoneMain.h"
 
 namespace tuvik {
 namespace {
 
-std::optional<Translation::Language> LanguageOfCode(std::string_view code) {
-    for (int i = 1; i < Translation::LNG_SIZE; ++i)
-        if (Translation::kCodes[i] == code) return static_cast<Translation::Language>(i);
+// The device language that makes the app choose a language code. The app follows the device's
+// language at every start, so a code no device language leads to ("n_es") cannot be asked for.
+std::optional<SystemLanguage> DeviceLanguageOfCode(std::string_view code) {
+    static constexpr std::pair<std::string_view, SystemLanguage> kDevices[] = {
+        {"es", SystemLanguage::Spanish},  {"en", SystemLanguage::English},   {"pt", SystemLanguage::Portuguese},
+        {"zh", SystemLanguage::ChineseSimplified}, {"ja", SystemLanguage::Japanese}, {"ko", SystemLanguage::Korean},
+        {"fr", SystemLanguage::French},   {"it", SystemLanguage::Italian},   {"de", SystemLanguage::German},
+        {"ru", SystemLanguage::Russian},  {"tk", SystemLanguage::Turkish},   {"hi", SystemLanguage::Indonesian}};
+    for (const auto& [c, device] : kDevices)
+        if (c == code) return device;
     return std::nullopt;
 }
 
@@ -63,6 +82,13 @@ std::string LanguageTag(const std::string& code) {
     if (code == "hi") return "id";
     if (code == "n_es") return "es-419";
     return code;
+}
+
+// A mode by the control a child would press: a menu entry, or an instrument of the bar.
+std::string MenuOrBar(const std::string& mode) {
+    for (const char* entry : {"home", "instruments", "animals", "dances"})
+        if (mode == entry) return "Menu-" + mode;
+    return "Instrument-" + mode;
 }
 
 const char* BodyPart(const std::string& argument) {
@@ -102,35 +128,52 @@ struct AppSession::ProcessStateScope {
 AppSession::AppSession(const SessionOptions& options, std::unique_ptr<CaptureBackend> microphone, std::ostream& out)
     : dataDir_(std::make_unique<DataDir>(options.dataDir)), events_(options.events, out) {
     if (options.fps <= 0 || options.fps > 1000) throw std::invalid_argument("--fps must be 1..1000");
-    std::optional<Translation::Language> language;
+    std::optional<SystemLanguage> language;
     if (options.language) {
-        language = LanguageOfCode(*options.language);
-        if (!language) throw std::invalid_argument("--language: \"" + *options.language + "\" is not a language code");
+        language = DeviceLanguageOfCode(*options.language);
+        if (!language)
+            throw std::invalid_argument("--language: \"" + *options.language +
+                                        "\" is not the language code of a device's language (es en pt zh ja ko fr it "
+                                        "de ru tk hi)");
     }
+    std::optional<PermissionMode> permission;
+    if (options.permission) {
+        permission = ParsePermissionMode(*options.permission);
+        if (!permission) throw std::invalid_argument("--permission: \"" + *options.permission + "\" is not a mode");
+    }
+    if (!(options.dpi >= 0 && options.dpi <= 10000)) throw std::invalid_argument("--dpi must be 0..10000");
     processState_ = std::make_unique<ProcessStateScope>();
-    SPermanetVariables::isMicrophonePermitted = options.permissionGranted;
     logs_ = std::make_unique<Log::Capture>(options.showLog);
-    engine_ = std::make_unique<Engine>(EngineOptions{.fps = options.fps, .seed = options.seed});
+    engine_ = std::make_unique<Engine>(
+        EngineOptions{.fps = options.fps, .seed = options.seed, .deterministicLoads = options.deterministic});
     Engine& engine = *engine_;
-    engine.application().systemLanguage = SystemLocale::CurrentLanguage();
+    Application& application = engine.application();
+    application.systemLanguage = language ? *language : SystemLocale::CurrentLanguage();
+    application.screenSize = glm::ivec2(options.screenSize);
+    application.screenDpi = options.dpi;
     audio_ = &AudioSystem::Install(engine, std::move(microphone));
     if (options.scriptedAds)
         scriptedAds_ = &static_cast<ScriptedAdSdk&>(
             AdSdk::Install(engine, std::make_unique<ScriptedAdSdk>(AdScript::WithMode(*options.scriptedAds))));
     else
         houseAds_ = &static_cast<HouseAdSdk&>(AdSdk::Install(engine, std::make_unique<HouseAdSdk>()));
+    if (permission)
+        scriptedPermissions_ = &static_cast<ScriptedPermissions&>(
+            Permissions::Install(engine, std::make_unique<ScriptedPermissions>(*permission)));
+    else {
+        if (options.resetPermissions) DesktopPermissions::Forget();
+        Permissions::Install(engine, std::make_unique<DesktopPermissions>());
+    }
 
     auto& recorder = engine.persistentScene().CreateObject("HeadlessEvents").AddComponent<HeadlessEvents>(events_);
+    recorder_ = &recorder;
     // The script comes first in the input slot, so that a touch reaches its target in the frame it
     // is written for.
     engine.AddSystem(std::make_unique<ScriptRunner>(options.script, [this](const ScriptCommand& c) { RunCommand(c); }));
-    engine.application().screenSize = glm::ivec2(options.screenSize);
-    if (language) Translation::GetInstance().SetSelectedLanguage(*language);
     auto e = recorder.Event("language");
     e["code"] = Translation::GetInstance().getSystemLanguage();
     recorder.Write(e);
 
-    scene_ = BuildMainScene(engine);
     if (houseAds_)
         engine.persistentScene().CreateObject("HouseAds").AddComponent<HouseAdView>(
             {.settings = [this](HouseAdView& view) {
@@ -148,18 +191,86 @@ AppSession::AppSession(const SessionOptions& options, std::unique_ptr<CaptureBac
         sound["volume"] = player.volume;
         recorder.Write(sound);
     });
-    recorder.Watch({.animator = scene_.animator,
-                    .talk = scene_.talk,
-                    .raycaster = scene_.raycaster,
-                    .muteProbe = SoundManager::SSoundManager::GetInstance().musicPlayer(),
-                    .ads = scriptedAds_,
-                    .logs = logs_.get(),
-                    .menu = scene_.play.menu,
-                    .keys = Keys(engine),
-                    .piano = scene_.play.piano,
-                    .cards = scene_.play.cards,
-                    .gate = scene_.play.gate});
+    Permissions::Of(engine).SetObserver([&recorder](const std::string&, const std::string& what) {
+        auto event = recorder.Event("permission");
+        if (what == "asked")
+            event["asked"] = true;
+        else
+            event["answer"] = what;
+        recorder.Write(event);
+    });
+    application.urlOpener = [&recorder, open = options.openUrl](const std::string& address) {
+        auto event = recorder.Event("url");
+        event["address"] = address;
+        recorder.Write(event);
+        if (open) open(address);
+    };
+    recorder.Watch({.ads = scriptedAds_, .logs = logs_.get()});
     engine.AddSystem(std::make_unique<HeadlessEventsAtEndOfFrame>(recorder));
+
+    InstallScenes();
+    if (options.startAtMain)
+        StartAtMain();
+    else
+        engine.sceneManager().LoadScene(0);
+}
+
+void AppSession::InstallScenes() {
+    Engine& engine = *engine_;
+    RegisterMainSceneBehaviours();
+    SceneManager& scenes = engine.sceneManager();
+    scenes.SetObserver({.stateChanged =
+                            [this](int index, SceneLoadState state) {
+                                auto event = recorder_->Event("scene");
+                                event["index"] = index;
+                                event["state"] = state == SceneLoadState::Activated ? "activated" : "loading";
+                                recorder_->Write(event);
+                            },
+                        .progressChanged =
+                            [this](int, float progress) {
+                                auto event = recorder_->Event("load");
+                                event["progress"] = progress;
+                                recorder_->Write(event);
+                            }});
+    SceneRecipe startupScene{.name = "StartUp", .Prepare = {}, .Build = [this](Scene& scene, std::shared_ptr<const void>) {
+                                 startup_ = BuildStartupScene(scene);
+                             }};
+    SceneRecipe mainScene{
+        .name = "Main",
+        .Prepare = [](const std::function<void(float)>&) -> std::shared_ptr<const void> { return PrepareMainScene(); },
+        .Build =
+            [this](Scene& scene, std::shared_ptr<const void> prepared) {
+                auto assets = std::static_pointer_cast<const MainSceneAssets>(prepared);
+                scene_ = BuildMainScene(scene, assets ? *assets : MainSceneAssets{});
+                std::vector<Ref<PianoKey>> keys = Keys(scene.engine());
+                recorder_->Watch({.animator = scene_.animator,
+                                  .talk = scene_.talk,
+                                  .raycaster = scene_.raycaster,
+                                  .muteProbe = SoundManager::SSoundManager::GetInstance().musicPlayer(),
+                                  .ads = scriptedAds_,
+                                  .logs = logs_.get(),
+                                  .main = scene_.screen.main,
+                                  .keys = std::move(keys),
+                                  .piano = scene_.screen.piano,
+                                  .cards = scene_.screen.cards,
+                                  .gate = scene_.screen.gate});
+            }};
+    scenes.SetBuildScenes({std::move(startupScene), std::move(mainScene)});
+}
+
+// What the start-up scene does before the main scene loads, done at once: for runs that test the
+// main screen. The microphone's answer is the platform's, asked nothing.
+void AppSession::StartAtMain() {
+    Engine& engine = *engine_;
+    Intro::ApplyFrameSettings(engine.application());
+    engine.CreateScene("StartUp").CreateObject("SAdsManager").AddComponent<SAdsManager>();
+    SGamePackageSave::GetInstance();
+    SSaveLoad::load(false);
+    Translation::GetInstance().SetSelectedLanguage(Translation::LNG_NULL);
+    SoundManager::SSoundManager::GetInstance();
+    SPermanetVariables::isMicrophonePermitted =
+        MicrophonePermission::IsPermitted(MicrophonePermission::AndroidPermission::RECORD_AUDIO);
+    engine.sceneManager().LoadScene(Intro::kMainScene);
 }
 
 AppSession::~AppSession() = default;
@@ -177,7 +288,7 @@ void AppSession::RunCommand(const ScriptCommand& command) {
     switch (command.kind) {
         case ScriptCommand::Kind::Touch: input.Tap(BodyPart(command.argument)); break;
         case ScriptCommand::Kind::Cover:
-            // Another screen over the main screen (the main screen controller will route this).
+            // Something the app does not draw over the main screen.
             if (auto* character = scene_.character.get())
                 command.argument == "on" ? character->NotInMainScreen() : character->BackToMainScreen();
             break;
@@ -197,12 +308,27 @@ void AppSession::RunCommand(const ScriptCommand& command) {
         case ScriptCommand::Kind::Press: input.Press(command.argument); break;
         case ScriptCommand::Kind::Slide: input.Slide(command.argument); break;
         case ScriptCommand::Kind::Release: input.Release(); break;
-        case ScriptCommand::Kind::Mode: Click(input, "Mode-" + command.argument); break;
+        case ScriptCommand::Kind::Mode: Click(input, MenuOrBar(command.argument)); break;
         case ScriptCommand::Kind::Song: Click(input, "Song" + command.argument); break;
         case ScriptCommand::Kind::Dance: Click(input, "Dance" + command.argument); break;
         case ScriptCommand::Kind::Card: Click(input, "Card" + command.argument); break;
         case ScriptCommand::Kind::Gate: Click(input, "Gate"); break;
         case ScriptCommand::Kind::Answer: Click(input, "Answer" + command.argument); break;
+        case ScriptCommand::Kind::Back: input.Key("escape"); break;
+        case ScriptCommand::Kind::Info: Click(input, "Info"); break;
+        case ScriptCommand::Kind::Market:
+            // The answer a parent would give.
+            if (auto* gate = scene_.screen.gate.get()) Click(input, "Answer" + std::to_string(gate->buttonOKIndex));
+            break;
+        case ScriptCommand::Kind::App: Click(input, "App" + command.argument); break;
+        case ScriptCommand::Kind::Permission:
+            if (scriptedPermissions_)
+                scriptedPermissions_->Answer(command.argument == "allow");
+            else
+                Log::Error("script: \"permission\" answers only scripted permissions (--permission)");
+            break;
+        case ScriptCommand::Kind::Balloon: Click(input, "Balloon"); break;
+        case ScriptCommand::Kind::MicButton: Click(input, "Microphone"); break;
     }
 }
 

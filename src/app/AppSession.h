@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -14,6 +15,7 @@
 #include "platform/ads/ScriptedAdSdk.h"
 #include "platform/core/Log.h"
 #include "scenes/MainScene.h"
+#include "scenes/StartupScene.h"
 
 namespace tuvik {
 
@@ -22,12 +24,19 @@ class CaptureBackend;
 class Engine;
 class HeadlessEvents;
 class HouseAdSdk;
+class ScriptedPermissions;
 
 // What a run of the app is given, window or not.
 struct SessionOptions {
     int fps = 25;
     std::uint32_t seed = 5489u;
-    bool permissionGranted = true;
+    // The microphone permission's answers, scripted ("granted", "denied", "ask-allow", "ask-deny",
+    // "never-ask"); none: the platform's own dialog, its answers kept in the data folder.
+    std::optional<std::string> permission;
+    bool resetPermissions = false;          // the dialog's kept answers are forgotten first
+    bool startAtMain = false;               // the start-up's work done at once, then the main scene
+    bool deterministic = true;              // a headless run: scene loads at fixed frames
+    float dpi = 0;                          // the screen's density; 0: unknown
     std::optional<std::string> language;  // a language code; none: the device's
     std::optional<std::filesystem::path> dataDir;
     std::optional<AdMode> scriptedAds;    // the scripted SDK answering so; none: the house ads
@@ -35,11 +44,14 @@ struct SessionOptions {
     std::vector<ScriptCommand> script;
     glm::vec2 screenSize{720.0f, 1280.0f};  // what pointer positions refer to
     bool showLog = false;                   // log lines also on standard error, as well as in the events
+    // Opens an address outside the app (the desktop's browser); every address is an event too.
+    std::function<void(const std::string&)> openUrl;
 };
 
-// The app's main scene in the home mode on a fresh engine, with the event log watching it and the
-// script's commands run in their frames. The window and the headless run differ only in what they
-// plug in: the microphone here, and around it the clock, the speakers and the pictures.
+// The app from its start-up scene (or straight at its main scene) on a fresh engine, with the event
+// log watching it and the script's commands run in their frames. The window and the headless run
+// differ only in what they plug in: the microphone and the permission's answers here, and around
+// it the clock, the speakers and the pictures.
 class AppSession {
 public:
     // Bad options throw std::invalid_argument with the line to show.
@@ -50,7 +62,9 @@ public:
 
     Engine& engine() { return *engine_; }
     AudioSystem& audio() { return *audio_; }
+    // The main scene's parts, once it has been made.
     const MainScene& scene() const { return scene_; }
+    const StartupScene& startup() const { return startup_; }
     ScriptedAdSdk* scriptedAds() const { return scriptedAds_; }
     HouseAdSdk* houseAds() const { return houseAds_; }
 
@@ -61,6 +75,8 @@ private:
     struct DataDir;
     struct ProcessStateScope;
     void RunCommand(const ScriptCommand& command);
+    void InstallScenes();
+    void StartAtMain();
 
     std::unique_ptr<DataDir> dataDir_;
     EventLog events_;
@@ -70,6 +86,9 @@ private:
     AudioSystem* audio_ = nullptr;
     ScriptedAdSdk* scriptedAds_ = nullptr;
     HouseAdSdk* houseAds_ = nullptr;
+    ScriptedPermissions* scriptedPermissions_ = nullptr;
+    HeadlessEvents* recorder_ = nullptr;
+    StartupScene startup_;
     MainScene scene_;
 };
 

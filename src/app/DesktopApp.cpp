@@ -82,6 +82,7 @@ int RunDemo(const DesktopOptions& options, const std::string& why, std::ostream&
     demo.script = script;
     demo.microphone = options.microphone ? *options.microphone : folder / "sample-room.wav";
     demo.noMicrophone = options.noMicrophone;
+    demo.permission = options.permission.value_or("granted");
     if (demo.noMicrophone) demo.microphone.reset();
     demo.events = options.events ? *options.events : folder / "demo" / "events.jsonl";
     demo.heard = folder / "demo" / "heard.wav";
@@ -115,19 +116,23 @@ int RunDesktop(const DesktopOptions& options, std::ostream& out, std::ostream& e
             microphone = std::make_unique<SdlCapture>();
         AppSession app({.fps = kFps,
                         .seed = options.seed,
+                        .permission = options.permission,
+                        .resetPermissions = options.resetPermissions,
+                        .startAtMain = options.startAtMain,
+                        .deterministic = false,
                         .language = options.language,
                         .dataDir = options.dataDir,
                         .scriptedAds = options.ads,
                         .events = options.events,
                         .script = {},
                         .screenSize = glm::vec2(window->drawableSize()),
-                        .showLog = true},
+                        .showLog = true,
+                        .openUrl = SdlOpenUrl},
                        std::move(microphone), out);
         ConnectSpeakers(app.audio());
         Engine& engine = app.engine();
         RenderSystem::Install(engine, *window);
         std::optional<SessionRecording> recording;
-        engine.application().urlOpener = SdlOpenUrl;
         if (options.record) recording.emplace(*options.record, options, window->drawableSize());
 
         // Fixed steps at the app's rate, each drawn; a frame late by more than a few is not made up

@@ -12,8 +12,8 @@
 
 namespace tuvik {
 
-// `tuvik`: the main scene's home mode in a window, with the computer's speakers and microphone and
-// the mouse or a touch screen. The same session as the headless run; only the devices differ.
+// `tuvik`: the app in a window, from its start-up scene, with the computer's speakers and microphone
+// and the mouse or a touch screen. The same session as the headless run; only the devices differ.
 struct DesktopOptions {
     std::uint32_t seed = 5489u;
     std::optional<std::string> language;
@@ -23,6 +23,9 @@ struct DesktopOptions {
     std::optional<std::filesystem::path> record;      // the session's input, as a replayable script
     std::optional<std::filesystem::path> microphone;  // a room instead of the capture device
     bool noMicrophone = false;
+    std::optional<std::string> permission;            // scripted answers instead of the dialog
+    bool resetPermissions = false;                    // forget the dialog's kept answers first
+    bool startAtMain = false;
     glm::ivec2 size{720, 1280};
     std::filesystem::path demoFolder;                 // where the headless demo writes, with no display
 };

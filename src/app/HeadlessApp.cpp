@@ -61,7 +61,10 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
             throw std::invalid_argument("--size must be 1..8192 pixels each way");
         SessionOptions session{.fps = options.fps,
                                .seed = options.seed,
-                               .permissionGranted = options.permissionGranted,
+                               .permission = options.permission,
+                               .startAtMain = options.startAtMain,
+                               .deterministic = true,
+                               .dpi = options.dpi,
                                .language = options.language,
                                .dataDir = options.dataDir,
                                .scriptedAds = options.ads,

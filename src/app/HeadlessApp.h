@@ -19,15 +19,18 @@ struct Screenshot {
     std::filesystem::path file;
 };
 
-// `tuvik --headless`: the main scene's home mode with no window, driven by a script of touches,
-// covers, ads, the pointer, keys and focus changes, reporting what happens as JSON lines.
+// `tuvik --headless`: the app with no window, from its start-up scene (or straight at the main
+// scene), driven by a script of touches, ads, the pointer, keys, focus changes and the permission's
+// answers, reporting what happens as JSON lines.
 struct HeadlessOptions {
     double seconds = 30;
     int fps = 25;
     std::uint32_t seed = 5489u;
     std::optional<std::filesystem::path> microphone;  // a room; none: a silent room
     bool noMicrophone = false;
-    bool permissionGranted = true;
+    std::string permission = "granted";              // how the microphone permission answers
+    bool startAtMain = false;                        // straight to the main scene
+    float dpi = 0;                                   // the screen's density; 0: unknown
     std::optional<std::string> language;             // a language code; none: the device's
     std::optional<std::filesystem::path> dataDir;
     AdMode ads = AdMode::Ready;

@@ -7,7 +7,8 @@
 #include "activities/PianoKey.h"
 #include "app/EventLog.h"
 #include "mainscreen/CheckParental.h"
-#include "scenes/PlayMenu.h"
+#include "ads/SAdsManager.h"
+#include "platform/core/GameObject.h"
 #include "tweens/TweenComponent.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/ui/Text.h"
@@ -35,8 +36,9 @@ void HeadlessEvents::Watch(Watched watched) {
         talk->StartSpeaking.AddListener(this, &HeadlessEvents::OnStartSpeaking);
         talk->StopSpeaking.AddListener(this, &HeadlessEvents::OnStopSpeaking);
     }
+    TweenComponent::Called.RemoveListener(this, &HeadlessEvents::OnTween);
     TweenComponent::Called.AddListener(this, &HeadlessEvents::OnTween);
-    if (auto* menu = watched_.menu.get()) menu->ModeChanged.AddListener(this, &HeadlessEvents::OnMode);
+    if (auto* main = watched_.main.get()) main->ModeChanged.AddListener(this, &HeadlessEvents::OnMode);
     for (const auto& key : watched_.keys)
         if (auto* k = key.get()) k->Sounded.AddListener(this, &HeadlessEvents::OnKey);
     if (auto* piano = watched_.piano.get()) piano->CommandFired.AddListener(this, &HeadlessEvents::OnNote);
@@ -76,9 +78,26 @@ void HeadlessEvents::EndOfFrame() {
     const auto* raycaster = watched_.raycaster.get();
     note("touches", "on", touches_, raycaster ? std::optional<bool>(raycaster->isActiveAndEnabled()) : std::nullopt);
     const auto* talk = watched_.talk.get();
-    note("talk", "enabled", talk_, talk ? std::optional<bool>(!talk->disabled() && talk->allowListen()) : std::nullopt);
+    note("talk", "enabled", talk_,
+         talk ? std::optional<bool>(talk->isActiveAndEnabled() && !talk->disabled() && talk->allowListen()) : std::nullopt);
     const auto* probe = watched_.muteProbe.get();
     note("mute", "on", mute_, probe ? std::optional<bool>(probe->mute) : std::nullopt);
+    const auto* ads = SAdsManager::instance.get();
+    note("banner", "on", banner_, ads ? std::optional<bool>(ads->bannerShown()) : std::nullopt);
+    if (const Main* main = watched_.main.get()) {
+        auto screen = [&](const char* name, std::optional<bool>& last, const Ref<GameObject>& object) {
+            const std::optional<bool> now = object ? std::optional<bool>(object->activeSelf()) : std::nullopt;
+            if (!now || now == last) return;
+            last = now;
+            auto e = Event("screen");
+            e["name"] = name;
+            e["on"] = *now;
+            Write(e);
+        };
+        screen("info", info_, main->InfoScreen);
+        screen("gate", gateScreen_, main->ParentalControlPopup);
+        screen("market", market_, main->MarketScreen);
+    }
     if (watched_.logs) {
         const auto& lines = watched_.logs->lines();
         for (; logLines_ < lines.size(); ++logLines_) {
@@ -96,6 +115,13 @@ void HeadlessEvents::EndOfFrame() {
             Write(e);
         }
     }
+    NoteQuit();
+}
+
+void HeadlessEvents::NoteQuit() {
+    if (quit_ || !engine().application().quitRequested) return;
+    quit_ = true;
+    Write(Event("quit"));
 }
 
 void HeadlessEvents::OnParameter(const AnimatorParameterEvent& event) {
@@ -144,9 +170,9 @@ void HeadlessEvents::OnTween(const TweenCallEvent& call) {
     Write(e);
 }
 
-void HeadlessEvents::OnMode(UIModes mode) {
+void HeadlessEvents::OnMode(Main::UIModes mode) {
     auto e = Event("mode");
-    e["value"] = PlayMenu::ModeName(mode);
+    e["value"] = Main::ModeName(mode);
     Write(e);
 }
 

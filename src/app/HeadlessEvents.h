@@ -9,6 +9,7 @@
 #include "platform/core/FrameSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Ref.h"
+#include "mainscreen/Main.h"
 
 namespace tuvik {
 
@@ -18,7 +19,7 @@ class AudioSource;
 class CheckParental;
 class Piano;
 class PianoKey;
-class PlayMenu;
+class Main;
 class EventLog;
 class PhysicsRaycaster;
 class ScriptedAdSdk;
@@ -28,7 +29,6 @@ struct AnimatorStateEvent;
 struct PianoKeySound;
 struct PianoSongCommand;
 struct TweenCallEvent;
-enum class UIModes : std::int32_t;
 
 // Writes what happens in a headless run as events, one compact JSON object a line with "frame",
 // "time" and "event". As a component it hears the notifications (the character's animator, the
@@ -43,8 +43,8 @@ public:
         Ref<AudioSource> muteProbe;      // a player of the sound manager: its mute is the app's
         const ScriptedAdSdk* ads = nullptr;
         const Log::Capture* logs = nullptr;  // the run's log lines, written as "log" events
-        // The play screen: its mode changes, keys and pads, songs, cards and gate.
-        Ref<PlayMenu> menu;
+        // The main screen: its mode changes and screens, keys and pads, songs, cards and gate.
+        Ref<Main> main;
         std::vector<Ref<PianoKey>> keys;
         Ref<Piano> piano;
         Ref<Animales> cards;
@@ -52,6 +52,7 @@ public:
     };
 
     explicit HeadlessEvents(EventLog& log) : log_(log) {}
+    // What to watch from now on; called again when the main scene has been made.
     void Watch(Watched watched);
 
     // An event of this frame, for callers that write their own ("log", "language", "sound").
@@ -69,7 +70,7 @@ public:
     void OnStartSpeaking();
     void OnStopSpeaking();
     void OnTween(const TweenCallEvent& call);
-    void OnMode(UIModes mode);
+    void OnMode(Main::UIModes mode);
     void OnKey(const PianoKeySound& sound);
     void OnNote(const PianoSongCommand& command);
     void OnCards();
@@ -78,9 +79,12 @@ public:
     void OnGateWrong();
 
 private:
+    void NoteQuit();
+
     EventLog& log_;
     Watched watched_;
-    std::optional<bool> touches_, talk_, mute_;
+    std::optional<bool> touches_, talk_, mute_, banner_, info_, gateScreen_, market_;
+    bool quit_ = false;
     std::size_t adCalls_ = 0;
     std::size_t logLines_ = 0;
     std::optional<nlohmann::ordered_json> speaking_;  // written once the playback position is set

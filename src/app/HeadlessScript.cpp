@@ -23,9 +23,9 @@ struct Syntax {
     int count = 0;                                 // Number: it takes 0 to count - 1
 };
 
-const std::array<Syntax, 19>& Commands() {
+const std::array<Syntax, 26>& Commands() {
     using Takes = Syntax::Takes;
-    static const std::array<Syntax, 19> commands{{
+    static const std::array<Syntax, 26> commands{{
         {"touch", ScriptCommand::Kind::Touch, Takes::OneOf, {"head", "toe", "hand", "torso"}},
         {"cover", ScriptCommand::Kind::Cover, Takes::OneOf, {"on", "off"}},
         {"interstitial", ScriptCommand::Kind::Interstitial},
@@ -40,12 +40,19 @@ const std::array<Syntax, 19>& Commands() {
         {"slide", ScriptCommand::Kind::Slide, Takes::Object},
         {"release", ScriptCommand::Kind::Release},
         {"mode", ScriptCommand::Kind::Mode, Takes::OneOf,
-         {"home", "piano", "trumpet", "cymbals", "guitar", "drum", "animals", "dances"}},
+         {"home", "instruments", "animals", "dances", "piano", "trumpet", "cymbals", "guitar", "drum"}},
         {"song", ScriptCommand::Kind::Song, Takes::Number, {}, 4},
         {"dance", ScriptCommand::Kind::Dance, Takes::Number, {}, 4},
         {"card", ScriptCommand::Kind::Card, Takes::Number, {}, 3},
         {"gate", ScriptCommand::Kind::Gate},
         {"answer", ScriptCommand::Kind::Answer, Takes::Number, {}, 3},
+        {"back", ScriptCommand::Kind::Back},
+        {"info", ScriptCommand::Kind::Info},
+        {"market", ScriptCommand::Kind::Market},
+        {"app", ScriptCommand::Kind::App, Takes::OneOf, {"1", "2"}},
+        {"permission", ScriptCommand::Kind::Permission, Takes::OneOf, {"allow", "deny"}},
+        {"balloon", ScriptCommand::Kind::Balloon},
+        {"mic-button", ScriptCommand::Kind::MicButton},
     }};
     return commands;
 }

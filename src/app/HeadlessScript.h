@@ -18,13 +18,13 @@ namespace tuvik {
 struct ScriptCommand {
     enum class Kind {
         Touch, Cover, Interstitial, AdClose, Focus, Pause, Down, Move, Up, Key, Press, Slide, Release,
-        Mode, Song, Dance, Card, Gate, Answer
+        Mode, Song, Dance, Card, Gate, Answer, Back, Info, Market, App, Permission, Balloon, MicButton
     };
     double seconds = 0;
     Kind kind = Kind::Touch;
     std::string argument;  // touch: head|toe|hand|torso; cover, focus and pause: on|off; key: its name;
-                           // press and slide: the object; mode: its name; song, dance, card, answer:
-                           // the number
+                           // press and slide: the object; mode: a menu entry or an instrument; song,
+                           // dance, card, answer: the number; app: 1|2; permission: allow|deny
     glm::vec2 point{0.0f};  // down, move, up: window pixels, y down from the top-left
     int line = 0;          // in the file, for messages
 };

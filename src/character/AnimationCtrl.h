@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "mainscreen/Main.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Component.h"
 #include "platform/core/Notification.h"
@@ -14,20 +15,6 @@ namespace tuvik {
 class Animator;
 class AnimatorEndEvent;
 class PhysicsRaycaster;
-
-// The main screen's modes. It belongs to the main screen controller, and moves there once that
-// exists; the character keeps the mode it is in.
-enum class UIModes : std::int32_t {
-    UIMODE_NULL = -1,
-    UIMODE_DEFAULT = 0,
-    UIMODE_PIANO = 1,
-    UIMODE_TROMPETA = 2,
-    UIMODE_PLATILLOS = 3,
-    UIMODE_GUITARRA = 4,
-    UIMODE_TAMBOR = 5,
-    UIMODE_ANIMALS = 6,
-    UIMODE_BAILE = 7,
-};
 
 // Drives Tuvik: his state machine, the controllers he switches between, his props. In the home
 // mode he welcomes the child, blinks and fidgets while left alone, reacts to touches, and takes the

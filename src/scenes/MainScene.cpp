@@ -1,5 +1,6 @@
 #include "scenes/MainScene.h"
 
+#include <array>
 #include <string>
 
 #include "SoundManager/SSoundManager.h"
@@ -17,16 +18,21 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
+#include "platform/ui/Sprites.h"
 #include "platform/input/PointerTarget.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Model.h"
-#include "scenes/PlayScreen.h"
-#include "startup/SGamePackageSave.h"
-#include "startup/SSaveLoad.h"
+#include "mainscreen/Main.h"
+#include "scenes/MainScreen.h"
+#include "startup/MobileCameraFOVCalculator.h"
+#include "SoundManager/ClipStore.h"
 #include "voice/TalkListen.h"
 
 namespace tuvik {
 namespace {
+
+constexpr std::array<const char*, 5> kProps{"piano", "trumpet", "cymbals", "guitar", "drum"};
+constexpr std::array<const char*, 8> kControllers{"home", "piano", "trumpet", "cymbals", "guitar", "drum", "animals", "dances"};
 
 // A controller asset, or null with one error line.
 std::shared_ptr<const AnimatorController> Controller(const std::string& name) {
@@ -54,41 +60,6 @@ Ref<SoundManager::UISound> Category(Scene& scene, GameObject& bank, const char* 
     return Ref<SoundManager::UISound>(sound);
 }
 
-// The main screen's ad policy as far as the home mode needs it, until the main screen controller
-// exists: the first interstitial is loaded once ads are set up, and the next after each one closes.
-class HomeAdsPolicy : public Component {
-protected:
-    void Awake() override {
-        if (auto* ads = SAdsManager::instance.get()) {
-            ads->m_AdsInitialized.AddListener(this, &HomeAdsPolicy::Load);
-            ads->m_InterstitialClose.AddListener(this, &HomeAdsPolicy::Load);
-        }
-    }
-
-private:
-    void Load() {
-        if (auto* ads = SAdsManager::instance.get()) ads->LoadInterstitial();
-    }
-};
-
-// Back on the main screen leaves the app, keeping the saved game: until the start-up scene reads it,
-// the file is read just before it is written, so that leaving never replaces it with defaults.
-class HomeBackKey : public Component {
-protected:
-    void Awake() override { InputSystem::Of(engine()).KeyPressed.AddListener(this, &HomeBackKey::Key); }
-
-private:
-    void Key(const std::string& name) {
-        if (name != "escape") return;
-        if (!SGamePackageSave::current) {
-            SGamePackageSave::GetInstance();
-            SSaveLoad::load(false);
-        }
-        SSaveLoad::save();
-        engine().application().Quit();
-    }
-};
-
 // The first object named so under `root`, depth first, or null.
 GameObject* FindUnder(GameObject& root, std::string_view name) {
     for (GameObject* child : root.children()) {
@@ -100,24 +71,41 @@ GameObject* FindUnder(GameObject& root, std::string_view name) {
 
 }  // namespace
 
-MainScene BuildMainScene(Engine& engine) {
+void RegisterMainSceneBehaviours() {
     RegisterCharacterBehaviours();
     SoundManager::RegisterSoundBehaviours();
+}
+
+std::shared_ptr<const MainSceneAssets> PrepareMainScene() {
+    auto assets = std::make_shared<MainSceneAssets>();
+    assets->tuvik = Model::Load("models/tuvik");
+    assets->car = Model::Load("models/car");
+    for (std::size_t i = 0; i < kProps.size(); ++i) assets->props[i] = Model::Load(std::string("models/") + kProps[i]);
+    for (const char* name : kControllers) assets->controllers.push_back(Controller(std::string("controllers/") + name));
+    assets->carController = Controller("controllers/car");
+    for (const char* prop : kProps) assets->propControllers.push_back(Controller(std::string("controllers/") + prop + "-prop"));
+    // The pictures and the instruments' notes are read here too, off the frame loop: the build then
+    // finds them in the caches.
+    for (const char* atlas : {"sprites/menu/panel", "sprites/keys/key0", "sprites/animals/dog"}) Sprites::Find(atlas);
+    for (const char* instrument : {"keys/piano", "keys/trumpet", "keys/guitar"})
+        for (int key = 0; key < 8; ++key) SoundManager::ClipStore::Get(std::string("clips/") + instrument + "/" + std::to_string(key));
+    for (const char* instrument : {"pads/cymbals", "pads/drum"})
+        for (int pad = 0; pad < 4; ++pad) SoundManager::ClipStore::Get(std::string("clips/") + instrument + "/" + std::to_string(pad));
+    return assets;
+}
+
+MainScene BuildMainScene(Scene& scene, const MainSceneAssets& assets) {
     SoundManager::SSoundManager::GetInstance();
 
-    // The start-up scene's ad manager, which moves itself to the persistent scene when it wakes.
-    engine.CreateScene("StartUp").CreateObject("SAdsManager").AddComponent<SAdsManager>();
-
-    Scene& scene = engine.CreateScene("Main");
     MainScene main;
-    auto& mainObject = scene.CreateObject("Main");
-    mainObject.AddComponent<HomeAdsPolicy>();
-    mainObject.AddComponent<HomeBackKey>();
+    main.screen = BuildMainScreen(scene);
+    Main& screen = *main.screen.main;
     auto& cameraObject = scene.CreateObject("Main Camera");
     // Tuvik is about one unit tall at the origin: in a phone's portrait he stands in the lower half,
     // leaving the top for the interface.
     cameraObject.transform().localPosition = {0.0f, 0.62f, 3.4f};
     cameraObject.AddComponent<Camera>();
+    cameraObject.AddComponent<MobileCameraFOVCalculator>();
     main.raycaster = Ref<PhysicsRaycaster>(cameraObject.AddComponent<PhysicsRaycaster>());
 
     auto& bankObject = scene.CreateObject("SoundBank");
@@ -131,35 +119,34 @@ MainScene BuildMainScene(Engine& engine) {
     }});
 
     auto& tuvik = scene.CreateObject("Tuvik");
-    const Model tuvikModel = Model::Load("models/tuvik");
-    tuvikModel.Instantiate(scene, &tuvik);
+    assets.tuvik.Instantiate(scene, &tuvik);
     auto& animator = tuvik.AddComponent<Animator>();
-    animator.SetClips(tuvikModel.clips());
+    animator.SetClips(assets.tuvik.clips());
     main.animator = Ref<Animator>(animator);
     tuvik.AddComponent<AudioSource>();
-    auto& talk = tuvik.AddComponent<TalkListen>();
+    // Switched on by the microphone button's component once the permission is there: it calibrates
+    // when it first runs, which must come after that.
+    auto& talk = tuvik.AddComponent<TalkListen>({.enabled = false});
     main.talk = Ref<TalkListen>(talk);
 
     auto& carObject = scene.CreateObject("Car");
     carObject.transform().localPosition = {-0.13f, 0.0f, 0.25f};  // under his right hand, in front of him
-    const Model carModel = Model::Load("models/car");
-    carModel.Instantiate(scene, &carObject);
+    assets.car.Instantiate(scene, &carObject);
     auto& car = carObject.AddComponent<Animator>();
-    car.SetClips(carModel.clips());
-    car.SetController(Controller("controllers/car"));
+    car.SetClips(assets.car.clips());
+    car.SetController(assets.carController);
 
     // The instruments he picks up: each a model in his own space, so it stands where he does, with
     // a state machine that his mirrors while he holds it.
     std::vector<Ref<Animator>> props;
-    for (const char* name : {"piano", "trumpet", "cymbals", "guitar", "drum"}) {
-        std::string title = name;
+    for (std::size_t i = 0; i < kProps.size(); ++i) {
+        std::string title = kProps[i];
         title[0] = static_cast<char>(title[0] - 'a' + 'A');
         auto& object = scene.CreateObject(title);
-        const Model model = Model::Load(std::string("models/") + name);
-        model.Instantiate(scene, &object);
+        assets.props[i].Instantiate(scene, &object);
         auto& prop = object.AddComponent<Animator>();
-        prop.SetClips(model.clips());
-        prop.SetController(Controller(std::string("controllers/") + name + "-prop"));
+        prop.SetClips(assets.props[i].clips());
+        prop.SetController(assets.propControllers[i]);
         props.emplace_back(prop);
     }
 
@@ -168,8 +155,7 @@ MainScene BuildMainScene(Engine& engine) {
         c.Car = Ref<Animator>(car);
         c.raycaster = main.raycaster;
         c.Instruments = props;
-        for (const char* mode : {"home", "piano", "trumpet", "cymbals", "guitar", "drum", "animals", "dances"})
-            c.animators.push_back(Controller(std::string("controllers/") + mode));
+        c.animators = assets.controllers;
     }});
     main.character = Ref<AnimationCtrl>(character);
 
@@ -178,32 +164,32 @@ MainScene BuildMainScene(Engine& engine) {
     talk.StartSpeaking.AddListener(&character, &AnimationCtrl::StartRepeat);
     talk.StopSpeaking.AddListener(&character, &AnimationCtrl::EndRepeat);
 
-    // Each body part's pointer target starts its reaction (the main screen will route them). Their
-    // spheres ride on his joints, so they follow him as he moves; both hands and both feet count.
-    // The parts are objects of their own beside him, so that his animations, which find what they
-    // move by name under him, never move them. Without his model the spheres stay where he stands.
+    // Each body part's pointer target hands its touch to the main screen. Their spheres ride on his
+    // joints, so they follow him as he moves; both hands and both feet count. The parts are objects
+    // of their own beside him, so that his animations, which find what they move by name under him,
+    // never move them. Without his model the spheres stay where he stands.
     struct Part {
         const char* name;
         const char* joint;
         glm::vec3 center;  // in the joint's space
         float radius;
-        void (AnimationCtrl::*reaction)();
+        Main::TouchAnimation touch;
     };
-    for (const Part part : {Part{"Head", "Head", {0.0f, 0.16f, 0.02f}, 0.23f, &AnimationCtrl::PlayHeadTouch},
-                            Part{"Toe", "Toe.R", {0.0f, 0.005f, 0.0f}, 0.07f, &AnimationCtrl::PlayToeTouch},
-                            Part{"Toe", "Toe.L", {0.0f, 0.005f, 0.0f}, 0.07f, &AnimationCtrl::PlayToeTouch},
-                            Part{"Hand", "Hand.R", {-0.02f, -0.045f, 0.015f}, 0.07f, &AnimationCtrl::PlayHandTouch},
-                            Part{"Hand", "Hand.L", {0.02f, -0.045f, 0.015f}, 0.07f, &AnimationCtrl::PlayHandTouch},
-                            Part{"Torso", "Chest", {0.0f, -0.07f, 0.03f}, 0.19f, &AnimationCtrl::PlayChestTouch}}) {
+    using Touch = Main::TouchAnimation;
+    for (const Part part : {Part{"Head", "Head", {0.0f, 0.16f, 0.02f}, 0.23f, Touch::TA_HEAD},
+                            Part{"Toe", "Toe.R", {0.0f, 0.005f, 0.0f}, 0.07f, Touch::TA_TOE},
+                            Part{"Toe", "Toe.L", {0.0f, 0.005f, 0.0f}, 0.07f, Touch::TA_TOE},
+                            Part{"Hand", "Hand.R", {-0.02f, -0.045f, 0.015f}, 0.07f, Touch::TA_HAND},
+                            Part{"Hand", "Hand.L", {0.02f, -0.045f, 0.015f}, 0.07f, Touch::TA_HAND},
+                            Part{"Torso", "Chest", {0.0f, -0.07f, 0.03f}, 0.19f, Touch::TA_TORSO}}) {
         auto& object = scene.CreateObject(part.name);
         auto& target = object.AddComponent<PointerTarget>();
-        target.PointerClick.AddListener(&character, part.reaction);
+        target.PointerClick.AddListener(&screen, &Main::PlayTouchEvent, part.touch);
         auto& collider = object.AddComponent<SphereCollider>();
         collider.bone = Ref<GameObject>(FindUnder(tuvik, part.joint));
         collider.center = part.center;
         collider.radius = part.radius;
     }
-    main.play = BuildPlayScreen(scene, dance);
     return main;
 }
 

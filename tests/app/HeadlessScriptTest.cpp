@@ -56,6 +56,9 @@ TEST(HeadlessScript, AWrittenCommandReadsBackExactly) {
         {.seconds = 123463.0 / 25, .kind = Kind::Song, .argument = "3"},
         {.seconds = 123464.0 / 25, .kind = Kind::Gate, .argument = {}},
         {.seconds = 123464.0 / 25, .kind = Kind::Answer, .argument = "2"},
+        {.seconds = 123465.0 / 25, .kind = Kind::App, .argument = "1"},
+        {.seconds = 123465.0 / 25, .kind = Kind::Permission, .argument = "deny"},
+        {.seconds = 123466.0 / 25, .kind = Kind::MicButton, .argument = {}},
     };
     std::string text;
     for (const auto& c : recorded) text += FormatCommand(c) + "\n";
@@ -96,7 +99,10 @@ TEST(HeadlessScript, ABadLineIsNamedWithWhatIsWrong) {
              Case{"3 key Escape", "s.txt:2: \"key\" takes a key name (a-z, 0-9, -)"},
              Case{"3 press", "s.txt:2: \"press\" takes an object's name (one word)"},
              Case{"3 release now", "s.txt:2: \"release\" takes no argument"},
-             Case{"3 mode kazoo", "s.txt:2: \"mode\" takes home|piano|trumpet|cymbals|guitar|drum|animals|dances"},
+             Case{"3 mode kazoo", "s.txt:2: \"mode\" takes home|instruments|animals|dances|piano|trumpet|cymbals|guitar|drum"},
+             Case{"3 app 3", "s.txt:2: \"app\" takes 1|2"},
+             Case{"3 permission maybe", "s.txt:2: \"permission\" takes allow|deny"},
+             Case{"3 back now", "s.txt:2: \"back\" takes no argument"},
              Case{"3 song 4", "s.txt:2: \"song\" takes a number from 0 to 3"},
              Case{"3 dance -1", "s.txt:2: \"dance\" takes a number from 0 to 3"},
              Case{"3 card 3", "s.txt:2: \"card\" takes a number from 0 to 2"},

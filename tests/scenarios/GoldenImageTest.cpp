@@ -89,7 +89,7 @@ protected:
         test::WriteWav(*dir / "room.wav", room, 11025);
         code = Shoot(dir->path(), "4 touch head\n", "9",
                      {{"1.5", "welcome"}, {"3.6", "idle"}, {"4.6", "head-reaction"}, {"8.6", "listening"}},
-                     {"--mic", (*dir / "room.wav").string()}, problem);
+                     {"--mic", (*dir / "room.wav").string(), "--start", "main"}, problem);
     }
     static void TearDownTestSuite() { dir.reset(); }
     void Compare(const std::string& name) { tuvik::Compare(dir->path(), code, problem, name); }
@@ -110,12 +110,12 @@ class PlayModeImages : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         code = Shoot(dir->path(),
-                     "2 mode piano\n5 mode trumpet\n9 mode cymbals\n13 mode guitar\n17 mode drum\n"
+                     "2 mode instruments\n5 mode trumpet\n9 mode cymbals\n13 mode guitar\n17 mode drum\n"
                      "21 mode animals\n28 mode dances\n28.5 dance 1\n31 gate\n",
                      "32.5",
                      {{"4.5", "piano"}, {"8.5", "trumpet"}, {"12.5", "cymbals"}, {"16.5", "guitar"},
                       {"20.5", "drum"}, {"27.5", "animals"}, {"30.5", "dances"}, {"32", "gate"}},
-                     {}, problem);
+                     {"--start", "main", "--ads", "none"}, problem);
     }
     static void TearDownTestSuite() { dir.reset(); }
     void Compare(const std::string& name) { tuvik::Compare(dir->path(), code, problem, name); }

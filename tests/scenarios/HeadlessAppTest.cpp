@@ -165,7 +165,7 @@ TEST_F(HeadlessApp, BadInputEndsWithCodeTwoAndOneLine) {
         const char* says;
     };
     for (const Case& c : {Case{"3 tickle\n", {}, "script.txt:1: unknown command \"tickle\""},
-                          Case{"", {"--language", "xx"}, "--language: \"xx\" is not a language code"},
+                          Case{"", {"--language", "xx"}, "--language: \"xx\" is not the language code of a device's language"},
                           Case{"", {"--ads", "maybe"}, "--ads"},
                           Case{"", {"--fps", "0"}, "--fps must be 1..1000"}}) {
         Run(c.script, c.flags);

@@ -12,6 +12,7 @@
 #include "startup/SSaveLoad.h"
 #include "support/EngineFixture.h"
 #include "tweens/TweenComponent.h"
+#include "voice/MicrophonePermission.h"
 #include "voice/TalkListen.h"
 
 namespace tuvik {
@@ -27,7 +28,7 @@ public:
 TEST(ProcessStateEntries, AreListedInResetOrderAndEachIsReset) {
     EXPECT_THAT(ProcessState::Entries(), ElementsAre("AnimationCtrl.instance", "InstrumentAnimationEvent.otherAninator", "SAdsManager.instance", "SoundBank.instance", "TalkListen.instance", "TweenComponent.Called", "SGamePackageSave.current",
                                                      "SSaveLoad", "SSoundManager.instance", "Translation.instance", "Assets",
-                                                     "ClipStore", "PianoKey", "SPermanetVariables", "SoundTableStore", "Sprites"));
+                                                     "ClipStore", "MicrophonePermission.showed", "PianoKey", "SPermanetVariables", "SoundTableStore", "Sprites"));
     Engine engine;
     auto& object = engine.CreateScene("s").CreateObject("o");
     object.AddComponent<TalkListen>();
@@ -42,6 +43,7 @@ TEST(ProcessStateEntries, AreListedInResetOrderAndEachIsReset) {
     SPermanetVariables::isMicrophoneShow = true;
     PianoKey::KeyPressing = true;
     PianoKey::Instrument = PianoKey::KEY_GUITARRA;
+    MicrophonePermission::showed = true;
     ASSERT_TRUE(TalkListen::instance);
     ASSERT_FALSE(SSaveLoad::pkgInstance.expired());
 
@@ -55,6 +57,7 @@ TEST(ProcessStateEntries, AreListedInResetOrderAndEachIsReset) {
     EXPECT_FALSE(SPermanetVariables::isMicrophonePermitted);
     EXPECT_FALSE(SPermanetVariables::isMicrophoneShow);
     EXPECT_FALSE(PianoKey::KeyPressing);
+    EXPECT_FALSE(MicrophonePermission::showed);
     EXPECT_EQ(PianoKey::Instrument, PianoKey::KEY_PIANO);
     EXPECT_EQ(Assets::Text("x").value(), std::nullopt);
     EXPECT_EQ(Translation::GetInstance().SelectedLanguage, -1) << "a fresh service";

@@ -2,6 +2,7 @@
 // Runs the whole app headless, as `tuvik --headless` does, and reads back its events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -18,7 +19,9 @@ protected:
     using Json = nlohmann::json;
 
     // Runs `tuvik --headless` with the script and these flags; the events, one JSON object a line.
+    // Unless the flags say where to start, the run starts at the main scene.
     std::vector<Json> Run(const std::string& script, std::vector<std::string> flags) {
+        if (std::find(flags.begin(), flags.end(), "--start") == flags.end()) flags.insert(flags.end(), {"--start", "main"});
         WriteBytes(dir / "script.txt", script);
         std::vector<std::string> args{"tuvik", "--headless", "--script", (dir / "script.txt").string(), "--events",
                                       (dir / "events.jsonl").string(), "--data-dir", (dir / "data").string()};

@@ -126,7 +126,7 @@ TEST_F(HouseAdViewTest, TheBannerHasItsStandardSizeOnEveryScreenShape) {
     };
     EXPECT_FALSE(HouseAdView::BannerRect(sdk, kScreen)) << "no banner yet";
     for (const Case& c : cases) {
-        InputSystem::Of(engine).SetScreenSize(c.screen);
+        engine.application().screenSize = glm::ivec2(c.screen);
         sdk.LoadBanner(c.banner, c.position);
         engine.Step();
         engine.Step();
@@ -180,7 +180,7 @@ TEST_F(HouseAdViewTest, TheInterstitialsCardFitsEveryScreenShape) {
     for (const glm::ivec2 size : {glm::ivec2(360, 640), glm::ivec2(480, 640), glm::ivec2(640, 360)}) {
         SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
         Engine shown;
-        InputSystem::Of(shown).SetScreenSize(glm::vec2(size));
+        shown.application().screenSize = glm::ivec2(glm::vec2(size));
         auto& house = static_cast<HouseAdSdk&>(AdSdk::Install(shown, std::make_unique<HouseAdSdk>()));
         house.interstitialLoadTime = 0;
         shown.CreateScene("ads").CreateObject("HouseAds").AddComponent<HouseAdView>(

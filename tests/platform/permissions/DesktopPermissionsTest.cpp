@@ -43,7 +43,7 @@ class DesktopPermissionsTest : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        InputSystem::Of(engine).SetScreenSize({360, 640});
+        engine.application().screenSize = glm::ivec2(360, 640);
         auto& camera = scene.CreateObject("Camera");
         camera.AddComponent<PhysicsRaycaster>();
         camera.AddComponent<Camera>();
@@ -168,7 +168,7 @@ TEST_F(DesktopPermissionsTest, TheDialogFitsEveryScreenShape) {
     permissions.Request(kMicrophone);
     for (const glm::vec2 screen :
          {glm::vec2(360, 640), glm::vec2(1080, 1440), glm::vec2(1280, 720), glm::vec2(400, 400)}) {
-        InputSystem::Of(engine).SetScreenSize(screen);
+        engine.application().screenSize = glm::ivec2(screen);
         engine.Step();
         auto rect = [&](const char* name) { return Find<RectTransform>(name)->screenRect(screen); };
         const UiRect card = rect("PermissionCard"), blocker = rect("PermissionBlocker");

@@ -1,6 +1,7 @@
-// Playing with Tuvik end to end, headless: the menu's modes, the keys and pads under a finger, the
-// songs the keyboard plays by itself, the animal cards to a right answer, the dances and the
-// parental gate, as the events file tells them.
+// Playing with Tuvik end to end, headless: the menu's and the instrument bar's modes, the keys and
+// pads under a finger, the songs the keyboard plays by itself, the animal cards to a right answer,
+// the dances, the parental gate, the screens over the main screen and Back, as the events file
+// tells them.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,10 +15,11 @@ namespace tuvik {
 namespace {
 using ::testing::ElementsAre;
 
-class PlayScreen : public test::HeadlessRun {
+class PlayingWithTuvik : public test::HeadlessRun {
 protected:
     std::vector<Json> Play(const std::string& script, const char* seconds) {
-        return Run(script, {"--seconds", seconds, "--no-microphone", "--seed", "3"});
+        // No interstitials: a menu pick takes effect at once.
+        return Run(script, {"--seconds", seconds, "--no-microphone", "--seed", "3", "--ads", "none"});
     }
     // "name@time" of every event of that kind, its `field`.
     static std::vector<std::string> Seen(const std::vector<Json>& events, const std::string& kind, const std::string& field) {
@@ -45,9 +47,9 @@ protected:
     }
 };
 
-TEST_F(PlayScreen, EveryInstrumentSoundsUnderTheFingerAndAHeldFingerPlaysTheKeysItSlidesOnto) {
+TEST_F(PlayingWithTuvik, EveryInstrumentSoundsUnderTheFingerAndAHeldFingerPlaysTheKeysItSlidesOnto) {
     const auto events = Play(
-        "4 mode piano\n7 press Key3\n7.2 release\n"
+        "4 mode instruments\n7 press Key3\n7.2 release\n"
         "8 mode trumpet\n11 press Key3\n11.2 release\n"
         "12 mode guitar\n15 press Key0\n15.2 slide Key1\n15.4 slide Key2\n15.6 release\n15.8 slide Key5\n"
         "16 mode cymbals\n19 press Pad2\n19.2 release\n"
@@ -76,8 +78,8 @@ TEST_F(PlayScreen, EveryInstrumentSoundsUnderTheFingerAndAHeldFingerPlaysTheKeys
                                       "Percussion PlayTween(false)@16"));
 }
 
-TEST_F(PlayScreen, QuickPicksOfInstrumentsPutDownOnlyTheOneInHisHands) {
-    const auto events = Play("4 mode piano\n7 mode trumpet\n7.2 mode guitar\n", "12");
+TEST_F(PlayingWithTuvik, QuickPicksOfInstrumentsPutDownOnlyTheOneInHisHands) {
+    const auto events = Play("4 mode instruments\n7 mode trumpet\n7.2 mode guitar\n", "12");
     ASSERT_EQ(code, 0) << error;
     const auto sounds = Sounds(events);
     EXPECT_TRUE(Has(sounds, "clips/voice/en/piano@4"));
@@ -88,8 +90,8 @@ TEST_F(PlayScreen, QuickPicksOfInstrumentsPutDownOnlyTheOneInHisHands) {
     EXPECT_EQ(Entered(events, 0, "PickUp").size(), 2u) << "the piano, then the guitar";
 }
 
-TEST_F(PlayScreen, TheCardsComeOnceTheInstrumentIsDownAndNotAfterAnotherPick) {
-    const auto events = Play("4 mode piano\n7 mode animals\n12 mode piano\n15 mode animals\n15.5 mode dances\n", "19");
+TEST_F(PlayingWithTuvik, TheCardsComeOnceTheInstrumentIsDownAndNotAfterAnotherPick) {
+    const auto events = Play("4 mode instruments\n7 mode animals\n12 mode instruments\n15 mode animals\n15.5 mode dances\n", "19");
     ASSERT_EQ(code, 0) << error;
     std::vector<std::string> cards;
     for (const auto& e : Of(events, "tween"))
@@ -99,8 +101,8 @@ TEST_F(PlayScreen, TheCardsComeOnceTheInstrumentIsDownAndNotAfterAnotherPick) {
                                    "ReverseTween(false)@15.52"));
 }
 
-TEST_F(PlayScreen, ASongPlaysItselfUntilItsToggleOrAModeChangeStopsIt) {
-    const auto events = Play("4 mode piano\n7 song 1\n12 song 1\n13 song 2\n16 mode home\n", "18");
+TEST_F(PlayingWithTuvik, ASongPlaysItselfUntilItsToggleOrAModeChangeStopsIt) {
+    const auto events = Play("4 mode instruments\n7 song 1\n12 song 1\n13 song 2\n16 mode home\n", "18");
     ASSERT_EQ(code, 0) << error;
     const auto notes = Of(events, "note");
     ASSERT_FALSE(notes.empty());
@@ -126,7 +128,7 @@ TEST_F(PlayScreen, ASongPlaysItselfUntilItsToggleOrAModeChangeStopsIt) {
     EXPECT_EQ(sounded, on);
 }
 
-TEST_F(PlayScreen, TheAnimalGameGoesToARightAnswerAndANewGameAfterTheCheering) {
+TEST_F(PlayingWithTuvik, TheAnimalGameGoesToARightAnswerAndANewGameAfterTheCheering) {
     // A first run tells which card will be right; the same seed deals it again.
     auto events = Play("4 mode animals\n", "14");
     ASSERT_EQ(code, 0) << error;
@@ -163,7 +165,7 @@ TEST_F(PlayScreen, TheAnimalGameGoesToARightAnswerAndANewGameAfterTheCheering) {
     EXPECT_TRUE(said("success-", dealt + 3));
 }
 
-TEST_F(PlayScreen, TheFirstDancePickedIsDancedToItsMusic) {
+TEST_F(PlayingWithTuvik, TheFirstDancePickedIsDancedToItsMusic) {
     const auto events = Play("4 mode dances\n6 dance 2\n9 dance 3\n", "10");
     ASSERT_EQ(code, 0) << error;
     const auto sounds = Sounds(events);
@@ -177,7 +179,7 @@ TEST_F(PlayScreen, TheFirstDancePickedIsDancedToItsMusic) {
     EXPECT_FALSE(Entered(events, 0, "Dance2").empty());
 }
 
-TEST_F(PlayScreen, TheGateAsksANewQuestionEachTimeAndSaysWhetherTheAnswerWasRight) {
+TEST_F(PlayingWithTuvik, TheGateAsksANewQuestionEachTimeAndSaysWhetherTheAnswerWasRight) {
     auto events = Play("4 gate\n", "5");
     ASSERT_EQ(code, 0) << error;
     auto asked = Of(events, "gate");
@@ -185,11 +187,12 @@ TEST_F(PlayScreen, TheGateAsksANewQuestionEachTimeAndSaysWhetherTheAnswerWasRigh
     const int right = asked[0]["right"];
 
     std::ostringstream script;
-    script << "4 gate\n5 answer " << right << "\n6 answer " << right << "\n7 gate\n8 answer " << (right + 1) % 3 << "\n";
+    script << "4 gate\n5 answer " << right << "\n6 answer " << right << "\n6.5 back\n7 gate\n8 answer " << (right + 1) % 3
+           << "\n";
     events = Play(script.str(), "9");
     ASSERT_EQ(code, 0) << error;
     const auto gate = Of(events, "gate");
-    ASSERT_EQ(gate.size(), 4u) << "the second tap at 6 s finds the popup gone";
+    ASSERT_EQ(gate.size(), 4u) << "the second tap at 6 s finds the popup gone, the market screen over everything";
     EXPECT_EQ(gate[0]["question"], asked[0]["question"]);
     EXPECT_EQ(gate[1]["answered"], "right");
     EXPECT_TRUE(gate[2].contains("question"));

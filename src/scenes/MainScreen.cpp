@@ -1,0 +1,471 @@
+#include "scenes/MainScreen.h"
+
+#include <array>
+#include <string>
+
+#include "SoundManager/ClipStore.h"
+#include "SoundManager/UISound.h"
+#include "activities/Animales.h"
+#include "activities/Bailes.h"
+#include "activities/Canciones.h"
+#include "activities/Piano.h"
+#include "activities/PianoKey.h"
+#include "activities/Platillos.h"
+#include "activities/SongData.h"
+#include "localisation/TranslatedComponents.h"
+#include "mainscreen/CheckParental.h"
+#include "mainscreen/Main.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/input/PointerTarget.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Image.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "tweens/UIPositionTween.h"
+#include "tweens/UIRotationTween.h"
+#include "voice/UIMicrophoneMain.h"
+
+namespace tuvik {
+namespace {
+
+constexpr int kKeys = 8;
+constexpr int kPads = 4;
+constexpr int kSongs = 4;
+constexpr int kDances = 4;
+constexpr float kSlide = 0.35f;  // seconds a panel takes to slide in or out
+constexpr float kTurn = 0.18f;   // seconds each half of a card's turn takes
+
+std::shared_ptr<const Sprite> SpriteNamed(std::string name) { return std::make_shared<const Sprite>(Sprite{std::move(name)}); }
+
+// An element of `parent`, its pivot at `position` from the anchor point (both fractions of the
+// parent), `size` units.
+RectTransform& Element(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pivot,
+                       glm::vec2 position, glm::vec2 size) {
+    GameObject& object = parent.scene().CreateObject(name, &parent);
+    auto& rect = object.AddComponent<RectTransform>();
+    rect.anchorMin = rect.anchorMax = anchor;
+    rect.pivot = pivot;
+    rect.anchoredPosition = position;
+    rect.sizeDelta = size;
+    return rect;
+}
+
+Image& Picture(GameObject& object, const std::string& sprite) {
+    auto& image = object.AddComponent<Image>();
+    image.sprite = SpriteNamed(sprite);
+    return image;
+}
+
+// A text over the whole of `parent` less `margin` a side, its middle `lift` units up.
+Text& Label(GameObject& parent, const std::string& name, int fontSize, glm::vec2 margin = {0, 0}, float lift = 0) {
+    RectTransform& rect = Element(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, lift}, -2.0f * margin);
+    rect.anchorMin = {0.0f, 0.0f};
+    rect.anchorMax = {1.0f, 1.0f};
+    auto& text = rect.gameObject().AddComponent<Text>();
+    text.fontSize = fontSize;
+    text.raycastTarget = false;  // the button under it takes the touch
+    return text;
+}
+
+// A panel that slides between `out` (off the screen) and `in`, starting out.
+UIPositionTween& Slide(RectTransform& panel, glm::vec2 out, glm::vec2 in) {
+    panel.anchoredPosition = out;
+    return panel.gameObject().AddComponent<UIPositionTween>({.settings = [&](UIPositionTween& t) {
+        t.From = out;
+        t.To = in;
+        t.Duration = kSlide;
+        t.Ease = EaseOutBack;
+    }});
+}
+
+// A bottom panel's background and its slide up from below the screen.
+RectTransform& BottomPanel(GameObject& canvas, const std::string& name, glm::vec2 size, Ref<UIPositionTween>& slide) {
+    RectTransform& panel = Element(canvas, name, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 0}, size);
+    Picture(panel.gameObject(), "sprites/menu/panel");
+    slide = Ref<UIPositionTween>(Slide(panel, {0.0f, -size.y - 40.0f}, {0.0f, 14.0f}));
+    return panel;
+}
+
+// A column of round controls at one side of the screen, sliding in from beyond that side.
+RectTransform& SideColumn(GameObject& canvas, const std::string& name, float side, glm::vec2 size,
+                          Ref<UIPositionTween>& slide) {
+    RectTransform& column = Element(canvas, name, {side, 0.56f}, {side, 0.5f}, {0, 0}, size);
+    const float away = side == 0.0f ? -1.0f : 1.0f;
+    slide = Ref<UIPositionTween>(Slide(column, {away * (size.x + 40.0f), 0.0f}, {-away * 10.0f, 0.0f}));
+    return column;
+}
+
+// Toggles show their "-on" picture while on.
+class ToggleLook : public Component {
+public:
+    Ref<Toggle> toggle;
+    Ref<Image> image;
+    std::shared_ptr<const Sprite> off, on;
+
+protected:
+    void Update() override {
+        if (Toggle* t = toggle.get())
+            if (Image* i = image.get()) i->sprite = t->isOn() ? on : off;
+    }
+};
+
+// A key or pad: its picture, its player and its note for each instrument.
+PianoKey& Key(RectTransform& rect, const std::string& rest, const std::string& pressed,
+              const std::vector<std::string>& clips, bool percussion) {
+    GameObject& object = rect.gameObject();
+    Image& image = Picture(object, rest);
+    object.AddComponent<PointerTarget>().layer = PointerTarget::Layer::UI;
+    auto& player = object.AddComponent<AudioSource>();
+    return object.AddComponent<PianoKey>({.settings = [&](PianoKey& k) {
+        k.target = Ref<Image>(image);
+        k.UnpressedSprite = SpriteNamed(rest);
+        k.PressedSprite = SpriteNamed(pressed);
+        k.isPercusion = percussion;
+        k.audioTarget = Ref<AudioSource>(player);
+        for (const std::string& clip : clips) k.Sounds.push_back(SoundManager::ClipStore::Get(clip));
+    }});
+}
+
+Button& RoundButton(GameObject& parent, const std::string& name, const std::string& sprite, glm::vec2 anchor,
+                    glm::vec2 position, float size) {
+    RectTransform& rect = Element(parent, name, anchor, {0.5f, 0.5f}, position, {size, size});
+    Picture(rect.gameObject(), sprite);
+    return rect.gameObject().AddComponent<Button>();
+}
+
+
+// A round toggle that shows its "-on" picture while on.
+Toggle& RoundToggle(GameObject& parent, const std::string& name, const std::string& sprite, glm::vec2 anchor,
+                    glm::vec2 position, float size, ToggleGroup& group) {
+    RectTransform& rect = Element(parent, name, anchor, {0.5f, 0.5f}, position, {size, size});
+    Image& image = Picture(rect.gameObject(), sprite);
+    auto& toggle = rect.gameObject().AddComponent<Toggle>();
+    toggle.SetGroup(&group);
+    rect.gameObject().AddComponent<ToggleLook>({.settings = [&](ToggleLook& look) {
+        look.toggle = Ref<Toggle>(toggle);
+        look.image = Ref<Image>(image);
+        look.off = SpriteNamed(sprite);
+        look.on = SpriteNamed(sprite + "-on");
+    }});
+    return toggle;
+}
+
+// Raises switchedOn when its toggle is switched on: a dance control passes its number on.
+class WhenSwitchedOn : public Component {
+public:
+    Notification<> switchedOn;
+    void Changed(bool on) {
+        if (on) switchedOn.Raise();
+    }
+};
+
+// A text that follows the app's language.
+Text& Translated(GameObject& parent, const std::string& name, const std::string& stringId, int fontSize,
+                 glm::vec2 margin = {0, 0}, float lift = 0) {
+    Text& text = Label(parent, name, fontSize, margin, lift);
+    text.gameObject().AddComponent<TrText>({.settings = [&](TrText& t) { t.stringId = stringId; }});
+    return text;
+}
+
+std::shared_ptr<const Texture> White() {
+    auto texture = std::make_shared<Texture>();
+    texture->name = "white";
+    texture->width = texture->height = 1;
+    texture->pixels = {255, 255, 255, 255};
+    return texture;
+}
+
+// A screen over everything: a canvas of its own whose whole area dims the main screen and takes
+// every touch, so that nothing behind reacts while it is open.
+GameObject& ModalScreen(Scene& scene, const std::string& name, int order) {
+    GameObject& canvasObject = scene.CreateObject(name + "Canvas");
+    canvasObject.AddComponent<RectTransform>();
+    auto& canvas = canvasObject.AddComponent<Canvas>();
+    canvas.matchWidthOrHeight = 0.5f;
+    canvas.sortingOrder = order;
+    RectTransform& screen = Element(canvasObject, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    screen.anchorMin = {0, 0};
+    screen.anchorMax = {1, 1};
+    auto& dim = screen.gameObject().AddComponent<RawImage>();
+    dim.texture = White();
+    dim.color = {0.05f, 0.08f, 0.2f, 0.6f};
+    return screen.gameObject();
+}
+
+// The panel of a modal screen, `size` units, in its middle.
+RectTransform& ScreenPanel(GameObject& screen, const std::string& name, glm::vec2 size) {
+    RectTransform& panel = Element(screen, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size);
+    Picture(panel.gameObject(), "sprites/menu/screen-panel");
+    return panel;
+}
+
+// After a wrong answer the gate's body is hidden: the popup says so and offers another question.
+class GateRetry : public Component {
+public:
+    Ref<CheckParental> gate;
+    Ref<GameObject> wrong;
+    void Wrong() {
+        if (GameObject* w = wrong.get()) w->SetActive(true);
+    }
+    void Asked() {
+        if (GameObject* w = wrong.get()) w->SetActive(false);
+    }
+    void Retry() {
+        if (CheckParental* g = gate.get()) g->show();
+    }
+};
+
+}  // namespace
+
+MainScreen BuildMainScreen(Scene& scene) {
+    MainScreen screen;
+    GameObject& canvasObject = scene.CreateObject("MainCanvas");
+    canvasObject.AddComponent<RectTransform>();
+    canvasObject.AddComponent<Canvas>().matchWidthOrHeight = 0.5f;
+    Main& main = canvasObject.AddComponent<Main>({.settings = [](Main& m) {
+        m.App1Address = "https://play.google.com/store/apps/details?id=com.tuvik.animalband";
+        m.App2Address = "https://play.google.com/store/apps/details?id=com.tuvik.colouring";
+    }});
+    screen.main = Ref<Main>(main);
+
+    // The top row, under the banner: the info button for parents, the main menu's four toggles and
+    // the padlock of the gate; the microphone button comes in under the info button when needed.
+    constexpr float kRow = -172.0f;
+    RoundButton(canvasObject, "Info", "sprites/menu/info-button", {0.0f, 1.0f}, {54.0f, kRow}, 76.0f)
+        .onClick.AddListener(&main, &Main::GotoInfoScreen);
+    RoundButton(canvasObject, "Gate", "sprites/menu/gate-button", {1.0f, 1.0f}, {-54.0f, kRow}, 76.0f)
+        .onClick.AddListener(&main, &Main::GotoParentalControl);
+    auto& menuGroup = canvasObject.AddComponent<ToggleGroup>();
+    struct Entry {
+        const char* name;
+        void (Main::*pick)(bool);
+    };
+    constexpr Entry kMenu[] = {{"home", &Main::MainMenu}, {"instruments", &Main::Instrument},
+                               {"animals", &Main::Animals}, {"dances", &Main::Dance}};
+    for (int i = 0; i < 4; ++i) {
+        Toggle& toggle = RoundToggle(canvasObject, std::string("Menu-") + kMenu[i].name,
+                                     std::string("sprites/menu/mode-") + kMenu[i].name, {0.5f, 1.0f},
+                                     {(static_cast<float>(i) - 1.5f) * 112.0f, kRow}, 104.0f, menuGroup);
+        toggle.onValueChanged.AddListener(&main, kMenu[i].pick);
+        if (i == 0) toggle.SetIsOnWithoutNotify(true);
+    }
+    RectTransform& mic = Element(canvasObject, "Microphone", {0.0f, 1.0f}, {0.5f, 0.5f}, {54.0f, kRow - 100.0f},
+                                 {76.0f, 76.0f});
+    Picture(mic.gameObject(), "sprites/menu/mic-button");
+    auto& micSlide = mic.gameObject().AddComponent<UIPositionTween>({.settings = [](UIPositionTween& t) {
+        t.From = {-80.0f, kRow - 100.0f};
+        t.To = {54.0f, kRow - 100.0f};
+        t.Duration = kSlide;
+        t.Ease = EaseOutBack;
+    }});
+    mic.anchoredPosition = {-80.0f, kRow - 100.0f};
+    auto& microphone = canvasObject.AddComponent<UIMicrophoneMain>(
+        {.settings = [&](UIMicrophoneMain& m) { m.buttonMicrophone = Ref<UIPositionTween>(micSlide); }});
+    mic.gameObject().AddComponent<Button>().onClick.AddListener(&microphone, &UIMicrophoneMain::showRequestPermission);
+    main.microphone = Ref<UIMicrophoneMain>(microphone);
+    screen.microphone = Ref<UIMicrophoneMain>(microphone);
+
+    // The keyboard: eight keys C4 to C5, each with its piano, trumpet and guitar note.
+    RectTransform& keyboard = BottomPanel(canvasObject, "Keyboard", {712.0f, 290.0f}, main.Piano);
+    auto& piano = keyboard.gameObject().AddComponent<Piano>();
+    for (int i = 0; i < kKeys; ++i) {
+        const std::string n = std::to_string(i);
+        RectTransform& rect = Element(keyboard.gameObject(), "Key" + n, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                      {(static_cast<float>(i) - 3.5f) * 87.0f, 0.0f}, {84.0f, 262.0f});
+        piano.pianoKeys.emplace_back(Key(rect, "sprites/keys/key" + n, "sprites/keys/key" + n + "-pressed",
+                                         {"clips/keys/piano/" + n, "clips/keys/trumpet/" + n, "clips/keys/guitar/" + n},
+                                         false));
+    }
+    piano.songs = SongData::LoadList("songs/list", kKeys);
+
+    // The percussion pads: cymbals and drum sounds on four pads.
+    RectTransform& pads = BottomPanel(canvasObject, "Percussion", {712.0f, 200.0f}, main.Percusion);
+    pads.gameObject().AddComponent<Platillos>();
+    for (int i = 0; i < kPads; ++i) {
+        const std::string n = std::to_string(i);
+        RectTransform& rect = Element(pads.gameObject(), "Pad" + n, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                      {(static_cast<float>(i) - 1.5f) * 172.0f, 0.0f}, {166.0f, 166.0f});
+        Key(rect, "sprites/keys/pad" + n, "sprites/keys/pad" + n + "-pressed",
+            {"clips/pads/cymbals/" + n, "clips/pads/drum/" + n}, true);
+    }
+
+    // The instrument bar down the left side: the one on shows which instrument he holds.
+    RectTransform& bar = SideColumn(canvasObject, "Instruments", 0.0f, {104.0f, 520.0f}, main.Instrumentos);
+    auto& barGroup = bar.gameObject().AddComponent<ToggleGroup>();
+    constexpr Entry kBar[] = {{"piano", &Main::Keyboard}, {"trumpet", &Main::Trumpet}, {"cymbals", &Main::Plates},
+                              {"guitar", &Main::Guitar}, {"drum", &Main::Drum}};
+    for (int i = 0; i < 5; ++i) {
+        Toggle& toggle = RoundToggle(bar.gameObject(), std::string("Instrument-") + kBar[i].name,
+                                     std::string("sprites/menu/mode-") + kBar[i].name, {0.5f, 1.0f},
+                                     {0.0f, -52.0f - static_cast<float>(i) * 104.0f}, 96.0f, barGroup);
+        toggle.onValueChanged.AddListener(&main, kBar[i].pick);
+        if (i == 0) main.DefaultInstrument = Ref<Toggle>(toggle);
+    }
+
+    // The song list down the right side: at most one song on, which the keyboard plays by itself.
+    RectTransform& songs = SideColumn(canvasObject, "Songs", 1.0f, {112.0f, 440.0f}, main.Canciones);
+    auto& group = songs.gameObject().AddComponent<ToggleGroup>();
+    group.allowSwitchOff = true;
+    main.songList = Ref<ToggleGroup>(group);
+    auto& canciones = songs.gameObject().AddComponent<Canciones>();
+    canciones.onSongSelected.AddListener(&piano, &Piano::PlaySong);
+    for (int i = 0; i < kSongs; ++i) {
+        const std::string n = std::to_string(i);
+        Toggle& toggle = RoundToggle(songs.gameObject(), "Song" + n, "sprites/menu/song" + n, {0.5f, 1.0f},
+                                     {0.0f, -55.0f - static_cast<float>(i) * 110.0f}, 104.0f, group);
+        toggle.onValueChanged.AddListener(&canciones, &Canciones::ToggleChange);
+        canciones.toggleList.emplace_back(toggle);
+    }
+
+    // The dance list: the one on shows the dance he dances. The first call the dances panel gets is
+    // swallowed; the scene makes it, so that the child's first pick dances.
+    RectTransform& dances = BottomPanel(canvasObject, "Dances", {712.0f, 176.0f}, main.Bailes);
+    auto& bailes = dances.gameObject().AddComponent<Bailes>();
+    bailes.SetDance(0);
+    auto& danceGroup = dances.gameObject().AddComponent<ToggleGroup>();
+    for (int i = 0; i < kDances; ++i) {
+        const std::string n = std::to_string(i);
+        Toggle& toggle = RoundToggle(dances.gameObject(), "Dance" + n, "sprites/menu/dance" + n, {0.5f, 0.5f},
+                                     {(static_cast<float>(i) - 1.5f) * 172.0f, 0.0f}, 140.0f, danceGroup);
+        auto& pick = toggle.gameObject().AddComponent<WhenSwitchedOn>();
+        toggle.onValueChanged.AddListener(&pick, &WhenSwitchedOn::Changed);
+        pick.switchedOn.AddListener(&bailes, &Bailes::SetDance, i);
+        if (i == 0) main.DefaultDance = Ref<Toggle>(toggle);
+    }
+
+    // The animal cards: each a button whose back turns away, then its face turns into view.
+    RectTransform& cards = BottomPanel(canvasObject, "Animals", {712.0f, 300.0f}, main.Animales);
+    auto& game = cards.gameObject().AddComponent<Animales>();
+    for (const char* animal : {"dog", "cat", "cow", "pig", "sheep", "horse", "duck", "rooster"})
+        game.AnimalsImg.push_back(SpriteNamed(std::string("sprites/animals/") + animal));
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i);
+        RectTransform& card = Element(cards.gameObject(), "Card" + n, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                      {(static_cast<float>(i) - 1.0f) * 212.0f - 40.0f, 0.0f}, {190.0f, 266.0f});
+        auto& button = card.gameObject().AddComponent<Button>();
+        button.onClick.AddListener(&game, &Animales::CardClicked, i);
+        game.Buttons.emplace_back(button);
+
+        RectTransform& face = Element(card.gameObject(), "Face" + n, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {190.0f, 266.0f});
+        Picture(face.gameObject(), "sprites/menu/card-face");
+        RectTransform& animal = Element(face.gameObject(), "Animal" + n, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {150.0f, 150.0f});
+        Image& picture = animal.gameObject().AddComponent<Image>();
+        picture.raycastTarget = false;
+        game.AnimalsCards.emplace_back(picture);
+        game.FaceSideCard.emplace_back(face.gameObject());
+        auto& faceTurn = face.gameObject().AddComponent<UIRotationTween>({.settings = [](UIRotationTween& t) {
+            t.UseLocalRotation = true;
+            t.From = {0.0f, 90.0f, 0.0f};
+            t.Duration = kTurn;
+            t.Ease = EaseOutQuad;
+        }});
+
+        RectTransform& back = Element(card.gameObject(), "Back" + n, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {190.0f, 266.0f});
+        Picture(back.gameObject(), "sprites/menu/card-back");
+        auto& backTurn = back.gameObject().AddComponent<UIRotationTween>({.settings = [](UIRotationTween& t) {
+            t.UseLocalRotation = true;
+            t.To = {0.0f, 90.0f, 0.0f};
+            t.Duration = kTurn;
+            t.Ease = EaseInQuad;
+        }});
+        backTurn.OnCompleted.AddListener(&faceTurn, &UIRotationTween::PlayTween, true);
+        game.BackSideCardTween.emplace_back(backTurn);
+    }
+    RoundButton(cards.gameObject(), "Replay", "sprites/menu/replay", {1.0f, 0.5f}, {-54.0f, 0.0f}, 88.0f)
+        .onClick.AddListener(&game, &Animales::Replay);
+    // The first game starts when the cards have slid in.
+    if (UIPositionTween* slide = main.Animales.get()) slide->OnCompleted.AddListener(&game, &Animales::NewGame);
+    screen.cards = Ref<Animales>(game);
+    screen.piano = Ref<Piano>(piano);
+
+    // The information screen for parents.
+    GameObject& info = ModalScreen(scene, "InfoScreen", 10);
+    RectTransform& infoPanel = ScreenPanel(info, "InfoPanel", {660.0f, 1000.0f});
+    Translated(infoPanel.gameObject(), "InfoTitle", "info_title", 44, {40, 430});
+    struct Paragraph {
+        const char* id;
+        float lift;
+        float height;
+    };
+    for (const Paragraph p : {Paragraph{"info_about", 290, 150}, Paragraph{"info_privacy", 130, 130},
+                              Paragraph{"info_ads", -10, 110}, Paragraph{"info_credits_title", -100, 40},
+                              Paragraph{"info_credits", -270, 280}}) {
+        RectTransform& box = Element(infoPanel.gameObject(), p.id, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, p.lift},
+                                     {580.0f, p.height});
+        Text& text = box.gameObject().AddComponent<Text>();
+        text.fontSize = std::string(p.id) == "info_credits" ? 18 : 26;
+        text.raycastTarget = false;
+        box.gameObject().AddComponent<TrText>({.settings = [&](TrText& t) { t.stringId = p.id; }});
+    }
+    RoundButton(infoPanel.gameObject(), "InfoClose", "sprites/menu/close", {1.0f, 1.0f}, {-28.0f, -28.0f}, 64.0f)
+        .onClick.AddListener(&main, &Main::Back);
+    main.InfoScreen = Ref<GameObject>(info);
+
+    // The parental gate: a title band, the instruction, and the question with its three answers in
+    // the body; after a wrong answer, a word and another question.
+    GameObject& popupScreen = ModalScreen(scene, "ParentalControlPopup", 11);
+    RectTransform& popup = Element(popupScreen, "GatePanel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600.0f, 560.0f});
+    Picture(popup.gameObject(), "sprites/menu/gate-popup");
+    Translated(popup.gameObject(), "GateTitle", "gate_title", 40, {60, 240}, 240.0f);
+    Translated(popup.gameObject(), "GatePrompt", "gate_prompt", 28, {40, 230}, 150.0f);
+    RectTransform& body = Element(popup.gameObject(), "GateBody", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60.0f}, {560.0f, 340.0f});
+    auto& gate = body.gameObject().AddComponent<CheckParental>();
+    Text& question = Label(body.gameObject(), "Question", 64, {30, 110}, 80.0f);
+    gate.textResult = Ref<Text>(question);
+    for (int i = 0; i < 3; ++i) {
+        Button& answer = RoundButton(body.gameObject(), "Answer" + std::to_string(i), "sprites/menu/answer",
+                                     {0.5f, 0.5f}, {(static_cast<float>(i) - 1.0f) * 170.0f, -70.0f}, 140.0f);
+        answer.onClick.AddListener(&gate, &CheckParental::checkParentalAnswer, i);
+        gate.answers[static_cast<std::size_t>(i)] = Ref<Text>(Label(answer.gameObject(), "Number", 60));
+    }
+    gate.correctAnswer.AddListener(&main, &Main::GotoMarketScreen);
+    RectTransform& wrong = Element(popup.gameObject(), "GateWrong", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60.0f}, {560.0f, 340.0f});
+    Translated(wrong.gameObject(), "GateWrongText", "gate_wrong", 40, {30, 110}, 80.0f);
+    Button& retry = RoundButton(wrong.gameObject(), "GateRetry", "sprites/menu/replay", {0.5f, 0.5f}, {0, -70.0f}, 120.0f);
+    auto& retrying = popup.gameObject().AddComponent<GateRetry>({.settings = [&](GateRetry& r) {
+        r.gate = Ref<CheckParental>(gate);
+        r.wrong = Ref<GameObject>(wrong.gameObject());
+    }});
+    retry.onClick.AddListener(&retrying, &GateRetry::Retry);
+    gate.incorrectAnswer.AddListener(&retrying, &GateRetry::Wrong);
+    gate.asked.AddListener(&retrying, &GateRetry::Asked);
+    wrong.gameObject().SetActive(false);
+    RoundButton(popup.gameObject(), "GateClose", "sprites/menu/close", {1.0f, 1.0f}, {-28.0f, -28.0f}, 64.0f)
+        .onClick.AddListener(&main, &Main::Back);
+    main.ParentalControlPopup = Ref<GameObject>(popupScreen);
+    main.CheckParental = Ref<CheckParental>(gate);
+    screen.gate = Ref<CheckParental>(gate);
+
+    // The market screen that a right answer opens: our two other apps, each with its store button.
+    GameObject& market = ModalScreen(scene, "MarketScreen", 10);
+    RectTransform& marketPanel = ScreenPanel(market, "MarketPanel", {660.0f, 820.0f});
+    Translated(marketPanel.gameObject(), "MarketTitle", "market_title", 44, {40, 340});
+    for (int i = 0; i < 2; ++i) {
+        const std::string n = std::to_string(i + 1);
+        const float y = 150.0f - static_cast<float>(i) * 300.0f;
+        RectTransform& icon = Element(marketPanel.gameObject(), "App" + n + "Icon", {0.5f, 0.5f}, {0.5f, 0.5f},
+                                      {-190.0f, y}, {180.0f, 180.0f});
+        Picture(icon.gameObject(), "sprites/menu/app" + n + "-icon").raycastTarget = false;
+        RectTransform& name = Element(marketPanel.gameObject(), "App" + n + "Name", {0.5f, 0.5f}, {0.5f, 0.5f},
+                                      {90.0f, y + 50.0f}, {340.0f, 70.0f});
+        Text& title = name.gameObject().AddComponent<Text>();
+        title.fontSize = 34;
+        title.raycastTarget = false;
+        name.gameObject().AddComponent<TrText>({.settings = [&](TrText& t) { t.stringId = "app" + n + "_name"; }});
+        RectTransform& store = Element(marketPanel.gameObject(), "App" + n, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                       {90.0f, y - 50.0f}, {260.0f, 90.0f});
+        Picture(store.gameObject(), "sprites/menu/store-button");
+        Translated(store.gameObject(), "Download", "market_download", 30, {16, 10});
+        store.gameObject().AddComponent<Button>().onClick.AddListener(&main, i == 0 ? &Main::GotoApp1 : &Main::GotoApp2);
+    }
+    RoundButton(marketPanel.gameObject(), "MarketClose", "sprites/menu/close", {1.0f, 1.0f}, {-28.0f, -28.0f}, 64.0f)
+        .onClick.AddListener(&main, &Main::Back);
+    main.MarketScreen = Ref<GameObject>(market);
+    return screen;
+}
+
+}  // namespace tuvik

@@ -1,0 +1,32 @@
+#pragma once
+#include "platform/core/Ref.h"
+
+namespace tuvik {
+
+class Animales;
+class CheckParental;
+class Main;
+class Piano;
+class Scene;
+class UIMicrophoneMain;
+
+// The main screen's interface over Tuvik, composed in code as a scene editor would hold it: the
+// main menu of four toggles, the info button, the microphone button and the padlock along the top;
+// the panels each mode slides in (the instrument bar, the keyboard with its song list, the
+// percussion pads, the animal cards, the dance list); and over everything the information screen,
+// the parental gate and the market screen, each modal.
+struct MainScreen {
+    Ref<Main> main;
+    Ref<Piano> piano;
+    Ref<Animales> cards;
+    Ref<CheckParental> gate;
+    Ref<UIMicrophoneMain> microphone;
+};
+
+// Objects a script names: "Menu-home", "Menu-instruments", "Menu-animals", "Menu-dances",
+// "Instrument-piano" ... "Instrument-drum", "Key0" ... "Key7", "Pad0" ... "Pad3", "Song0" ...
+// "Song3", "Dance0" ... "Dance3", "Card0" ... "Card2", "Replay", "Gate", "Info", "Microphone",
+// "Answer0" ... "Answer2", "GateRetry", "GateClose", "InfoClose", "App1", "App2", "MarketClose".
+MainScreen BuildMainScreen(Scene& scene);
+
+}  // namespace tuvik

@@ -1,0 +1,338 @@
+// The main screen controller on the real main scene: modes and panels, the ads policy, the screens
+// over it, Back and the links out.
+#include "mainscreen/Main.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "SoundManager/SSoundManager.h"
+#include "SoundManager/SoundBank.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "activities/PianoKey.h"
+#include "ads/SAdsManager.h"
+#include "character/AnimationCtrl.h"
+#include "mainscreen/CheckParental.h"
+#include "platform/ads/ScriptedAdSdk.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/RoomCapture.h"
+#include "platform/core/Log.h"
+#include "platform/permissions/ScriptedPermissions.h"
+#include "platform/ui/Controls.h"
+#include "scenes/MainScene.h"
+#include "startup/SGamePackageSave.h"
+#include "startup/SPermanetVariables.h"
+#include "startup/SSaveLoad.h"
+#include "support/EngineFixture.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+#include "tweens/UIPositionTween.h"
+#include "voice/TalkListen.h"
+
+namespace tuvik {
+namespace {
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class MainTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        SPermanetVariables::isMicrophonePermitted = true;
+        AudioSystem::Install(engine, RoomCapture::Silence(engine.fps()));
+        AdScript script = AdScript::WithMode(AdMode::None);
+        ads = &static_cast<ScriptedAdSdk&>(AdSdk::Install(engine, std::make_unique<ScriptedAdSdk>(script)));
+        Permissions::Install(engine, std::make_unique<ScriptedPermissions>(PermissionMode::Granted));
+        SGamePackageSave::GetInstance();
+        scene.CreateObject("SAdsManager").AddComponent<SAdsManager>();
+        RegisterMainSceneBehaviours();
+        built = BuildMainScene(scene, *PrepareMainScene());
+        main = built.screen.main.get();
+        engine.RunFrames(2);
+    }
+
+    // Interstitials are ready from now on and stay open until closed.
+    void ReadyInterstitials() {
+        ads->script.interstitials.mode = AdMode::Ready;
+        ads->script.closeFrames = 0;
+        SAdsManager::instance->LoadInterstitial();
+        engine.RunFrames(3);
+    }
+
+    // Which panels are in: "bar", "keyboard", "songs", "pads", "cards", "dances".
+    std::vector<std::string> PanelsIn() const {
+        std::vector<std::string> in;
+        const std::pair<const char*, const Ref<UIPositionTween>*> panels[] = {
+            {"bar", &main->Instrumentos}, {"keyboard", &main->Piano},   {"songs", &main->Canciones},
+            {"pads", &main->Percusion},   {"cards", &main->Animales},   {"dances", &main->Bailes}};
+        for (const auto& [name, tween] : panels)
+            if ((*tween)->Played) in.push_back(name);
+        return in;
+    }
+    Toggle& ToggleNamed(const char* name) { return *scene.Find(name)->GetComponent<Toggle>(); }
+    void Pick(const char* toggle) {
+        ToggleNamed(toggle).Press();
+        engine.RunFrames(1);
+    }
+    static bool DanceMusic() {
+        auto& sounds = SoundManager::SSoundManager::GetInstance();
+        for (int i = 0; i < SoundManager::SSoundManager::maxAudioSource; ++i)
+            if (const AudioSource* fx = sounds.effectPlayer(i))
+                if (fx->isPlaying() && fx->clip() && fx->clip()->name().starts_with("clips/dances/")) return true;
+        return false;
+    }
+    bool BannerShown() const { return SAdsManager::instance->bannerShown(); }
+    bool Listening() const {
+        const TalkListen* talk = TalkListen::instance.get();
+        return talk && talk->allowListen() && !talk->disabled();
+    }
+
+    test::TempDir data;
+    test::ScopedEnv dataDir{"TUVIK_DATA_DIR", data.path().string()};
+    ScriptedAdSdk* ads = nullptr;
+    MainScene built;
+    Main* main = nullptr;
+};
+
+TEST_F(MainTest, StartsAtHomeWithTheScreensClosedAndTheBannerShown) {
+    EXPECT_EQ(main->LastUIMode(), UIModes::UIMODE_DEFAULT);
+    EXPECT_THAT(PanelsIn(), IsEmpty());
+    EXPECT_FALSE(main->InfoScreen->activeSelf());
+    EXPECT_FALSE(main->MarketScreen->activeSelf());
+    EXPECT_FALSE(main->ParentalControlPopup->activeSelf());
+    EXPECT_TRUE(BannerShown());
+    EXPECT_TRUE(ToggleNamed("Menu-home").isOn());
+}
+
+// Each row: the toggles pressed in turn (a second apart), then the mode, the keys' instrument and
+// the panels that are in once the character has put down what he held.
+struct PickCase {
+    std::vector<const char*> picks;
+    UIModes mode;
+    int instrument;  // PianoKey::Instrument, -1: not looked at
+    std::vector<std::string> panels;
+};
+
+class MainModes : public MainTest, public ::testing::WithParamInterface<PickCase> {};
+
+TEST_P(MainModes, EachModeHasItsPanelsIn) {
+    for (const char* pick : GetParam().picks) {
+        Pick(pick);
+        engine.RunFrames(100);
+    }
+    EXPECT_EQ(main->LastUIMode(), GetParam().mode);
+    if (GetParam().instrument >= 0) EXPECT_EQ(PianoKey::Instrument, GetParam().instrument);
+    EXPECT_EQ(PanelsIn(), GetParam().panels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Picks, MainModes,
+    ::testing::Values(
+        PickCase{{"Menu-instruments"}, UIModes::UIMODE_PIANO, PianoKey::KEY_PIANO, {"bar", "keyboard", "songs"}},
+        PickCase{{"Menu-instruments", "Instrument-trumpet", "Instrument-guitar"}, UIModes::UIMODE_GUITARRA,
+                 PianoKey::KEY_GUITARRA, {"bar", "keyboard", "songs"}},
+        PickCase{{"Menu-instruments", "Instrument-cymbals"}, UIModes::UIMODE_PLATILLOS, PianoKey::KEY_PLATILLOS,
+                 {"bar", "pads"}},
+        PickCase{{"Menu-instruments", "Instrument-drum", "Instrument-piano"}, UIModes::UIMODE_PIANO,
+                 PianoKey::KEY_PIANO, {"bar", "keyboard", "songs"}},
+        PickCase{{"Menu-instruments", "Menu-animals"}, UIModes::UIMODE_ANIMALS, -1, {"cards"}},
+        PickCase{{"Menu-animals"}, UIModes::UIMODE_ANIMALS, -1, {"cards"}},
+        PickCase{{"Menu-dances"}, UIModes::UIMODE_BAILE, -1, {"dances"}},
+        PickCase{{"Menu-dances", "Menu-home"}, UIModes::UIMODE_DEFAULT, -1, {}},
+        PickCase{{"Menu-instruments", "Instrument-drum", "Menu-home"}, UIModes::UIMODE_DEFAULT, -1, {}}));
+
+TEST_F(MainTest, FromAnInstrumentTheCardsComeOnlyOnceItIsDown) {
+    Pick("Menu-instruments");
+    engine.RunFrames(100);
+    Pick("Menu-animals");
+    EXPECT_THAT(PanelsIn(), IsEmpty()) << "the keyboard, songs and bar go at once";
+    EXPECT_FALSE(main->Animales->Played) << "the cards wait for the piano to be put down";
+    engine.RunFrames(100);
+    EXPECT_TRUE(main->Animales->Played);
+}
+
+TEST_F(MainTest, LeavingTheCardsBeforeTheInstrumentIsDownKeepsThemAwayAtItsPutDown) {
+    Pick("Menu-instruments");
+    engine.RunFrames(100);
+    Pick("Menu-animals");
+    Pick("Menu-home");
+    engine.RunFrames(150);
+    EXPECT_THAT(PanelsIn(), IsEmpty());
+    EXPECT_EQ(main->LastUIMode(), UIModes::UIMODE_DEFAULT);
+}
+
+TEST_F(MainTest, TheDanceListStartsTheFirstDancesMusicAndHomeStopsIt) {
+    Pick("Menu-dances");
+    EXPECT_TRUE(ToggleNamed("Dance0").isOn()) << "the first dance shows as picked";
+    EXPECT_TRUE(DanceMusic());
+    Pick("Menu-home");
+    EXPECT_FALSE(DanceMusic());
+}
+
+TEST_F(MainTest, AMenuPickWaitsForTheInterstitialThenTheBannerComesBack) {
+    ReadyInterstitials();
+    Pick("Menu-instruments");
+    EXPECT_FALSE(BannerShown());
+    EXPECT_TRUE(ToggleNamed("Instrument-piano").isOn()) << "the default instrument is on at once";
+    EXPECT_EQ(main->LastUIMode(), UIModes::UIMODE_DEFAULT) << "nothing moves while the ad is open";
+    EXPECT_THAT(PanelsIn(), IsEmpty());
+    engine.RunFrames(10);
+    ads->Close();
+    engine.RunFrames(2);
+    EXPECT_EQ(main->LastUIMode(), UIModes::UIMODE_PIANO);
+    EXPECT_THAT(PanelsIn(), ElementsAre("bar", "keyboard", "songs"));
+    EXPECT_TRUE(BannerShown());
+}
+
+TEST_F(MainTest, AStrayCloseAppliesNoOldPickOverALaterBarPick) {
+    Pick("Menu-instruments");  // no interstitial: applied at once
+    engine.RunFrames(50);
+    Pick("Instrument-drum");
+    // A close that nothing waits for: the ad manager raises it as the SDK reports it.
+    SAdsManager::instance->m_InterstitialClose.Raise();
+    EXPECT_EQ(main->LastUIMode(), UIModes::UIMODE_TAMBOR);
+    EXPECT_TRUE(BannerShown());
+}
+
+TEST_F(MainTest, APickOfTheCurrentModeStillOffersTheInterstitialAndChangesNothing) {
+    ReadyInterstitials();
+    ads->ClearCalls();
+    main->MainMenu(true);  // the home entry, switched on while home is the mode
+    EXPECT_FALSE(BannerShown());
+    EXPECT_THAT(ads->calls(), ::testing::Contains("ShowInterstitial()"));
+    engine.RunFrames(5);
+    ads->Close();
+    engine.RunFrames(2);
+    EXPECT_EQ(main->LastUIMode(), UIModes::UIMODE_DEFAULT);
+    EXPECT_TRUE(BannerShown());
+}
+
+TEST_F(MainTest, TheGateOpensWithANewQuestionAndBackClosesIt) {
+    engine.RunFrames(200);  // past the welcome: he listens
+    ASSERT_TRUE(Listening());
+    main->GotoParentalControl();
+    EXPECT_TRUE(main->ParentalControlPopup->activeSelf());
+    EXPECT_TRUE(main->CheckParental->asking());
+    EXPECT_FALSE(BannerShown());
+    EXPECT_FALSE(Listening());
+    main->Back();
+    EXPECT_FALSE(main->ParentalControlPopup->activeSelf());
+    EXPECT_TRUE(BannerShown());
+    EXPECT_TRUE(Listening()) << "back at home he listens again";
+}
+
+TEST_F(MainTest, BackOnTheGateInAnInstrumentModeLeavesListeningOff) {
+    Pick("Menu-instruments");
+    engine.RunFrames(50);
+    main->GotoParentalControl();
+    main->Back();
+    EXPECT_TRUE(BannerShown());
+    EXPECT_FALSE(Listening());
+}
+
+TEST_F(MainTest, ARightAnswerOpensTheMarketAndBackClosesIt) {
+    main->GotoParentalControl();
+    main->CheckParental->checkParentalAnswer(main->CheckParental->buttonOKIndex);
+    EXPECT_FALSE(main->ParentalControlPopup->activeSelf());
+    EXPECT_TRUE(main->MarketScreen->activeSelf());
+    EXPECT_FALSE(BannerShown());
+    main->Back();
+    EXPECT_FALSE(main->MarketScreen->activeSelf());
+    EXPECT_TRUE(BannerShown());
+}
+
+TEST_F(MainTest, AWrongAnswerSaysSoAndOffersAnotherQuestion) {
+    main->GotoParentalControl();
+    CheckParental& gate = *main->CheckParental;
+    gate.checkParentalAnswer((gate.buttonOKIndex + 1) % 3);
+    EXPECT_TRUE(main->ParentalControlPopup->activeSelf()) << "the popup stays";
+    GameObject* wrong = scene.Find("GateWrong");
+    ASSERT_NE(wrong, nullptr);
+    EXPECT_TRUE(wrong->activeSelf());
+    scene.Find("GateRetry")->GetComponent<Button>()->Press();
+    EXPECT_TRUE(gate.asking());
+    EXPECT_FALSE(wrong->activeSelf());
+}
+
+TEST_F(MainTest, BackOnTheInfoScreenWithNoInterstitialClosesItAtOnce) {
+    engine.RunFrames(200);
+    main->GotoInfoScreen();
+    EXPECT_TRUE(main->InfoScreen->activeSelf());
+    EXPECT_FALSE(Listening());
+    main->Back();
+    EXPECT_FALSE(main->InfoScreen->activeSelf());
+    EXPECT_TRUE(BannerShown());
+    EXPECT_TRUE(Listening());
+}
+
+TEST_F(MainTest, BackOnTheInfoScreenClosesItWhenTheInterstitialHasClosed) {
+    ReadyInterstitials();
+    main->GotoInfoScreen();
+    main->Back();
+    EXPECT_TRUE(main->InfoScreen->activeSelf()) << "the interstitial comes first";
+    engine.RunFrames(5);
+    ads->Close();
+    engine.RunFrames(2);
+    EXPECT_FALSE(main->InfoScreen->activeSelf());
+}
+
+TEST_F(MainTest, BackWithNoScreenOpenSavesAndQuitsEvenInAnInstrumentMode) {
+    Pick("Menu-instruments");
+    engine.RunFrames(10);
+    ASSERT_FALSE(std::filesystem::exists(SSaveLoad::FilePath()));
+    main->Back();
+    EXPECT_TRUE(engine.application().quitRequested);
+    EXPECT_TRUE(std::filesystem::exists(SSaveLoad::FilePath()));
+    EXPECT_EQ(main->LastUIMode(), UIModes::UIMODE_PIANO) << "it does not go home first";
+}
+
+TEST_F(MainTest, TouchesOutsideTheBodyPartsDoNothing) {
+    engine.RunFrames(200);
+    Log::Capture logs;
+    main->PlayTouchEvent(static_cast<Main::TouchAnimation>(4));
+    main->PlayTouchEvent(static_cast<Main::TouchAnimation>(-1));
+    engine.RunFrames(2);
+    EXPECT_TRUE(Listening()) << "no reaction started";
+}
+
+struct AddressCase {
+    std::string address;
+    bool opened;
+};
+
+class MainLinks : public MainTest, public ::testing::WithParamInterface<AddressCase> {};
+
+TEST_P(MainLinks, OnlyAnUnbrokenHttpsOrStoreAddressIsOpened) {
+    std::vector<std::string> opened;
+    engine.application().urlOpener = [&](const std::string& a) { opened.push_back(a); };
+    main->App1Address = GetParam().address;
+    Log::Capture logs;
+    main->GotoApp1();
+    if (GetParam().opened) {
+        EXPECT_THAT(opened, ElementsAre(GetParam().address));
+        EXPECT_THAT(logs.lines(), IsEmpty());
+    } else {
+        EXPECT_THAT(opened, IsEmpty());
+        ASSERT_EQ(logs.lines().size(), 1u);
+        EXPECT_EQ(logs.lines()[0].level, LogLevel::Error);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, MainLinks,
+                         ::testing::Values(AddressCase{"https://example.org/app", true},
+                                           AddressCase{"market://details?id=com.tuvik.band", true},
+                                           AddressCase{"itms-apps://apps.apple.com/app/id1", true},
+                                           AddressCase{"", false}, AddressCase{"https://", false},
+                                           AddressCase{"http://example.org/app", false},
+                                           AddressCase{"file:///etc/passwd", false},
+                                           AddressCase{"javascript:alert(1)", false},
+                                           AddressCase{"https://example.org/a b", false},
+                                           AddressCase{"https://example.org/\n--flag", false},
+                                           AddressCase{"https://example.org/\x7f", false}));
+
+}  // namespace
+}  // namespace tuvik
