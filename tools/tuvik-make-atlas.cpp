@@ -1,5 +1,5 @@
-// tuvik-make-atlas: makes the play panels' sprite atlases into a folder, as <folder>/sprites/<atlas>.png
-// and .json in the format Sprites reads. The keys and menu atlases are the SVGs of
+// tuvik-make-atlas: makes the sprite atlases into a folder, as <folder>/sprites/<atlas>.png
+// and .json in the format Sprites reads. The keys, menu and startup atlases are the SVGs of
 // <pictures>/<atlas>/<sprite>.svg, each drawn at its own size by librsvg; the animals atlas is the
 // animals drawn from the colour emoji font by the app's own text code, 256 pixels square. Each
 // sprite keeps a 2-pixel transparent gutter round it. Deterministic: the same build gives the same
@@ -70,7 +70,13 @@ const std::vector<SvgAtlas>& SvgAtlases() {
                          Numbered("song", 4),
                          Numbered("song", 4, "-on"),
                          Numbered("dance", 4),
-                         {"card-back", "card-face", "panel", "gate-button", "gate-popup", "answer", "close", "replay"}})},
+                         {"card-back", "card-face", "panel", "gate-button", "gate-popup", "answer", "close", "replay"},
+                         {"mode-instruments", "mode-home-on", "mode-piano-on", "mode-trumpet-on", "mode-cymbals-on",
+                          "mode-guitar-on", "mode-drum-on", "mode-animals-on", "mode-dances-on", "mode-instruments-on"},
+                         Numbered("dance", 4, "-on"),
+                         {"mic-button", "info-button", "screen-panel", "app1-icon", "app2-icon", "store-button"}})},
+        {"startup", {"wordmark", "logo-tuvik", "logo-hand", "balloon", "balloon-button", "progress-back",
+                     "progress-fill"}},
     };
     return atlases;
 }

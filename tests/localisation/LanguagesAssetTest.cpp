@@ -82,16 +82,34 @@ TEST_F(LanguagesAssetTest, EveryRecordHasEveryKeyOnceWithATrimmedText) {
     }
 }
 
+// The credits name software and its licences, which every language keeps as they are.
+constexpr const char* kCreditsGroup = "credits";
+
 TEST_F(LanguagesAssetTest, RecordsInOtherScriptsHoldNoLatinLetters) {
     // A Latin letter in these records is an untranslated English text left behind.
     for (const auto& language : *Table().Languages) {
         if (language.languageId != "zh" && language.languageId != "ja" && language.languageId != "ko" &&
             language.languageId != "ru")
             continue;
-        for (const auto& entry : language.translations)
+        for (const auto& entry : language.translations) {
+            if (entry.grougId == kCreditsGroup) continue;
             EXPECT_THAT(entry.translation, ::testing::Not(::testing::ContainsRegex("[A-Za-z]")))
                 << language.languageId << "/" << entry.stringId;
+        }
     }
+}
+
+TEST_F(LanguagesAssetTest, CreditsAreTheSameTextInEveryLanguage) {
+    const TranslationData& table = Table();
+    std::map<std::string, std::string> credits;
+    for (const auto& entry : table.OriginalText.translations)
+        if (entry.grougId == kCreditsGroup) credits.emplace(entry.stringId, entry.translation);
+    ASSERT_FALSE(credits.empty());
+    for (const auto& language : *table.Languages)
+        for (const auto& entry : language.translations) {
+            if (entry.grougId != kCreditsGroup) continue;
+            EXPECT_EQ(entry.translation, credits[entry.stringId]) << language.languageId << "/" << entry.stringId;
+        }
 }
 
 TEST_F(LanguagesAssetTest, DevicesGetTheirOwnRecord) {

@@ -29,6 +29,11 @@ struct Expected {
     int width, height;
 };
 
+// The menu's entries and the instrument bar's, each with a picture for when it is on.
+std::vector<std::string> Modes() {
+    return {"home", "instruments", "piano", "trumpet", "cymbals", "guitar", "drum", "animals", "dances"};
+}
+
 std::vector<Expected> ExpectedSprites() {
     std::vector<Expected> all;
     const auto add = [&](const std::string& name, int w, int h) { all.push_back({name, w, h}); };
@@ -42,9 +47,12 @@ std::vector<Expected> ExpectedSprites() {
         add("sprites/menu/song" + std::to_string(i), 140, 140);
         add("sprites/menu/song" + std::to_string(i) + "-on", 140, 140);
         add("sprites/menu/dance" + std::to_string(i), 140, 140);
+        add("sprites/menu/dance" + std::to_string(i) + "-on", 140, 140);
     }
-    for (const char* mode : {"home", "piano", "trumpet", "cymbals", "guitar", "drum", "animals", "dances"})
-        add(std::string("sprites/menu/mode-") + mode, 120, 120);
+    for (const std::string& mode : Modes()) {
+        add("sprites/menu/mode-" + mode, 120, 120);
+        add("sprites/menu/mode-" + mode + "-on", 120, 120);
+    }
     add("sprites/menu/card-back", 200, 280);
     add("sprites/menu/card-face", 200, 280);
     add("sprites/menu/panel", 680, 440);
@@ -53,6 +61,19 @@ std::vector<Expected> ExpectedSprites() {
     add("sprites/menu/close", 80, 80);
     add("sprites/menu/gate-button", 96, 96);
     add("sprites/menu/replay", 120, 120);
+    add("sprites/menu/mic-button", 120, 120);
+    add("sprites/menu/info-button", 96, 96);
+    add("sprites/menu/screen-panel", 680, 1040);
+    add("sprites/menu/app1-icon", 200, 200);
+    add("sprites/menu/app2-icon", 200, 200);
+    add("sprites/menu/store-button", 320, 104);
+    add("sprites/startup/wordmark", 540, 200);
+    add("sprites/startup/logo-tuvik", 320, 320);
+    add("sprites/startup/logo-hand", 140, 200);
+    add("sprites/startup/balloon", 600, 340);
+    add("sprites/startup/balloon-button", 120, 120);
+    add("sprites/startup/progress-back", 520, 56);
+    add("sprites/startup/progress-fill", 496, 32);
     for (const char* animal : {"dog", "cat", "cow", "pig", "sheep", "horse", "duck", "rooster"})
         add(std::string("sprites/animals/") + animal, 256, 256);
     return all;
@@ -111,7 +132,9 @@ TEST_F(AtlasAsset, PressedAndOnPicturesDifferFromTheirRestPictures) {
     for (int i = 0; i < 4; ++i) {
         pairs.emplace_back("sprites/keys/pad" + std::to_string(i), "-pressed");
         pairs.emplace_back("sprites/menu/song" + std::to_string(i), "-on");
+        pairs.emplace_back("sprites/menu/dance" + std::to_string(i), "-on");
     }
+    for (const std::string& mode : Modes()) pairs.emplace_back("sprites/menu/mode-" + mode, "-on");
     for (const auto& [rest, suffix] : pairs)
         EXPECT_GT(Difference(Of(rest), Of(rest + suffix)), 10.0) << rest << suffix;
     EXPECT_GT(Difference(Of("sprites/keys/key0"), Of("sprites/keys/key1")), 10.0) << "a colour each";
@@ -174,7 +197,7 @@ TEST(AtlasTool, MakesTheSameBytesEveryRun) {
     test::TempDir dir;
     ASSERT_EQ(RunTool(Assets::Folder() / "pictures", dir.path(), dir / "errors.txt"), 0)
         << test::ReadBytes(dir / "errors.txt");
-    for (const char* atlas : {"keys", "menu", "animals"})
+    for (const char* atlas : {"keys", "menu", "startup", "animals"})
         for (const char* extension : {".png", ".json"}) {
             const fs::path file = fs::path("sprites") / (std::string(atlas) + extension);
             EXPECT_TRUE(test::ReadBytes(dir / file) == test::ReadBytes(Assets::GeneratedFolder() / file)) << file;
