@@ -26,7 +26,9 @@ public:
     SessionRecording(const std::filesystem::path& path, const DesktopOptions& options, glm::ivec2 screen)
         : file_(path) {
         file_.Write("# Replay: tuvik --headless --script FILE --seed " + std::to_string(options.seed) + " --size " +
-                    std::to_string(screen.x) + "x" + std::to_string(screen.y) + "\n");
+                    std::to_string(screen.x) + "x" + std::to_string(screen.y) +
+                    (options.startAtMain ? " --start main" : "") +
+                    (options.permission ? " --permission " + *options.permission : "") + "\n");
     }
 
     void Write(const WindowInput& input, const Engine& engine) {

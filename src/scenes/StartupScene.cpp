@@ -93,7 +93,7 @@ StartupScene BuildStartupScene(Scene& scene) {
 
     // The logo: the wordmark, and Tuvik waving beside it; its clip's end event goes on to the
     // saved game.
-    RectTransform& logo = Element(canvasObject, "Logo", {0.5f, 0.5f}, {0.0f, 120.0f}, {600.0f, 520.0f});
+    RectTransform& logo = Element(canvasObject, "Logo", {0.5f, 0.5f}, {0.0f, -60.0f}, {600.0f, 520.0f});
     RectTransform& face = Element(logo.gameObject(), "LogoTuvik", {0.5f, 1.0f}, {0.0f, -150.0f}, {280.0f, 280.0f});
     Picture(face, "logo-tuvik").raycastTarget = false;
     RectTransform& hand = Element(logo.gameObject(), "LogoHand", {0.5f, 1.0f}, {170.0f, -170.0f}, {120.0f, 160.0f},
@@ -107,15 +107,14 @@ StartupScene BuildStartupScene(Scene& scene) {
     animator.SetController(LogoController());
     startup.logo = Ref<LogoAnimation>(logoAnimation);
 
-    // Tuvik's balloon, shown by the prompt when the permission is not there yet.
-    RectTransform& balloon = Element(canvasObject, "TuvikBalloon", {0.5f, 0.5f}, {40.0f, -250.0f}, {560.0f, 300.0f});
+    // Tuvik's balloon over his head, shown by the prompt when the permission is not there yet; its
+    // tick goes on to the system's question.
+    RectTransform& balloon = Element(canvasObject, "TuvikBalloon", {0.5f, 1.0f}, {50.0f, -230.0f}, {560.0f, 300.0f});
     Picture(balloon, "balloon");
-    RectTransform& words = Element(balloon.gameObject(), "BalloonText", {0.5f, 0.5f}, {0.0f, 40.0f}, {480.0f, 170.0f});
+    RectTransform& words = Element(balloon.gameObject(), "BalloonText", {0.5f, 0.5f}, {0.0f, 45.0f}, {480.0f, 150.0f});
     Translated(words, "mic_intro", 30);
-    RectTransform& ok = Element(balloon.gameObject(), "Balloon", {0.5f, 0.0f}, {0.0f, 70.0f}, {180.0f, 80.0f});
+    RectTransform& ok = Element(balloon.gameObject(), "Balloon", {0.5f, 0.0f}, {60.0f, 72.0f}, {104.0f, 104.0f});
     Picture(ok, "balloon-button");
-    RectTransform& okWord = Element(ok.gameObject(), "BalloonOk", {0.5f, 0.5f}, {0.0f, 0.0f}, {150.0f, 60.0f});
-    Translated(okWord, "mic_intro_ok", 32);
     balloon.gameObject().SetActive(false);
 
     GameObject& introObject = scene.CreateObject("Intro");

@@ -43,6 +43,8 @@ std::optional<glm::vec2> HeadPixel(glm::ivec2 screen) {
     std::ostringstream sink;
     SessionOptions options;
     options.scriptedAds = AdMode::Ready;
+    options.permission = "granted";
+    options.startAtMain = true;
     options.screenSize = glm::vec2(screen);
     AppSession app(options, RoomCapture::NoMicrophone(25), sink);
     app.engine().RunFrames(100);
@@ -64,12 +66,14 @@ std::optional<glm::vec2> HeadPixel(glm::ivec2 screen) {
 std::vector<glm::ivec2> KeyPixels(glm::ivec2 screen, const std::vector<std::string>& keys) {
     std::ostringstream sink;
     SessionOptions options;
-    options.scriptedAds = AdMode::Ready;
+    options.scriptedAds = AdMode::None;  // the menu pick at once: the keys are where they will be
+    options.permission = "granted";
+    options.startAtMain = true;
     options.screenSize = glm::vec2(screen);
     AppSession app(options, RoomCapture::NoMicrophone(25), sink);
     InputSystem& input = InputSystem::Of(app.engine());
     app.engine().RunFrames(100);
-    input.Press("Mode-piano");
+    input.Press("Menu-instruments");
     input.Release();
     app.engine().RunFrames(50);
     std::vector<glm::ivec2> pixels;
@@ -119,7 +123,8 @@ protected:
 };
 
 TEST_F(WindowTest, AClickOnHisHeadStartsTheHeadReactionOneBesideHimNothingAndTheRecordingReplays) {
-    const std::vector<std::string> session{"--seed", "11", "--ads", "ready", "--no-microphone"};
+    const std::vector<std::string> session{"--seed", "11", "--ads", "ready", "--no-microphone", "--start", "main",
+                                           "--permission", "granted"};
     std::vector<std::string> args{TUVIK_EXE, "--events", "-", "--record", (dir / "session.txt").string(),
                                   "--data-dir", (dir / "window-data").string()};
     args.insert(args.end(), session.begin(), session.end());
@@ -174,7 +179,9 @@ TEST_F(WindowTest, AClickOnHisHeadStartsTheHeadReactionOneBesideHimNothingAndThe
 }
 
 TEST_F(WindowTest, AFingerPressedOnAKeyAndSlidOverTwoMorePlaysAllThree) {
-    test::Process app({TUVIK_EXE, "--events", "-", "--no-microphone", "--seed", "5", "--data-dir", (dir / "data").string()},
+    // No interstitial between the menu and the keyboard.
+    test::Process app({TUVIK_EXE, "--events", "-", "--no-microphone", "--seed", "5", "--data-dir", (dir / "data").string(),
+                       "--start", "main", "--permission", "granted", "--ads", "none"},
                       {.environment = {"DISPLAY=" + display, "ALSOFT_DRIVERS=null"}, .out = dir / "window.jsonl",
                        .errors = dir / "window.err"});
     const auto saw = [&](const std::string& text) {
@@ -186,7 +193,7 @@ TEST_F(WindowTest, AFingerPressedOnAKeyAndSlidOverTwoMorePlaysAllThree) {
     std::map<std::string, int> shell;
     for (std::string line; std::getline(geometry, line);)
         if (auto eq = line.find('='); eq != std::string::npos) shell[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
-    const auto at = KeyPixels({shell["WIDTH"], shell["HEIGHT"]}, {"Mode-piano", "Key2", "Key3", "Key4"});
+    const auto at = KeyPixels({shell["WIDTH"], shell["HEIGHT"]}, {"Menu-instruments", "Key2", "Key3", "Key4"});
     ASSERT_EQ(at.size(), 4u);
     auto move = [&](glm::ivec2 p) { Xdotool({"mousemove", "--window", window, std::to_string(p.x), std::to_string(p.y)}); };
 
@@ -260,7 +267,8 @@ TEST(NoDisplay, SaysSoInOneLineAndRunsTheHeadlessDemoWithPictures) {
 }
 
 TEST_F(WindowTest, KeepsRunningWhenTheWindowIsMadeTinyOrHuge) {
-    test::Process app({TUVIK_EXE, "--events", "-", "--no-microphone", "--data-dir", (dir / "data").string()},
+    test::Process app({TUVIK_EXE, "--events", "-", "--no-microphone", "--data-dir", (dir / "data").string(), "--start", "main",
+                       "--permission", "granted"},
                       {.environment = {"DISPLAY=" + display, "ALSOFT_DRIVERS=null"},
                        .out = dir / "window.jsonl",
                        .errors = dir / "window.err"});
@@ -296,7 +304,8 @@ TEST_F(WindowTest, RepeatsWhatTheCaptureDeviceHears) {
         room[static_cast<std::size_t>(kRate * 5 + i)] = 0.7f * static_cast<float>(std::sin(2 * M_PI * 440.0 * i / kRate));
     test::WriteBytes(dir / "room.raw", std::string(reinterpret_cast<const char*>(room.data()), room.size() * sizeof(float)));
 
-    test::Process app({TUVIK_EXE, "--events", "-", "--data-dir", (dir / "data").string(), "--ads", "ready"},
+    test::Process app({TUVIK_EXE, "--events", "-", "--data-dir", (dir / "data").string(), "--ads", "ready", "--start", "main",
+                       "--permission", "granted"},
                       {.environment = {"DISPLAY=" + display, "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=disk",
                                        "SDL_DISKAUDIOFILEIN=" + (dir / "room.raw").string()},
                        .out = dir / "window.jsonl",

@@ -115,8 +115,14 @@ void Engine::ForEachLive(F&& f) {
 
 template <class Slot>
 void Engine::RunSystems(Slot slot) {
-    for (auto& system : systems_)
-        CallGuarded([&] { (system.get()->*slot)(time_); }, [] { return std::string("a frame system"); });
+    // A system may be installed on first use by another one's slot (a tween started by an ad's
+    // close): walked by index, the list may grow under the walk, and a newcomer runs from the next
+    // slot on.
+    const std::size_t count = systems_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        FrameSystem* system = systems_[i].get();
+        CallGuarded([&] { (system->*slot)(time_); }, [] { return std::string("a frame system"); });
+    }
 }
 
 // ---- the frame -------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/FrameSystem.h"
 #include "support/EngineFixture.h"
 
@@ -66,6 +68,30 @@ TEST_F(EngineTest, SystemsRunInTheirSlotsOfTheFrameInTheOrderTheyWereAdded) {
                             "a.Capture", "b.Capture", "a.Input", "b.Input", "Update", "routine", "a.Animate",
                             "b.Animate", "a.Tween", "b.Tween", "a.Mix", "b.Mix", "a.Render", "b.Render"));
     EXPECT_NE(engine.FindSystem<SlotRecorder>(), nullptr);
+}
+
+// Installs a recorder from its input slot, as a system installed on first use is, many times over
+// so that the engine's list of systems must grow while it is walked.
+class Installer : public FrameSystem {
+public:
+    explicit Installer(Engine& engine, Journal& journal) : engine_(engine), journal_(journal) {}
+    void Input(const Time&) override {
+        for (int i = 0; i < 64; ++i) engine_.AddSystem(std::make_unique<SlotRecorder>(journal_, "new"));
+    }
+
+private:
+    Engine& engine_;
+    Journal& journal_;
+};
+
+TEST_F(EngineTest, ASystemAddedDuringASlotRunsFromTheNextSlotOn) {
+    engine.AddSystem(std::make_unique<Installer>(engine, journal));
+    engine.AddSystem(std::make_unique<SlotRecorder>(journal, "old"));
+    engine.Step();
+    const auto& seen = journal.entries;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "new.Input"), 0) << "not in the slot that added it";
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "old.Input"), 1);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "new.Animate"), 64);
 }
 
 }  // namespace
