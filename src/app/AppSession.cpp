@@ -137,7 +137,7 @@ AppSession::AppSession(const SessionOptions& options, std::unique_ptr<CaptureBac
                                         "de ru tk hi)");
     }
     std::optional<PermissionMode> permission;
-    if (options.permission) {
+    if (options.permission && *options.permission != "dialog") {
         permission = ParsePermissionMode(*options.permission);
         if (!permission) throw std::invalid_argument("--permission: \"" + *options.permission + "\" is not a mode");
     }
@@ -162,7 +162,15 @@ AppSession::AppSession(const SessionOptions& options, std::unique_ptr<CaptureBac
             Permissions::Install(engine, std::make_unique<ScriptedPermissions>(*permission)));
     else {
         if (options.resetPermissions) DesktopPermissions::Forget();
-        Permissions::Install(engine, std::make_unique<DesktopPermissions>());
+        auto dialog = std::make_unique<DesktopPermissions>();
+        // The platform's dialog speaks the device's language, as a phone's does.
+        auto& translation = Translation::GetInstance();
+        dialog->texts = {.title = translation.getString("permission_title"),
+                         .allow = translation.getString("permission_allow"),
+                         .deny = translation.getString("permission_deny"),
+                         .never = translation.getString("permission_never"),
+                         .language = LanguageTag(translation.getSystemLanguage())};
+        Permissions::Install(engine, std::move(dialog));
     }
 
     auto& recorder = engine.persistentScene().CreateObject("HeadlessEvents").AddComponent<HeadlessEvents>(events_);
@@ -324,8 +332,9 @@ void AppSession::RunCommand(const ScriptCommand& command) {
         case ScriptCommand::Kind::Permission:
             if (scriptedPermissions_)
                 scriptedPermissions_->Answer(command.argument == "allow");
-            else
-                Log::Error("script: \"permission\" answers only scripted permissions (--permission)");
+            else if (!Permissions::Of(engine).Decide(command.argument == "allow" ? PermissionAnswer::Allow
+                                                                                 : PermissionAnswer::Deny))
+                Log::Error("script: permission " + command.argument + ": no permission dialog is open");
             break;
         case ScriptCommand::Kind::Balloon: Click(input, "Balloon"); break;
         case ScriptCommand::Kind::MicButton: Click(input, "Microphone"); break;

@@ -31,7 +31,7 @@ struct SessionOptions {
     int fps = 25;
     std::uint32_t seed = 5489u;
     // The microphone permission's answers, scripted ("granted", "denied", "ask-allow", "ask-deny",
-    // "never-ask"); none: the platform's own dialog, its answers kept in the data folder.
+    // "never-ask"); none or "dialog": the platform's own dialog, its answers kept in the data folder.
     std::optional<std::string> permission;
     bool resetPermissions = false;          // the dialog's kept answers are forgotten first
     bool startAtMain = false;               // the start-up's work done at once, then the main scene

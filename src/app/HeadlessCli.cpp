@@ -35,9 +35,10 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
     flags.AddTo(cli, "the screen's size in pixels: what pointer positions and pictures refer to");
     cli.add_option("--permission", options.permission,
                    "the microphone permission: granted; denied (a request waits for the script's answer); "
-                   "ask-allow or ask-deny (a request is answered so after a second); never-ask (refused at once)")
+                   "ask-allow or ask-deny (a request is answered so after a second); never-ask (refused at once); "
+                   "dialog (the window's own dialog, drawn, its answers kept in the data folder)")
         ->capture_default_str()
-        ->check(CLI::IsMember({"granted", "denied", "ask-allow", "ask-deny", "never-ask"}));
+        ->check(CLI::IsMember({"granted", "denied", "ask-allow", "ask-deny", "never-ask", "dialog"}));
     cli.add_option("--start", start, "where the run starts: the start-up scene, or the main scene with the start-up's work done")
         ->capture_default_str()
         ->check(CLI::IsMember({"startup", "main"}));

@@ -1,5 +1,6 @@
 #include "scenes/MainScreen.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -90,12 +91,40 @@ RectTransform& BottomPanel(GameObject& canvas, const std::string& name, glm::vec
     return panel;
 }
 
+constexpr float kTopRow = 240.0f;        // the banner and the top row of buttons, from the top
+constexpr float kBottomPanels = 320.0f;  // the tallest bottom panel and its margin
+constexpr float kWidestPanel = 712.0f;
+
+// Keeps a side column clear of the top row, and of the bottom panels where it would stand over
+// them (a narrow screen), shrinking it on a short screen (a landscape window). The column's slide
+// moves it sideways only, so its height on the screen is set by its anchors and its scale.
+class ColumnFit : public Component {
+public:
+    Ref<RectTransform> column;
+
+protected:
+    void Update() override {
+        RectTransform* rect = column.get();
+        if (!rect) return;
+        const glm::vec2 canvas = rect->parentRect().size;
+        if (!(canvas.y > 0)) return;
+        const float height = rect->sizeDelta.y, width = rect->sizeDelta.x;
+        const float bottom = canvas.x >= kWidestPanel + 2.0f * (width + 20.0f) ? 20.0f : kBottomPanels;
+        const float room = canvas.y - kTopRow - bottom;
+        const float scale = room > 0 ? std::min(1.0f, room / height) : 0.0f;
+        rect->gameObject().transform().localScale = {scale, scale, 1.0f};
+        const float middle = (bottom + std::max(room, 0.0f) * 0.5f) / canvas.y;
+        rect->anchorMin.y = rect->anchorMax.y = middle;
+    }
+};
+
 // A column of round controls at one side of the screen, sliding in from beyond that side.
 RectTransform& SideColumn(GameObject& canvas, const std::string& name, float side, glm::vec2 size,
                           Ref<UIPositionTween>& slide) {
     RectTransform& column = Element(canvas, name, {side, 0.56f}, {side, 0.5f}, {0, 0}, size);
     const float away = side == 0.0f ? -1.0f : 1.0f;
     slide = Ref<UIPositionTween>(Slide(column, {away * (size.x + 40.0f), 0.0f}, {-away * 10.0f, 0.0f}));
+    column.gameObject().AddComponent<ColumnFit>({.settings = [&](ColumnFit& f) { f.column = Ref<RectTransform>(column); }});
     return column;
 }
 
@@ -168,6 +197,17 @@ Text& Translated(GameObject& parent, const std::string& name, const std::string&
                  glm::vec2 margin = {0, 0}, float lift = 0) {
     Text& text = Label(parent, name, fontSize, margin, lift);
     text.gameObject().AddComponent<TrText>({.settings = [&](TrText& t) { t.stringId = stringId; }});
+    return text;
+}
+
+// A text of its own box that follows the app's language.
+Text& TranslatedBox(GameObject& parent, const std::string& stringId, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
+                    int fontSize) {
+    RectTransform& box = Element(parent, stringId, anchor, {0.5f, 0.5f}, position, size);
+    Text& text = box.gameObject().AddComponent<Text>();
+    text.fontSize = fontSize;
+    text.raycastTarget = false;
+    box.gameObject().AddComponent<TrText>({.settings = [&](TrText& t) { t.stringId = stringId; }});
     return text;
 }
 
@@ -384,23 +424,17 @@ MainScreen BuildMainScreen(Scene& scene) {
 
     // The information screen for parents.
     GameObject& info = ModalScreen(scene, "InfoScreen", 10);
-    RectTransform& infoPanel = ScreenPanel(info, "InfoPanel", {660.0f, 1000.0f});
-    Translated(infoPanel.gameObject(), "InfoTitle", "info_title", 44, {40, 430});
+    RectTransform& infoPanel = ScreenPanel(info, "InfoPanel", {660.0f, 1010.0f});
     struct Paragraph {
         const char* id;
-        float lift;
+        float lift;  // the middle of its box above the panel's
         float height;
+        int fontSize;
     };
-    for (const Paragraph p : {Paragraph{"info_about", 290, 150}, Paragraph{"info_privacy", 130, 130},
-                              Paragraph{"info_ads", -10, 110}, Paragraph{"info_credits_title", -100, 40},
-                              Paragraph{"info_credits", -270, 280}}) {
-        RectTransform& box = Element(infoPanel.gameObject(), p.id, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, p.lift},
-                                     {580.0f, p.height});
-        Text& text = box.gameObject().AddComponent<Text>();
-        text.fontSize = std::string(p.id) == "info_credits" ? 18 : 26;
-        text.raycastTarget = false;
-        box.gameObject().AddComponent<TrText>({.settings = [&](TrText& t) { t.stringId = p.id; }});
-    }
+    for (const Paragraph p : {Paragraph{"info_title", 420, 80, 44}, Paragraph{"info_about", 270, 190, 26},
+                              Paragraph{"info_privacy", 90, 150, 26}, Paragraph{"info_ads", -65, 130, 26},
+                              Paragraph{"info_credits_title", -165, 50, 30}, Paragraph{"info_credits", -330, 270, 18}})
+        TranslatedBox(infoPanel.gameObject(), p.id, {0.5f, 0.5f}, {0, p.lift}, {580.0f, p.height}, p.fontSize);
     RoundButton(infoPanel.gameObject(), "InfoClose", "sprites/menu/close", {1.0f, 1.0f}, {-28.0f, -28.0f}, 64.0f)
         .onClick.AddListener(&main, &Main::Back);
     main.InfoScreen = Ref<GameObject>(info);
@@ -408,24 +442,26 @@ MainScreen BuildMainScreen(Scene& scene) {
     // The parental gate: a title band, the instruction, and the question with its three answers in
     // the body; after a wrong answer, a word and another question.
     GameObject& popupScreen = ModalScreen(scene, "ParentalControlPopup", 11);
-    RectTransform& popup = Element(popupScreen, "GatePanel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600.0f, 560.0f});
+    // The popup's picture keeps its band in the top 22 % of its height.
+    constexpr glm::vec2 kPopup{600.0f, 430.0f};
+    RectTransform& popup = Element(popupScreen, "GatePanel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kPopup);
     Picture(popup.gameObject(), "sprites/menu/gate-popup");
-    Translated(popup.gameObject(), "GateTitle", "gate_title", 40, {60, 240}, 240.0f);
-    Translated(popup.gameObject(), "GatePrompt", "gate_prompt", 28, {40, 230}, 150.0f);
-    RectTransform& body = Element(popup.gameObject(), "GateBody", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60.0f}, {560.0f, 340.0f});
+    TranslatedBox(popup.gameObject(), "gate_title", {0.5f, 1.0f}, {20.0f, -0.12f * kPopup.y}, {420.0f, 70.0f}, 40).color = {1, 1, 1, 1};
+    TranslatedBox(popup.gameObject(), "gate_prompt", {0.5f, 1.0f}, {0, -0.22f * kPopup.y - 34.0f}, {520.0f, 44.0f}, 26);
+    RectTransform& body = Element(popup.gameObject(), "GateBody", {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 24.0f}, {540.0f, 240.0f});
     auto& gate = body.gameObject().AddComponent<CheckParental>();
-    Text& question = Label(body.gameObject(), "Question", 64, {30, 110}, 80.0f);
+    Text& question = Label(body.gameObject(), "Question", 60, {30, 85}, 68.0f);
     gate.textResult = Ref<Text>(question);
     for (int i = 0; i < 3; ++i) {
         Button& answer = RoundButton(body.gameObject(), "Answer" + std::to_string(i), "sprites/menu/answer",
-                                     {0.5f, 0.5f}, {(static_cast<float>(i) - 1.0f) * 170.0f, -70.0f}, 140.0f);
+                                     {0.5f, 0.5f}, {(static_cast<float>(i) - 1.0f) * 160.0f, -52.0f}, 120.0f);
         answer.onClick.AddListener(&gate, &CheckParental::checkParentalAnswer, i);
         gate.answers[static_cast<std::size_t>(i)] = Ref<Text>(Label(answer.gameObject(), "Number", 60));
     }
     gate.correctAnswer.AddListener(&main, &Main::GotoMarketScreen);
-    RectTransform& wrong = Element(popup.gameObject(), "GateWrong", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60.0f}, {560.0f, 340.0f});
-    Translated(wrong.gameObject(), "GateWrongText", "gate_wrong", 40, {30, 110}, 80.0f);
-    Button& retry = RoundButton(wrong.gameObject(), "GateRetry", "sprites/menu/replay", {0.5f, 0.5f}, {0, -70.0f}, 120.0f);
+    RectTransform& wrong = Element(popup.gameObject(), "GateWrong", {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 24.0f}, {540.0f, 240.0f});
+    Translated(wrong.gameObject(), "GateWrongText", "gate_wrong", 40, {30, 85}, 68.0f);
+    Button& retry = RoundButton(wrong.gameObject(), "GateRetry", "sprites/menu/replay", {0.5f, 0.5f}, {0, -52.0f}, 110.0f);
     auto& retrying = popup.gameObject().AddComponent<GateRetry>({.settings = [&](GateRetry& r) {
         r.gate = Ref<CheckParental>(gate);
         r.wrong = Ref<GameObject>(wrong.gameObject());
@@ -434,7 +470,7 @@ MainScreen BuildMainScreen(Scene& scene) {
     gate.incorrectAnswer.AddListener(&retrying, &GateRetry::Wrong);
     gate.asked.AddListener(&retrying, &GateRetry::Asked);
     wrong.gameObject().SetActive(false);
-    RoundButton(popup.gameObject(), "GateClose", "sprites/menu/close", {1.0f, 1.0f}, {-28.0f, -28.0f}, 64.0f)
+    RoundButton(popup.gameObject(), "GateClose", "sprites/menu/close", {1.0f, 1.0f}, {-30.0f, -0.11f * kPopup.y}, 60.0f)
         .onClick.AddListener(&main, &Main::Back);
     main.ParentalControlPopup = Ref<GameObject>(popupScreen);
     main.CheckParental = Ref<CheckParental>(gate);
@@ -442,11 +478,11 @@ MainScreen BuildMainScreen(Scene& scene) {
 
     // The market screen that a right answer opens: our two other apps, each with its store button.
     GameObject& market = ModalScreen(scene, "MarketScreen", 10);
-    RectTransform& marketPanel = ScreenPanel(market, "MarketPanel", {660.0f, 820.0f});
-    Translated(marketPanel.gameObject(), "MarketTitle", "market_title", 44, {40, 340});
+    RectTransform& marketPanel = ScreenPanel(market, "MarketPanel", {660.0f, 1010.0f});
+    Translated(marketPanel.gameObject(), "MarketTitle", "market_title", 44, {40, 465}, 400.0f);
     for (int i = 0; i < 2; ++i) {
         const std::string n = std::to_string(i + 1);
-        const float y = 150.0f - static_cast<float>(i) * 300.0f;
+        const float y = 170.0f - static_cast<float>(i) * 330.0f;
         RectTransform& icon = Element(marketPanel.gameObject(), "App" + n + "Icon", {0.5f, 0.5f}, {0.5f, 0.5f},
                                       {-190.0f, y}, {180.0f, 180.0f});
         Picture(icon.gameObject(), "sprites/menu/app" + n + "-icon").raycastTarget = false;

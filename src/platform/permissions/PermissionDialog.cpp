@@ -125,6 +125,12 @@ void PermissionDialog::Awake() {
     allowLabel_ = &Label("PermissionAllowLabel", allow, 19, glm::vec4(1));
 
     blocker_->SetActive(false);
+    // Back on a system dialog dismisses it, as a refusal; it reaches nothing behind.
+    InputSystem::Of(engine()).AddKeyTaker(*this, [this](const std::string& key) {
+        if (key != "escape" || !permissions || !permissions->dialog()) return false;
+        DenyClicked();
+        return true;
+    });
 }
 
 void PermissionDialog::Refresh() {
