@@ -1,6 +1,7 @@
 // The home scene drawn at 720 x 1280 through SDL's offscreen driver on Mesa's software rasteriser,
 // as the desktop app draws it (goals: at most 8 ms a frame; under 150 MB resident), and the app's
-// start, from launching the executable to its first frame drawn and written (goal: under 0.5 s).
+// launch, from starting the executable to the logo's first frame drawn and written (goal: at most
+// 0.3 s).
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -47,6 +48,8 @@ void Drawn(benchmark::State& state, bool panels) {
     }
     std::ostringstream sink;
     SessionOptions options;
+    options.permission = "granted";
+    options.startAtMain = true;
     options.screenSize = {720, 1280};
     AppSession app(options, RoomCapture::NoMicrophone(25), sink);
     RenderSystem::Install(app.engine(), *window);

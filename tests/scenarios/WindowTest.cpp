@@ -83,6 +83,48 @@ std::vector<glm::ivec2> KeyPixels(glm::ivec2 screen, const std::vector<std::stri
     return pixels;
 }
 
+
+// Where the controls of the whole journey are on a screen of that size, found headless on the same
+// app: the balloon's button, the dialog's Allow, the menu's instruments entry, the house
+// interstitial's close button, the padlock and the gate's answers.
+std::map<std::string, glm::ivec2> JourneyPixels(glm::ivec2 screen) {
+    std::map<std::string, glm::ivec2> at;
+    std::ostringstream sink;
+    test::TempDir data;
+    SessionOptions options;
+    options.permission = "dialog";
+    options.dataDir = data.path();
+    options.screenSize = glm::vec2(screen);
+    AppSession app(options, RoomCapture::NoMicrophone(25), sink);
+    InputSystem& input = InputSystem::Of(app.engine());
+    auto note = [&](const std::string& name) {
+        if (auto centre = input.CentreOf(name)) at[name] = glm::ivec2(glm::round(*centre));
+    };
+    auto tap = [&](const std::string& name) {
+        input.Press(name);
+        input.Release();
+    };
+    app.engine().RunFrames(80);
+    note("Balloon");
+    tap("Balloon");
+    app.engine().RunFrames(5);
+    note("PermissionAllow");
+    tap("PermissionAllow");
+    app.engine().RunFrames(60);
+    note("Menu-instruments");
+    note("Gate");
+    tap("Menu-instruments");
+    app.engine().RunFrames(5);
+    note("HouseAdClose");
+    tap("HouseAdClose");
+    app.engine().RunFrames(50);
+    tap("Gate");
+    app.engine().RunFrames(5);
+    for (const char* answer : {"Answer0", "Answer1", "Answer2"}) note(answer);
+    app.Finish();
+    return at;
+}
+
 std::vector<nlohmann::json> Events(const std::filesystem::path& file) {
     std::vector<nlohmann::json> events;
     std::istringstream lines(test::ReadBytes(file));
@@ -317,6 +359,68 @@ TEST_F(WindowTest, RepeatsWhatTheCaptureDeviceHears) {
     const std::string events = test::ReadBytes(dir / "window.jsonl");
     for (const char* step : {"StartListening", "StopListening", "StartSpeaking", R"("name":"Listen")", R"("name":"Repeat")"})
         EXPECT_NE(events.find(step), std::string::npos) << step;
+}
+
+
+TEST_F(WindowTest, FromAFreshStartThroughTheDialogTheInterstitialAndTheGateToTheMarketAndOut) {
+    test::Process app({TUVIK_EXE, "--events", "-", "--no-microphone", "--data-dir", (dir / "fresh").string()},
+                      {.environment = {"DISPLAY=" + display, "ALSOFT_DRIVERS=null"},
+                       .out = dir / "window.jsonl",
+                       .errors = dir / "window.err"});
+    const std::string window = Window();
+    std::istringstream geometry(Xdotool({"getwindowgeometry", "--shell", window}));
+    std::map<std::string, int> shell;
+    for (std::string line; std::getline(geometry, line);)
+        if (auto eq = line.find('='); eq != std::string::npos) shell[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
+    const auto at = JourneyPixels({shell["WIDTH"], shell["HEIGHT"]});
+    for (const char* name : {"Balloon", "PermissionAllow", "Menu-instruments", "HouseAdClose", "Gate", "Answer0"})
+        ASSERT_EQ(at.count(name), 1u) << name;
+    const auto saw = [&](const std::string& text) {
+        return [&, text] { return test::ReadBytes(dir / "window.jsonl").find(text) != std::string::npos; };
+    };
+    const auto click = [&](const std::string& name) {
+        const glm::ivec2 p = at.at(name);
+        Xdotool({"mousemove", "--window", window, std::to_string(p.x), std::to_string(p.y), "click", "1"});
+    };
+
+    // The logo, then Tuvik asks in his balloon; its button opens the system's dialog.
+    ASSERT_TRUE(Eventually(saw(R"("text":"MicrophoneShowFalse")"), 120s)) << test::ReadBytes(dir / "window.err");
+    click("Balloon");
+    ASSERT_TRUE(Eventually(saw(R"("event":"permission","asked":true)"), 30s));
+    click("PermissionAllow");
+    ASSERT_TRUE(Eventually(saw(R"("event":"permission","answer":"allow")"), 30s));
+    ASSERT_TRUE(Eventually(saw(R"("event":"scene","index":1,"state":"activated")"), 60s));
+    ASSERT_TRUE(Eventually(saw(R"("event":"mode","value":"home")"), 30s));
+    // A house interstitial is ready a second after the main screen asked for it; then the menu's
+    // instruments bring it up, and its close button lets the pick through.
+    ASSERT_TRUE(Eventually(saw(R"("event":"talk","enabled":true)"), 60s)) << "he has welcomed, well past a second";
+    click("Menu-instruments");
+    ASSERT_TRUE(Eventually(saw(R"("text":"ShowInterstitial")"), 30s));
+    EXPECT_FALSE(saw(R"("event":"mode","value":"piano")")()) << "the pick waits for the ad";
+    click("HouseAdClose");
+    ASSERT_TRUE(Eventually(saw(R"("event":"mode","value":"piano")"), 30s));
+
+    // The padlock, the right answer, the market screen; Back closes it, and Back again leaves.
+    click("Gate");
+    ASSERT_TRUE(Eventually(saw(R"("event":"screen","name":"gate","on":true)"), 30s));
+    ASSERT_TRUE(Eventually(saw(R"("event":"gate","question")"), 30s));
+    // The app is still writing: whole lines only.
+    int right = -1;
+    std::string text = test::ReadBytes(dir / "window.jsonl");
+    std::istringstream lines(text.substr(0, text.rfind('\n') + 1));
+    for (std::string line; std::getline(lines, line);)
+        if (auto e = nlohmann::json::parse(line); e["event"] == "gate" && e.contains("right")) right = e["right"];
+    ASSERT_GE(right, 0);
+    click("Answer" + std::to_string(right));
+    ASSERT_TRUE(Eventually(saw(R"("event":"screen","name":"market","on":true)"), 30s));
+    Xdotool({"key", "--window", window, "Escape"});
+    ASSERT_TRUE(Eventually(saw(R"("event":"screen","name":"market","on":false)"), 30s));
+    EXPECT_FALSE(saw(R"("event":"quit")")());
+    Xdotool({"key", "--window", window, "Escape"});
+    EXPECT_EQ(app.Wait(60s), 0) << test::ReadBytes(dir / "window.err");
+    EXPECT_TRUE(saw(R"("event":"quit")")());
+    EXPECT_TRUE(std::filesystem::exists(dir / "fresh" / "SaveGame.dat")) << "saved";
+    EXPECT_NE(test::ReadBytes(dir / "fresh" / "permissions.json").find("allow"), std::string::npos) << "the answer kept";
 }
 
 }  // namespace
