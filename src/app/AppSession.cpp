@@ -213,7 +213,10 @@ AppSession::AppSession(const SessionOptions& options, std::unique_ptr<CaptureBac
         recorder.Write(event);
         if (open) open(address);
     };
-    recorder.Watch({.ads = scriptedAds_, .logs = logs_.get()});
+    HeadlessEvents::Watched startup;  // until the main scene is made: the ads and the log
+    startup.ads = scriptedAds_;
+    startup.logs = logs_.get();
+    recorder.Watch(std::move(startup));
     engine.AddSystem(std::make_unique<HeadlessEventsAtEndOfFrame>(recorder));
 
     InstallScenes();

@@ -24,6 +24,7 @@
 #include "platform/render/Model.h"
 #include "mainscreen/Main.h"
 #include "scenes/MainScreen.h"
+#include "scenes/SceneParts.h"
 #include "startup/MobileCameraFOVCalculator.h"
 #include "SoundManager/ClipStore.h"
 #include "voice/TalkListen.h"
@@ -33,21 +34,6 @@ namespace {
 
 constexpr std::array<const char*, 5> kProps{"piano", "trumpet", "cymbals", "guitar", "drum"};
 constexpr std::array<const char*, 8> kControllers{"home", "piano", "trumpet", "cymbals", "guitar", "drum", "animals", "dances"};
-
-// A controller asset, or null with one error line.
-std::shared_ptr<const AnimatorController> Controller(const std::string& name) {
-    auto text = Assets::Text(name);
-    if (!text || !text.value()) {
-        Log::Error("main scene: no controller \"" + name + "\"" + (text ? "" : ": " + text.error()));
-        return nullptr;
-    }
-    auto controller = AnimatorController::FromJson(*text.value(), name);
-    if (!controller) {
-        Log::Error(controller.error());
-        return nullptr;
-    }
-    return controller.value();
-}
 
 // A category of the sound bank: a sound component playing a table's entries in order.
 Ref<SoundManager::UISound> Category(Scene& scene, GameObject& bank, const char* table, bool loop = false) {
@@ -81,9 +67,9 @@ std::shared_ptr<const MainSceneAssets> PrepareMainScene() {
     assets->tuvik = Model::Load("models/tuvik");
     assets->car = Model::Load("models/car");
     for (std::size_t i = 0; i < kProps.size(); ++i) assets->props[i] = Model::Load(std::string("models/") + kProps[i]);
-    for (const char* name : kControllers) assets->controllers.push_back(Controller(std::string("controllers/") + name));
-    assets->carController = Controller("controllers/car");
-    for (const char* prop : kProps) assets->propControllers.push_back(Controller(std::string("controllers/") + prop + "-prop"));
+    for (const char* name : kControllers) assets->controllers.push_back(LoadController(std::string("controllers/") + name));
+    assets->carController = LoadController("controllers/car");
+    for (const char* prop : kProps) assets->propControllers.push_back(LoadController(std::string("controllers/") + prop + "-prop"));
     // The pictures and the instruments' notes are read here too, off the frame loop: the build then
     // finds them in the caches.
     for (const char* atlas : {"sprites/menu/panel", "sprites/keys/key0", "sprites/animals/dog"}) Sprites::Find(atlas);
@@ -126,7 +112,7 @@ MainScene BuildMainScene(Scene& scene, const MainSceneAssets& assets) {
     tuvik.AddComponent<AudioSource>();
     // Switched on by the microphone button's component once the permission is there: it calibrates
     // when it first runs, which must come after that.
-    auto& talk = tuvik.AddComponent<TalkListen>({.enabled = false});
+    auto& talk = tuvik.AddComponent<TalkListen>({.settings = {}, .enabled = false});
     main.talk = Ref<TalkListen>(talk);
 
     auto& carObject = scene.CreateObject("Car");

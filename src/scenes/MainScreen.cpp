@@ -1,4 +1,5 @@
 #include "scenes/MainScreen.h"
+#include "scenes/SceneParts.h"
 
 #include <algorithm>
 #include <array>
@@ -39,27 +40,6 @@ constexpr int kSongs = 4;
 constexpr int kDances = 4;
 constexpr float kSlide = 0.35f;  // seconds a panel takes to slide in or out
 constexpr float kTurn = 0.18f;   // seconds each half of a card's turn takes
-
-std::shared_ptr<const Sprite> SpriteNamed(std::string name) { return std::make_shared<const Sprite>(Sprite{std::move(name)}); }
-
-// An element of `parent`, its pivot at `position` from the anchor point (both fractions of the
-// parent), `size` units.
-RectTransform& Element(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pivot,
-                       glm::vec2 position, glm::vec2 size) {
-    GameObject& object = parent.scene().CreateObject(name, &parent);
-    auto& rect = object.AddComponent<RectTransform>();
-    rect.anchorMin = rect.anchorMax = anchor;
-    rect.pivot = pivot;
-    rect.anchoredPosition = position;
-    rect.sizeDelta = size;
-    return rect;
-}
-
-Image& Picture(GameObject& object, const std::string& sprite) {
-    auto& image = object.AddComponent<Image>();
-    image.sprite = SpriteNamed(sprite);
-    return image;
-}
 
 // A text over the whole of `parent` less `margin` a side, its middle `lift` units up.
 Text& Label(GameObject& parent, const std::string& name, int fontSize, glm::vec2 margin = {0, 0}, float lift = 0) {
@@ -197,17 +177,6 @@ Text& Translated(GameObject& parent, const std::string& name, const std::string&
                  glm::vec2 margin = {0, 0}, float lift = 0) {
     Text& text = Label(parent, name, fontSize, margin, lift);
     text.gameObject().AddComponent<TrText>({.settings = [&](TrText& t) { t.stringId = stringId; }});
-    return text;
-}
-
-// A text of its own box that follows the app's language.
-Text& TranslatedBox(GameObject& parent, const std::string& stringId, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
-                    int fontSize) {
-    RectTransform& box = Element(parent, stringId, anchor, {0.5f, 0.5f}, position, size);
-    Text& text = box.gameObject().AddComponent<Text>();
-    text.fontSize = fontSize;
-    text.raycastTarget = false;
-    box.gameObject().AddComponent<TrText>({.settings = [&](TrText& t) { t.stringId = stringId; }});
     return text;
 }
 

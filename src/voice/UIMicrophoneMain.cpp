@@ -25,16 +25,20 @@ void UIMicrophoneMain::OnDisable() {
 
 void UIMicrophoneMain::showRequestPermission() {
     Log::Info("MICROPHONE MAIN");
+    if (!CheckGranted()) launchPermission();
+}
+
+bool UIMicrophoneMain::CheckGranted() {
     Log::Info("showRequestPermission");
     if (MicrophonePermission::IsPermitted(kMicrophone)) {
         Log::Info("IsPermitted true");
         StartListener();
         hideButton();
-        return;
+        return true;
     }
     Log::Info("IsPermitted false");
     Log::Info("shouldShowRequestPermissionRationale true");
-    launchPermission();
+    return false;
 }
 
 void UIMicrophoneMain::launchPermission() {
@@ -59,15 +63,7 @@ void UIMicrophoneMain::RequestDone() {
 
 void UIMicrophoneMain::showAdvice() {
     Log::Info("showAdvice");
-    Log::Info("showRequestPermission");
-    if (MicrophonePermission::IsPermitted(kMicrophone)) {
-        Log::Info("IsPermitted true");
-        StartListener();
-        hideButton();
-        return;
-    }
-    Log::Info("IsPermitted false");
-    Log::Info("shouldShowRequestPermissionRationale true");
+    CheckGranted();  // refused, the button stays for another try
 }
 
 void UIMicrophoneMain::closeTuvikBalloon() {

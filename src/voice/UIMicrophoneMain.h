@@ -37,6 +37,8 @@ private:
     void showAdvice();
     void Answered(const std::string& permission);
     void RequestDone();
+    // Granted: the listener starts and the button goes. Both the button and the advice check so.
+    bool CheckGranted();
     // Granted: the flag first (the listener's calibration reads it when it first runs), then the
     // listener; the button goes when asked to.
     void StartListener();

@@ -35,7 +35,7 @@ protected:
         permissions->SetObserver([this](const std::string&, const std::string& what) { asked.push_back(what); });
         auto& tuvik = scene.CreateObject("Tuvik");
         tuvik.AddComponent<AudioSource>();
-        talk = &tuvik.AddComponent<TalkListen>({.enabled = false});
+        talk = &tuvik.AddComponent<TalkListen>({.settings = {}, .enabled = false});
         auto& button = scene.CreateObject("Microphone");
         button.AddComponent<RectTransform>();
         slide = &button.AddComponent<UIPositionTween>({.settings = [](UIPositionTween& t) {
