@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of Tuvik in each state of the home mode for docs/pictures/, drawn offscreen by the
 # headless run: a first run finds when each state is first entered, a second draws it a moment in.
-# Then one picture of each play mode, taken through the menu.
+# Then one picture of each play mode, taken through the menu, and of the start-up (the logo, the
+# balloon, the permission dialog) and the screens for parents.
 #   bash scripts/make-pictures.sh [BUILD_DIR]   (default build/release, built first)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,7 +37,7 @@ with wave.open(sys.argv[1], "wb") as w:
     w.writeframes(b"".join(struct.pack("<h", int(s * 32767)) for s in samples))
 PY
 run=("$build/tuvik" --headless --seconds 120 --mic "$work/room.wav" --script "$work/script.txt"
-     --data-dir "$work/data" --size 360x640)
+     --data-dir "$work/data" --size 360x640 --start main)
 
 # The first entry of each state of the base layer, and of the blink, with how far in to draw it.
 # The variants are the character's own choice: runs with other seeds draw those the first lacked.
@@ -63,7 +64,7 @@ echo "${#seen[@]} of ${#offset[@]} states drawn into docs/pictures/"
 # Each play mode once he holds its instrument or its panel is in; the keyboard pressed by a finger
 # and by a song, the cards turned over, the gate open.
 cat > "$work/modes.txt" <<'SCRIPT'
-2 mode piano
+2 mode instruments
 4.3 press Key2
 4.5 release
 5 mode trumpet
@@ -78,8 +79,20 @@ cat > "$work/modes.txt" <<'SCRIPT'
 31 gate
 SCRIPT
 "$build/tuvik" --headless --seconds 32.5 --script "$work/modes.txt" --data-dir "$work/data" --size 360x640 \
-    --no-microphone --screenshot 4.4:docs/pictures/mode-piano.png --screenshot 8.5:docs/pictures/mode-trumpet.png \
+    --start main --ads none --no-microphone --screenshot 4.4:docs/pictures/mode-piano.png --screenshot 8.5:docs/pictures/mode-trumpet.png \
     --screenshot 11.56:docs/pictures/mode-cymbals.png --screenshot 16.5:docs/pictures/mode-guitar.png \
     --screenshot 20.5:docs/pictures/mode-drum.png --screenshot 27.5:docs/pictures/mode-animals.png \
     --screenshot 30.5:docs/pictures/mode-dances.png --screenshot 32:docs/pictures/mode-gate.png
 echo "8 play modes drawn into docs/pictures/mode-*.png"
+
+# From a fresh start: the logo, Tuvik's balloon, and the dialog its button opens.
+printf '3.5 balloon\n5 permission allow\n' > "$work/startup.txt"
+"$build/tuvik" --headless --seconds 5.5 --script "$work/startup.txt" --data-dir "$work/fresh" --size 360x640 \
+    --permission dialog --ads none --no-microphone --screenshot 1.2:docs/pictures/startup-logo.png \
+    --screenshot 3.4:docs/pictures/startup-balloon.png --screenshot 4.5:docs/pictures/startup-dialog.png
+# The information screen, and the market screen behind the gate.
+printf '3 info\n5 back\n6 gate\n7 market\n' > "$work/screens.txt"
+"$build/tuvik" --headless --seconds 8 --script "$work/screens.txt" --data-dir "$work/data" --size 360x640 \
+    --start main --ads none --no-microphone --screenshot 4:docs/pictures/screen-info.png \
+    --screenshot 7.5:docs/pictures/screen-market.png
+echo "the start-up and the screens for parents drawn into docs/pictures/"
