@@ -141,6 +141,23 @@ TEST_F(DesktopPermissionsTest, DontAllowAsksAgainUnlessDontAskAgainIsTicked) {
     EXPECT_THAT(journal.entries, ElementsAre("6 asked", "6 never", "7 answered: refused"));
 }
 
+// Back on the dialog refuses, as on a phone, and reaches nothing behind it; with no dialog open it
+// is the app's again.
+TEST_F(DesktopPermissionsTest, BackDismissesTheDialogAsARefusal) {
+    auto& permissions = Install();
+    permissions.Request(kMicrophone);
+    engine.Step();
+    ASSERT_TRUE(permissions.dialog());
+    InputSystem::Of(engine).Key("escape");
+    engine.Step();
+    EXPECT_FALSE(permissions.dialog());
+    EXPECT_FALSE(permissions.IsPermitted(kMicrophone));
+    EXPECT_FALSE(InputSystem::Of(engine).GetKeyDown("escape")) << "taken by the dialog";
+    InputSystem::Of(engine).Key("escape");
+    engine.Step();
+    EXPECT_TRUE(InputSystem::Of(engine).GetKeyDown("escape"));
+}
+
 // The dimming blocker takes every touch while the dialog is open: the sphere behind it hears
 // nothing, and a press on the card off its controls lands nowhere.
 TEST_F(DesktopPermissionsTest, NothingBehindTheDialogReactsToATouch) {
