@@ -36,7 +36,7 @@ double ResidentMegabytes() {
 
 // Each frame waited for (`finish`), or frames sent one after the other as the app's loop sends them,
 // the rasteriser finishing one while the next is set up, and waited for once at the end. With
-// `panels`, every panel of the play screen is slid in at once and the gate's popup open over them:
+// `panels`, every panel of the main screen is slid in at once and the gate's popup open over them:
 // the most the interface ever draws.
 void Drawn(benchmark::State& state, bool panels) {
     const bool finish = state.range(0) != 0;

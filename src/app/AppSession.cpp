@@ -49,7 +49,6 @@ std::optional<SystemLanguage> DeviceLanguageOfCode(std::string_view code) {
     return std::nullopt;
 }
 
-// How a player appears in "sound" events: the sound manager's by their role, others by object.
 // Pressed and let go where it is on the screen, as a finger would: whatever covers it takes the
 // touch instead.
 void Click(InputSystem& input, const std::string& object) {
@@ -57,7 +56,7 @@ void Click(InputSystem& input, const std::string& object) {
     input.Release();
 }
 
-// Every key and pad of the play screen.
+// Every key and pad of the main screen.
 std::vector<Ref<PianoKey>> Keys(Engine& engine) {
     std::vector<Ref<PianoKey>> keys;
     engine.ForEachObject([&](GameObject& object) {
@@ -66,6 +65,7 @@ std::vector<Ref<PianoKey>> Keys(Engine& engine) {
     return keys;
 }
 
+// How a player appears in "sound" events: the sound manager's by their role, others by object.
 std::string PlayerName(const AudioSource& player) {
     if (auto* manager = SoundManager::SSoundManager::instance.get()) {
         if (&player == manager->musicPlayer()) return "music";

@@ -50,7 +50,7 @@ struct SessionFlags {
             cli.add_option("--mic", mic, "WAV file: the sound of the room from the start of the run, as the microphone");
         cli.add_flag("--no-microphone", noMicrophone, "run with no microphone at all")->excludes(micOption);
         cli.add_option("--language", language,
-                       "a language code (es en pt zh ja ko fr it de ru tk hi n_es); default: the locale's");
+                       "the device's language, by the app's code for it (es en pt zh ja ko fr it de ru tk hi); default: the locale's");
         cli.add_option("--data-dir", dataDir, "the app's data folder (the saved game)");
         cli.add_option("--events", events,
                        "write what happens as JSON lines to this file (- for stdout); written through a link to the "

@@ -57,7 +57,7 @@ constexpr const char* kAnimals = R"({
 // "Card" + n, written so that GCC 12 sees no overlap in it (its -Wrestrict misfires on operator+).
 std::string Numbered(const char* name, int n) { return std::string(name).append(std::to_string(n)); }
 
-// The card game as the play screen holds it: the character in the animals mode, the sound bank's
+// The card game as the main screen holds it: the character in the animals mode, the sound bank's
 // calls and result lines, and three cards whose backs turn away and whose faces then turn in.
 class AnimalesTest : public test::EngineTest {
 protected:
