@@ -416,6 +416,18 @@ TEST_F(WindowTest, FromAFreshStartThroughTheDialogTheInterstitialAndTheGateToThe
     Xdotool({"key", "--window", window, "Escape"});
     ASSERT_TRUE(Eventually(saw(R"("event":"screen","name":"market","on":false)"), 30s));
     EXPECT_FALSE(saw(R"("event":"quit")")());
+    // X11 reads a key let go and pressed again in one breath as a key held down (SDL drops such a
+    // repeat), as two synthetic presses can be on a slow machine: the next comes once the app has
+    // lived a while after the first, a blink later.
+    const auto blinks = [&] {
+        const std::string events = test::ReadBytes(dir / "window.jsonl");
+        int n = 0;
+        for (auto at = events.find(R"("name":"Blink")"); at != std::string::npos; at = events.find(R"("name":"Blink")", at + 1))
+            ++n;
+        return n;
+    };
+    const int before = blinks();
+    ASSERT_TRUE(Eventually([&] { return blinks() > before; }, 60s));
     Xdotool({"key", "--window", window, "Escape"});
     EXPECT_EQ(app.Wait(60s), 0) << test::ReadBytes(dir / "window.err");
     EXPECT_TRUE(saw(R"("event":"quit")")());
