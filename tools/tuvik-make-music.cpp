@@ -22,14 +22,13 @@
 #include <vector>
 
 #include "ClipFile.h"
+#include "DanceTempo.h"
 #include "app/CliParse.h"
 
 namespace {
 
-constexpr int kRate = 44100;
-// FluidSynth computes 64 frames at a time and takes events between blocks, so events are placed on
-// block boundaries; a loop whose length is a whole number of blocks repeats exactly.
-constexpr int kBlock = 64;
+using tuvik::kClipRate;
+using tuvik::kSynthBlock;
 constexpr int kDrumChannel = 9;
 using Samples = std::vector<float>;
 
@@ -65,7 +64,7 @@ class Synth {
 public:
     explicit Synth(const std::filesystem::path& soundFont) {
         settings_.reset(new_fluid_settings());
-        fluid_settings_setnum(settings_.get(), "synth.sample-rate", kRate);
+        fluid_settings_setnum(settings_.get(), "synth.sample-rate", kClipRate);
         fluid_settings_setint(settings_.get(), "synth.reverb.active", 0);
         fluid_settings_setint(settings_.get(), "synth.chorus.active", 0);
         fluid_settings_setint(settings_.get(), "synth.cpu-cores", 1);
@@ -86,18 +85,18 @@ public:
                 fluid_synth_program_change(synth_.get(), static_cast<int>(channel), programs[channel]);
         std::stable_sort(events.begin(), events.end(),
                          [](const Event& a, const Event& b) { return a.frame < b.frame; });
-        Samples left(kBlock), right(kBlock), out;
+        Samples left(kSynthBlock), right(kSynthBlock), out;
         out.reserve(static_cast<std::size_t>(frames));
         auto next = events.begin();
-        for (int at = 0; at < frames; at += kBlock) {
-            for (; next != events.end() && next->frame < at + kBlock; ++next) {
+        for (int at = 0; at < frames; at += kSynthBlock) {
+            for (; next != events.end() && next->frame < at + kSynthBlock; ++next) {
                 if (next->velocity > 0)
                     fluid_synth_noteon(synth_.get(), next->channel, next->key, next->velocity);
                 else
                     fluid_synth_noteoff(synth_.get(), next->channel, next->key);
             }
-            fluid_synth_write_float(synth_.get(), kBlock, left.data(), 0, 1, right.data(), 0, 1);
-            for (int i = 0; i < kBlock && at + i < frames; ++i) out.push_back(0.5f * (left[i] + right[i]));
+            fluid_synth_write_float(synth_.get(), kSynthBlock, left.data(), 0, 1, right.data(), 0, 1);
+            for (int i = 0; i < kSynthBlock && at + i < frames; ++i) out.push_back(0.5f * (left[i] + right[i]));
         }
         fluid_synth_all_sounds_off(synth_.get(), -1);
         return out;
@@ -114,7 +113,7 @@ private:
     std::unique_ptr<fluid_synth_t, DeleteSynth> synth_;
 };
 
-int Frames(double seconds) { return static_cast<int>(std::lround(seconds * kRate)); }
+int Frames(double seconds) { return static_cast<int>(std::lround(seconds * kClipRate)); }
 
 float Peak(const Samples& samples) {
     float peak = 0;
@@ -168,11 +167,14 @@ Samples Note(Synth& synth, int channel, int program, int key, double hold, doubl
 // "D7", "F"), '|' between bars too.
 struct Tune {
     const char* name;
-    int stepFrames;  // a whole number of blocks, so the loop is too
-    int barSteps, beatSteps;
+    tuvik::DanceTempo tempo;  // its dance's, which his steps keep to as well
     int melodyProgram, doubleProgram, doubleShift, bassProgram, chordProgram;
     const char* melody;
     const char* chords;
+
+    int StepFrames() const { return tempo.stepBlocks * kSynthBlock; }
+    int BeatSteps() const { return tempo.beatSteps; }
+    int BarSteps() const { return tempo.beatSteps * tempo.barBeats; }
 };
 
 // The four tunes: all traditional or older than a century and a half, written out here from the
@@ -181,7 +183,7 @@ struct Tune {
 const std::vector<Tune>& Tunes() {
     static const std::vector<Tune> tunes{
         // Offenbach's galop (1858), its famous eight bars twice; 159 quarters a minute.
-        {"Can-can", 65 * kBlock, 8, 4, 56, 72, 12, 58, 0,
+        {"Can-can", tuvik::kDanceTempos[0], 56, 72, 12, 58, 0,
          "C5/8 | D5/2 F5/2 E5/2 D5/2 | G5/2 r/2 G5/2 r/2 | G5/2 A5/2 E5/2 F5/2 | D5/2 r/2 D5/2 r/2 |"
          " D5/2 F5/2 E5/2 D5/2 | C5/2 C6/2 B5/2 A5/2 | G5/2 F5/2 E5/2 D5/2 |"
          " C5/8 | D5/2 F5/2 E5/2 D5/2 | G5/2 r/2 G5/2 r/2 | G5/2 A5/2 E5/2 F5/2 | D5/2 r/2 D5/2 r/2 |"
@@ -189,7 +191,7 @@ const std::vector<Tune>& Tunes() {
          "C C | G7 G7 | C C | C C | G7 G7 | G7 G7 | C Am | G7 G7 |"
          " C C | G7 G7 | C C | C C | G7 G7 | G7 G7 | C Am | G7 G7"},
         // Stephen Foster (1848): verse and chorus, the pickup of the verse closing the last bar; 120 a minute.
-        {"Oh! Susanna", 86 * kBlock, 8, 4, 105, 40, 12, 32, 25,
+        {"Oh! Susanna", tuvik::kDanceTempos[1], 105, 40, 12, 32, 25,
          "E4/2 G4/2 G4/3 A4/1 | G4/2 E4/2 C4/3 D4/1 | E4/2 E4/2 D4/2 C4/2 | D4/4 C4/2 D4/2 |"
          " E4/2 G4/2 G4/3 A4/1 | G4/2 E4/2 C4/3 D4/1 | E4/2 E4/2 D4/2 D4/2 | C4/8 |"
          " F4/4 F4/4 | A4/4 A4/2 A4/2 | G4/2 G4/2 E4/2 C4/2 | D4/4 C4/2 D4/2 |"
@@ -197,7 +199,7 @@ const std::vector<Tune>& Tunes() {
          "C C | C C | C C | G7 G7 | C C | C C | C G7 | C C |"
          " F F | F F | C C | G7 G7 | C C | C C | C G7 | C C"},
         // Traditional, eighteenth century: verse and chorus on a fife, as a march; 120 a minute.
-        {"Yankee Doodle", 86 * kBlock, 8, 4, 72, 56, -12, 58, 61,
+        {"Yankee Doodle", tuvik::kDanceTempos[2], 72, 56, -12, 58, 61,
          "C5/2 C5/2 D5/2 E5/2 | C5/2 E5/2 D5/2 G4/2 | C5/2 C5/2 D5/2 E5/2 | C5/4 B4/4 |"
          " C5/2 C5/2 D5/2 E5/2 | F5/2 E5/2 D5/2 C5/2 | B4/2 G4/2 A4/2 B4/2 | C5/4 C5/4 |"
          " A4/3 B4/1 A4/2 G4/2 | A4/2 B4/2 C5/4 | G4/3 A4/1 G4/2 F4/2 | E4/4 G4/4 |"
@@ -205,7 +207,7 @@ const std::vector<Tune>& Tunes() {
          "C C | C G7 | C C | C G7 | C C | F C | G7 G7 | C C |"
          " F F | F C | G7 G7 | C C | F F | F F | C G7 | C C"},
         // A traditional Irish jig in 6/8, its first part twice, the repeat on a tin whistle; 110 a minute.
-        {"The Irish Washerwoman", 125 * kBlock, 6, 3, 40, 78, 12, 32, 21,
+        {"The Irish Washerwoman", tuvik::kDanceTempos[3], 40, 78, 12, 32, 21,
          "B4/1 G4/1 G4/1 D4/1 G4/1 G4/1 | B4/1 G4/1 B4/1 D5/1 C5/1 B4/1 | C5/1 A4/1 A4/1 E4/1 A4/1 A4/1 |"
          " C5/1 B4/1 C5/1 E5/1 D5/1 C5/1 | B4/1 G4/1 G4/1 D4/1 G4/1 G4/1 | B4/1 G4/1 B4/1 D5/1 C5/1 B4/1 |"
          " C5/1 B4/1 C5/1 A4/1 D5/1 C5/1 | B4/1 G4/1 G4/1 G4/1 D5/1 C5/1 |"
@@ -240,8 +242,8 @@ std::vector<Played> ReadMelody(const Tune& tune) {
     std::istringstream in(tune.melody);
     int step = 0, barStart = 0;
     const auto endBar = [&] {
-        if (step - barStart != tune.barSteps)
-            throw std::logic_error(std::string(tune.name) + ": bar " + std::to_string(barStart / tune.barSteps + 1) +
+        if (step - barStart != tune.BarSteps())
+            throw std::logic_error(std::string(tune.name) + ": bar " + std::to_string(barStart / tune.BarSteps() + 1) +
                                    " holds " + std::to_string(step - barStart) + " steps");
         barStart = step;
     };
@@ -303,15 +305,19 @@ Arrangement Arrange(const Tune& tune, int offset) {
     const std::vector<Played> melody = ReadMelody(tune);
     const std::vector<std::vector<int>> chords = ReadChords(tune);
     const int totalSteps = melody.back().step + melody.back().steps;
-    const int bars = totalSteps / tune.barSteps;
-    if (static_cast<int>(chords.size()) * tune.beatSteps != totalSteps)
+    const int bars = totalSteps / tune.BarSteps();
+    if (static_cast<int>(chords.size()) * tune.BeatSteps() != totalSteps)
         throw std::logic_error(std::string(tune.name) + ": " + std::to_string(chords.size()) + " chords for " +
                                std::to_string(bars) + " bars");
+    // The dance is timed to a loop of so many bars, so the tune must fill exactly that.
+    if (bars != tune.tempo.bars || bars * tune.BarSteps() != totalSteps)
+        throw std::logic_error(std::string(tune.name) + ": " + std::to_string(totalSteps) + " steps, not the " +
+                               std::to_string(tune.tempo.bars) + " bars its dance is timed to");
     std::vector<Event> events;
     const auto play = [&](int channel, int key, int velocity, int step, double steps) {
-        const int from = offset + step * tune.stepFrames;
+        const int from = offset + step * tune.StepFrames();
         events.push_back({from, channel, key, velocity});
-        events.push_back({from + static_cast<int>(steps * tune.stepFrames), channel, key, 0});
+        events.push_back({from + static_cast<int>(steps * tune.StepFrames()), channel, key, 0});
     };
     const int secondHalf = totalSteps / 2;
     for (const Played& note : melody) {
@@ -319,23 +325,23 @@ Arrangement Arrange(const Tune& tune, int offset) {
         play(0, note.key, 104, note.step, note.steps * 0.9);
         if (note.step >= secondHalf) play(1, note.key + tune.doubleShift, 84, note.step, note.steps * 0.9);
     }
-    const int offBeat = (tune.beatSteps + 1) / 2;
-    for (int beat = 0; beat * tune.beatSteps < totalSteps; ++beat) {
+    const int offBeat = (tune.BeatSteps() + 1) / 2;
+    for (int beat = 0; beat * tune.BeatSteps() < totalSteps; ++beat) {
         const std::vector<int>& chord = chords[static_cast<std::size_t>(beat)];
-        const int step = beat * tune.beatSteps;
+        const int step = beat * tune.BeatSteps();
         // Oom-pah: the root on the first beat of a pair, the fifth on the second.
-        play(2, 36 + chord[beat % 2 == 0 ? 0 : 2], 92, step, tune.beatSteps * 0.8);
+        play(2, 36 + chord[beat % 2 == 0 ? 0 : 2], 92, step, tune.BeatSteps() * 0.8);
         // The chord on the off-beat, short, each tone placed between G3 and F#4 so the chords move little.
-        for (int pitch : chord) play(3, 55 + (pitch + 5) % 12, 58, step + offBeat, (tune.beatSteps - offBeat) * 0.7);
-        const bool barStart = step % tune.barSteps == 0;
+        for (int pitch : chord) play(3, 55 + (pitch + 5) % 12, 58, step + offBeat, (tune.BeatSteps() - offBeat) * 0.7);
+        const bool barStart = step % tune.BarSteps() == 0;
         play(kDrumChannel, barStart ? kKick : kSnare, barStart ? 100 : 80, step, 1);
-        if (barStart && (step / tune.barSteps) % 8 == 0) play(kDrumChannel, kCrash, 84, step, 1);
+        if (barStart && (step / tune.BarSteps()) % 8 == 0) play(kDrumChannel, kCrash, 84, step, 1);
     }
     // The hi-hat on every eighth.
-    const int eighth = tune.beatSteps % 2 == 0 ? tune.beatSteps / 2 : 1;
+    const int eighth = tune.BeatSteps() % 2 == 0 ? tune.BeatSteps() / 2 : 1;
     for (int step = 0; step < totalSteps; step += eighth)
-        play(kDrumChannel, kClosedHat, step % tune.beatSteps == 0 ? 70 : 52, step, 0.5);
-    return {events, totalSteps * tune.stepFrames};
+        play(kDrumChannel, kClosedHat, step % tune.BeatSteps() == 0 ? 70 : 52, step, 0.5);
+    return {events, totalSteps * tune.StepFrames()};
 }
 
 // A tune as a loop that runs into its own start with nothing missing: it is played twice in a row
@@ -392,23 +398,23 @@ int main(int argc, char** argv) {
         const int scale[] = {60, 62, 64, 65, 67, 69, 71, 72};
         for (const auto& instrument : instruments)
             for (int n = 0; n < 8; ++n)
-                tuvik::WriteMonoClip(folder / "keys" / instrument.name / (std::to_string(n) + ".wav"), kRate,
+                tuvik::WriteMonoClip(folder / "keys" / instrument.name / (std::to_string(n) + ".wav"), kClipRate,
                                      Note(synth, 0, instrument.program, scale[n], 0.75, 1.3, 0.15));
 
         // Cymbals ring on, so they are longer and fade for longer. Crash, ride, splash, open hi-hat;
         // bass drum, snare, high tom, low tom.
         const int cymbals[] = {49, 51, 55, 46}, drums[] = {36, 38, 50, 45};
         for (int n = 0; n < 4; ++n) {
-            tuvik::WriteMonoClip(folder / "pads" / "cymbals" / (std::to_string(n) + ".wav"), kRate,
+            tuvik::WriteMonoClip(folder / "pads" / "cymbals" / (std::to_string(n) + ".wav"), kClipRate,
                                  Note(synth, kDrumChannel, 0, cymbals[n], 0.5, 1.6, 0.5));
-            tuvik::WriteMonoClip(folder / "pads" / "drum" / (std::to_string(n) + ".wav"), kRate,
+            tuvik::WriteMonoClip(folder / "pads" / "drum" / (std::to_string(n) + ".wav"), kClipRate,
                                  Note(synth, kDrumChannel, 0, drums[n], 0.3, 0.8, 0.15));
         }
 
         for (std::size_t n = 0; n < Tunes().size(); ++n) {
             const Tune& tune = Tunes()[n];
             try {
-                tuvik::WriteMonoClip(folder / "dances" / (std::to_string(n) + ".wav"), kRate, Dance(synth, tune));
+                tuvik::WriteMonoClip(folder / "dances" / (std::to_string(n) + ".wav"), kClipRate, Dance(synth, tune));
             } catch (const std::runtime_error& e) {
                 throw std::runtime_error(std::string(tune.name) + ": " + e.what());
             }

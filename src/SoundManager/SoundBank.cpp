@@ -1,9 +1,12 @@
 #include "SoundManager/SoundBank.h"
 
+#include <memory>
+
 #include "SoundManager/SSoundManager.h"
 #include "SoundManager/UISound.h"
 #include "ads/SAdsManager.h"
 #include "platform/anim/Animator.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
@@ -68,9 +71,15 @@ void SoundBank::HandTouch() { Play(normal, 7); }
 void SoundBank::Blink() { Play(normal, 8); }
 
 void SoundBank::DancePlayLoop(int idx) {
-    if (auto* loop = danceLoop.get()) loop->StopAll();
-    Play(danceLoop, idx);
+    SSoundManager& manager = SSoundManager::GetInstance();
+    const UISound* loops = danceLoop.get();
+    if (std::shared_ptr<AudioClip> loop = loops ? loops->Clip(idx) : nullptr)
+        manager.playMusic(loop, loops->PlayOnLoop);
+    else
+        manager.stopMusic();
 }
+
+void SoundBank::StopDanceLoop() { SSoundManager::GetInstance().stopMusic(); }
 
 void SoundBank::AnimalPlay(int idx) { Play(animals, idx); }
 void SoundBank::AnimalSuccess() { Play(animalsResult, Random::Range(0, 3)); }
@@ -80,7 +89,7 @@ void SoundBank::PlayExitInstrument(int idx) { Play(instrumentsExit, idx); }
 
 void SoundBank::StopAllSounds() {
     for (const Ref<UISound>* category :
-         {&UI, &normal, &normalInactive, &danceLoop, &animals, &animalsResult, &instruments, &instrumentsExit})
+         {&UI, &normal, &normalInactive, &animals, &animalsResult, &instruments, &instrumentsExit})
         if (auto* sound = category->get()) sound->StopAll();
 }
 

@@ -18,7 +18,7 @@ public:
     Ref<UISound> UI;
     Ref<UISound> normal;          // torso 0-1, toe 2-4, head 5-6, hand 7, blink 8, welcome 9
     Ref<UISound> normalInactive;  // one per inactivity variant
-    Ref<UISound> danceLoop;       // one loop per dance
+    Ref<UISound> danceLoop;       // one loop per dance, played on the music player
     Ref<UISound> animals;         // one call per animal
     Ref<UISound> animalsResult;   // 0-2 success, 3-5 failure
     Ref<UISound> instruments;     // picked up: 0 piano, 1 trumpet, 2 cymbals, 3 guitar, 4 drum
@@ -31,12 +31,17 @@ public:
     void TorsoTouch(int idx);
     void HandTouch();
     void Blink();
+    // The dance's music on the sound manager's music player, in place of the one playing, so that
+    // it cuts no line (the goodbye of the instrument he puts down as the dances begin); an entry
+    // outside the list stops it.
     void DancePlayLoop(int idx);
+    void StopDanceLoop();
     void AnimalPlay(int idx);
     void AnimalSuccess();
     void AnimalFail();
     void PlayEnterInstrument(int idx);
     void PlayExitInstrument(int idx);
+    // Every effect; the dance's music goes on until StopDanceLoop.
     void StopAllSounds();
 
     // Whether the bank has muted the app for an ad that is showing.

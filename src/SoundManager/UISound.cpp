@@ -34,6 +34,10 @@ void SoundComponent::Play(int index) {
     Started(clip);
 }
 
+std::shared_ptr<AudioClip> SoundComponent::Clip(int index) const {
+    return index >= 0 && index < EntryCount() ? EntryClip(index) : nullptr;
+}
+
 void SoundComponent::ScheduleTimedPlays() {
     if (std::isfinite(Repeat) && Repeat > 0)
         InvokeRepeating("Play", Delay, Repeat);

@@ -29,6 +29,8 @@ public:
     void Play();
     // Entry `index` of the list; an index outside it plays nothing.
     void Play(int index);
+    // Entry `index`'s clip, for a player other than the effects'; null outside the list.
+    std::shared_ptr<AudioClip> Clip(int index) const;
 
 protected:
     SoundComponent();

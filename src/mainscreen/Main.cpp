@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "SoundManager/SoundBank.h"
-#include "SoundManager/UISound.h"
 #include "activities/PianoKey.h"
 #include "ads/SAdsManager.h"
 #include "character/AnimationCtrl.h"
@@ -233,8 +232,7 @@ void Main::muestraBailes() {
 }
 
 void Main::ocultaBailes() {
-    if (auto* bank = SoundManager::SoundBank::instance.get())
-        if (SoundManager::UISound* music = bank->danceLoop.get()) music->StopAll();
+    if (auto* bank = SoundManager::SoundBank::instance.get()) bank->StopDanceLoop();
     Hide(Bailes);
 }
 

@@ -91,17 +91,28 @@ TEST_F(SoundBankTest, AnimalResultsDrawOnlyTheirOwnLines) {
     EXPECT_EQ(fail, (std::set<std::string>{"result-3", "result-4", "result-5"}));
 }
 
-TEST_F(SoundBankTest, ANewDanceReplacesTheOldOneAndAnyOtherEffectButNotTheMusic) {
+// A dance's music is the music player's, so that it cuts no line: a new dance replaces it, the
+// effects play on beside it, and only leaving the dances (or a dance without music) stops it.
+TEST_F(SoundBankTest, ADanceMusicReplacesTheOldOneOnTheMusicPlayerAndCutsNoEffect) {
+    SSoundManager& manager = SSoundManager::GetInstance();
+    bank->PlayExitInstrument(0);
     bank->DancePlayLoop(0);
     bank->HeadTouch(0);
-    SSoundManager::GetInstance().playMusic(std::make_shared<AudioClip>("song", 44100, 1, 44100), true);
-    EXPECT_THAT(test::PlayingEffects(), ElementsAre("dance-0", "normal-5", "-"));
+    EXPECT_THAT(test::PlayingEffects(), ElementsAre("exit-0", "normal-5", "-"));
+    EXPECT_EQ(manager.musicPlayer()->clip()->name(), "dance-0");
     bank->DancePlayLoop(1);
-    EXPECT_THAT(test::PlayingEffects(), ElementsAre("dance-1", "-", "-"));
-    EXPECT_TRUE(SSoundManager::GetInstance().effectPlayer(0)->loop);
+    EXPECT_THAT(test::PlayingEffects(), ElementsAre("exit-0", "normal-5", "-"));
+    ASSERT_TRUE(manager.musicPlayer()->isPlaying());
+    EXPECT_EQ(manager.musicPlayer()->clip()->name(), "dance-1");
+    EXPECT_TRUE(manager.musicPlayer()->loop);
     bank->StopAllSounds();
     EXPECT_THAT(test::PlayingEffects(), ElementsAre("-", "-", "-"));
-    EXPECT_TRUE(SSoundManager::GetInstance().musicPlayer()->isPlaying());
+    EXPECT_TRUE(manager.musicPlayer()->isPlaying()) << "a mode change's silence is the effects'";
+    bank->StopDanceLoop();
+    EXPECT_FALSE(manager.musicPlayer()->isPlaying());
+    bank->DancePlayLoop(0);
+    bank->DancePlayLoop(2);
+    EXPECT_FALSE(manager.musicPlayer()->isPlaying()) << "a dance without music leaves none of the last";
 }
 
 class SoundBankAds : public SoundBankTest {

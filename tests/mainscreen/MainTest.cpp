@@ -79,11 +79,8 @@ protected:
         engine.RunFrames(1);
     }
     static bool DanceMusic() {
-        auto& sounds = SoundManager::SSoundManager::GetInstance();
-        for (int i = 0; i < SoundManager::SSoundManager::maxAudioSource; ++i)
-            if (const AudioSource* fx = sounds.effectPlayer(i))
-                if (fx->isPlaying() && fx->clip() && fx->clip()->name().starts_with("clips/dances/")) return true;
-        return false;
+        const AudioSource* music = SoundManager::SSoundManager::GetInstance().musicPlayer();
+        return music && music->isPlaying() && music->clip() && music->clip()->name().starts_with("clips/dances/");
     }
     bool BannerShown() const { return SAdsManager::instance->bannerShown(); }
     bool Listening() const {

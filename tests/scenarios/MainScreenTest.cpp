@@ -6,9 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "SoundManager/ClipStore.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/WavFile.h"
 #include "support/HeadlessRun.h"
 
 namespace tuvik {
@@ -177,6 +183,50 @@ TEST_F(PlayingWithTuvik, TheFirstDancePickedIsDancedToItsMusic) {
         if (e["name"] == "Dance") dances.push_back(e["value"].dump() + "@" + Time(e));
     EXPECT_THAT(dances, ElementsAre("2@6", "3@9"));
     EXPECT_FALSE(Entered(events, 0, "Dance2").empty());
+}
+
+// The dances begin while he puts the piano down saying goodbye to it: their music goes on a player
+// of its own, so the line keeps its player to its end and is heard over the music.
+TEST_F(PlayingWithTuvik, TheDancesMusicCutsNotTheGoodbyeOfTheInstrumentHePutsDown) {
+    const auto events = Run("4 mode instruments\n8 mode dances\n", {"--seconds", "11", "--no-microphone", "--seed", "3",
+                                                                     "--ads", "none", "--out", (dir / "heard.wav").string()});
+    ASSERT_EQ(code, 0) << error;
+    const auto players = Seen(events, "sound", "player"), sounds = Sounds(events);
+    ASSERT_EQ(players.size(), sounds.size());
+    const auto started = [&](const std::string& clip) {
+        for (std::size_t i = 0; i < sounds.size(); ++i)
+            if (sounds[i] == clip) return players[i].substr(0, players[i].find('@'));
+        return std::string("none");
+    };
+    const std::string line = "clips/voice/en/piano-bye", music = "clips/dances/0";
+    const std::string linePlayer = started(line + "@8");
+    ASSERT_NE(linePlayer, "none");
+    EXPECT_NE(started(music + "@8"), "none") << "the dance's music starts with the dances";
+    EXPECT_NE(started(music + "@8"), linePlayer);
+
+    const auto lineClip = SoundManager::ClipStore::Get(line), loop = SoundManager::ClipStore::Get(music);
+    ASSERT_TRUE(lineClip && loop);
+    const double length = lineClip->length();
+    for (std::size_t i = 0; i < sounds.size(); ++i) {
+        const double at = std::stod(sounds[i].substr(sounds[i].find('@') + 1));
+        if (players[i].starts_with(linePlayer + "@") && at > 8 && at < 8 + length)
+            ADD_FAILURE() << sounds[i] << " takes the player of the goodbye before its end";
+    }
+    // Over the music it is louder than the music alone at the same point of the loop.
+    auto reader = WavReader::Open(dir / "heard.wav");
+    std::vector<float> frame(2), heard;
+    while (reader.Read(frame) == 1) heard.push_back(0.5f * (frame[0] + frame[1]));
+    const auto rms = [](std::span<const float> samples) {
+        double energy = 0;
+        for (float s : samples) energy += static_cast<double>(s) * s;
+        return std::sqrt(energy / static_cast<double>(samples.size()));
+    };
+    const std::size_t rate = AudioSystem::kOutputRate, from = rate * 3 / 10, to = rate * (length - 0.05);
+    ASSERT_GT(to, from);
+    ASSERT_GE(heard.size(), 8 * rate + to);
+    const double both = rms(std::span(heard).subspan(8 * rate + from, to - from));
+    const double alone = rms(loop->data().subspan(from, to - from));
+    EXPECT_GT(both, 1.2 * alone) << "the goodbye is not heard over the music";
 }
 
 TEST_F(PlayingWithTuvik, TheGateAsksANewQuestionEachTimeAndSaysWhetherTheAnswerWasRight) {

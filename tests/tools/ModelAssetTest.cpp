@@ -5,6 +5,7 @@
 #include "platform/render/TinyGltf.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,7 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "SoundManager/ClipStore.h"
 #include "platform/assets/Assets.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/ProcessState.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
 
@@ -388,6 +392,66 @@ TEST(ModelAsset, EveryBodyClipLooksDifferentFromTheOthers) {
         }
 }
 
+// Dance N is danced to the loop clips/dances/N from their starts together: the loop holds a whole
+// number of his dance's rounds, so they stay together while it plays, and his hips dip on the loop's
+// beats (every step a beat of the music, where the music is louder just after than just before).
+TEST(ModelAsset, EachDanceGoesRoundWithItsMusicOnItsBeats) {
+    ProcessState::ResetAll();
+    const tinygltf::Model& model = Load("tuvik.glb");
+    for (int n = 0; n < 4; ++n) {
+        const std::string clip = "dance_" + std::to_string(n), music = "clips/dances/" + std::to_string(n);
+        SCOPED_TRACE(clip + " to " + music);
+        const tinygltf::Animation* animation = AnimationNamed(model, clip);
+        ASSERT_NE(animation, nullptr);
+        const auto hips = std::find_if(animation->channels.begin(), animation->channels.end(), [&](const auto& c) {
+            return c.target_path == "translation" && c.target_node == NodeNamed(model, "Hips");
+        });
+        ASSERT_NE(hips, animation->channels.end());
+        const tinygltf::AnimationSampler& sampler = animation->samplers.at(static_cast<std::size_t>(hips->sampler));
+        const std::vector<double> times = Values(model, sampler.input), at = Values(model, sampler.output);
+        ASSERT_GE(times.size(), 30u);
+        const double round = times.back();
+        // The keys of one round (the last is the first again), and the lowest of them.
+        const std::size_t keys = times.size() - 1;
+        const auto height = [&](std::size_t k) { return at[3 * (k % keys) + 1]; };
+        std::vector<double> dips;
+        for (std::size_t k = 0; k < keys; ++k)
+            if (height(k) < height(k + keys - 1) && height(k) <= height(k + 1)) dips.push_back(times[k]);
+        ASSERT_GE(dips.size(), 4u);
+        const double beat = round / static_cast<double>(dips.size());
+        for (std::size_t k = 0; k < dips.size(); ++k)
+            EXPECT_NEAR(dips[k], beat * static_cast<double>(k), 1.0 / 30) << "his steps are not evenly on a beat";
+
+        const auto loop = SoundManager::ClipStore::Get(music);
+        ASSERT_TRUE(loop) << music << " (made by the build into " << Assets::GeneratedFolder() << ")";
+        const double rate = loop->frequency(), seconds = static_cast<double>(loop->samples()) / rate;
+        const double rounds = std::round(seconds / round);
+        EXPECT_GE(rounds, 1.0);
+        EXPECT_NEAR(seconds, rounds * round, 1 / rate) << "the dance drifts from its music by each loop";
+
+        const auto data = loop->data();
+        const auto level = [&](long from, long count) {
+            double energy = 0;
+            for (long i = from; i < from + count; ++i) {
+                const float s = data[static_cast<std::size_t>((i + static_cast<long>(data.size())) %
+                                                              static_cast<long>(data.size()))];
+                energy += static_cast<double>(s) * s;
+            }
+            return std::sqrt(energy / static_cast<double>(count));
+        };
+        const long window = std::lround(0.02 * rate);
+        std::vector<double> rises;
+        for (double t = 0; t < seconds - 0.5 / rate; t += beat) {
+            const long frame = std::lround(t * rate);
+            rises.push_back(level(frame, window) / std::max(level(frame - window, window), 1e-9));
+            EXPECT_GT(rises.back(), 1.05) << "no beat of the music at " << t << " s, where he steps";
+        }
+        std::nth_element(rises.begin(), rises.begin() + static_cast<std::ptrdiff_t>(rises.size() / 2), rises.end());
+        EXPECT_GT(rises[rises.size() / 2], 1.5) << "his steps fall between the music's beats";
+    }
+    ProcessState::ResetAll();
+}
+
 // Closed surfaces: every edge (by position, as the painted borders double vertices) is shared.
 TEST(ModelAsset, MeshesAreClosedWithIndicesInRange) {
     for (const std::string& file : ModelFiles()) {
@@ -659,19 +723,31 @@ TEST(ModelAsset, ToolMakesTheSameBytesEveryRun) {
     }
 }
 
-TEST(ModelAsset, ToolFailsOnAClipItLacksNamingTheController) {
-    test::TempDir dir;
-    std::filesystem::copy(Assets::Folder() / "controllers", dir / "controllers");
-    std::string home = test::ReadBytes(Assets::Folder() / "controllers" / "home.json");
-    const std::size_t at = home.find("\"clip\": \"toePlay_1\"");
-    ASSERT_NE(at, std::string::npos);
-    home.replace(at, 19, "\"clip\": \"toePlay_9\"");
-    test::WriteBytes(dir / "controllers" / "home.json", home);
-    EXPECT_NE(RunTool(dir / "controllers", dir / "out", dir / "errors.txt"), 0);
-    const std::string errors = test::ReadBytes(dir / "errors.txt");
-    EXPECT_NE(errors.find("home.json"), std::string::npos) << errors;
-    EXPECT_NE(errors.find("\"ToePlay1\" plays clip \"toePlay_9\""), std::string::npos) << errors;
-    EXPECT_FALSE(std::filesystem::exists(dir / "out" / "tuvik.glb"));
+// A clip the tool has no animation for, or a dance played at another length than the one timed to
+// its music (here by six microseconds), fails the build.
+TEST(ModelAsset, ToolFailsOnAClipItCannotMakeNamingTheController) {
+    struct Case {
+        const char* controller;
+        std::string from, to, error;
+    };
+    for (const Case& c : {Case{"home.json", "\"clip\": \"toePlay_1\"", "\"clip\": \"toePlay_9\"",
+                               "\"ToePlay1\" plays clip \"toePlay_9\""},
+                          Case{"dances.json", "\"length\": 3.0185941043", "\"length\": 3.0186",
+                               "\"Dance0\" plays clip \"dance_0\" for 3.0186 s, but it is made to last 3.01859410431 s"}}) {
+        SCOPED_TRACE(c.controller);
+        test::TempDir dir;
+        std::filesystem::copy(Assets::Folder() / "controllers", dir / "controllers");
+        std::string json = test::ReadBytes(Assets::Folder() / "controllers" / c.controller);
+        const std::size_t at = json.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        json.replace(at, c.from.size(), c.to);
+        test::WriteBytes(dir / "controllers" / c.controller, json);
+        EXPECT_NE(RunTool(dir / "controllers", dir / "out", dir / "errors.txt"), 0);
+        const std::string errors = test::ReadBytes(dir / "errors.txt");
+        EXPECT_NE(errors.find(c.controller), std::string::npos) << errors;
+        EXPECT_NE(errors.find(c.error), std::string::npos) << errors;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out" / "tuvik.glb"));
+    }
 }
 
 }  // namespace

@@ -302,6 +302,8 @@ void MakeCharacter(const std::vector<ClipUse>& clips, const std::filesystem::pat
         const auto clip =
             std::find_if(known.begin(), known.end(), [&](const CharacterClip& c) { return c.name == use.name; });
         if (clip == known.end()) throw use.Missing("the character");
+        // To the microsecond, so that a dance keeps to its music: a sample off a round drifts 30 ms an hour.
+        if (clip->length && std::abs(use.length - *clip->length) > 1e-6) throw use.WrongLength(*clip->length);
         made.push_back(&*clip);
     }
 

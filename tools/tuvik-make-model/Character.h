@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,19 +68,22 @@ glm::dquat Turn(const dvec3& degrees);
 // JointSpaces(rig)[j] * point. What the props use to stay in his hands.
 std::array<glm::dmat4, kJointCount> JointSpaces(const Rig& rig);
 
-// A clip of the character: its pose over time, and whether it is one of the lids' clips (which
-// move only the lids) rather than the body's (which move everything else).
+// A clip of the character: its pose over time, whether it is one of the lids' clips (which move
+// only the lids) rather than the body's (which move everything else), and the one length it may be
+// played at, for a clip timed to something else (a dance to its music); any length without.
 struct CharacterClip {
     std::string name;
     bool lids;
     std::function<Rig(double time, double length)> pose;
+    std::optional<double> length{};
 };
 const std::vector<CharacterClip>& CharacterClips();
 // The clips of the animals and dances modes (the instruments' are in Instruments.h).
 std::vector<CharacterClip> AnimalAndDanceClips();
 
 // Writes the character with one animation for each of `clips`. Throws std::runtime_error for a
-// clip he has no animation for, or when the file cannot be written.
+// clip he has no animation for or is played at another length than its own, or when the file
+// cannot be written.
 void MakeCharacter(const std::vector<ClipUse>& clips, const std::filesystem::path& file);
 
 }  // namespace tuvik::model

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iomanip>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <stdexcept>
 
 namespace tuvik::model {
@@ -45,6 +47,13 @@ void ReadLayers(const nlohmann::json& json, const std::filesystem::path& control
 std::runtime_error ClipUse::Missing(const std::string& model) const {
     return std::runtime_error(controller.string() + ": state \"" + state + "\" plays clip \"" + name + "\", which " +
                               model + " does not have");
+}
+
+std::runtime_error ClipUse::WrongLength(double made) const {
+    std::ostringstream why;
+    why << std::setprecision(12) << controller.string() << ": state \"" << state << "\" plays clip \"" << name
+        << "\" for " << length << " s, but it is made to last " << made << " s";
+    return std::runtime_error(why.str());
 }
 
 std::vector<ClipUse> ReadClipUses(const std::vector<std::filesystem::path>& controllers) {

@@ -21,6 +21,8 @@ struct ClipUse {
 
     // The error for a model that lacks the clip, naming the controller and the state.
     std::runtime_error Missing(const std::string& model) const;
+    // The error for a clip played at another length than the one it is made for.
+    std::runtime_error WrongLength(double made) const;
 };
 
 // Every clip the controllers' states play, in the order first played. Throws std::runtime_error

@@ -2,9 +2,12 @@
 // waves a clip, the one-shot ones eased in and out of rest, the dances looping on whole beats.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
+#include <string>
 
 #include "Character.h"
+#include "DanceTempo.h"
 #include "Poses.h"
 
 namespace tuvik::model {
@@ -190,8 +193,9 @@ Rig Fidget(double t, double length) {
     return rig;
 }
 
-// The dances go round in eight beats, so each loop is a whole number of any wave in it.
-double Beat(double length) { return 8 / length; }
+// A dance goes round in a fixed number of its music's beats (it is made at that length only), so
+// its loop is a whole number of any wave in it, and of the music's beats.
+double Beat(double length) { return kDanceCycleBeats / length; }
 
 // Bounces on every beat, pointing up with one arm then the other.
 Rig Dance0(double t, double length) {
@@ -259,12 +263,16 @@ Rig Dance3(double t, double length) {
 }  // namespace
 
 std::vector<CharacterClip> AnimalAndDanceClips() {
-    return {
-        {"dog", false, Dog},        {"cat", false, Cat},        {"cow", false, Cow},        {"pig", false, Pig},
-        {"sheep", false, Sheep},    {"horse", false, Horse},    {"duck", false, Duck},      {"rooster", false, Rooster},
-        {"yes", false, Yes},        {"no", false, No},          {"fidget", false, Fidget},  {"dance_0", false, Dance0},
-        {"dance_1", false, Dance1}, {"dance_2", false, Dance2}, {"dance_3", false, Dance3},
+    std::vector<CharacterClip> clips{
+        {"dog", false, Dog},   {"cat", false, Cat},   {"cow", false, Cow},     {"pig", false, Pig},
+        {"sheep", false, Sheep}, {"horse", false, Horse}, {"duck", false, Duck},   {"rooster", false, Rooster},
+        {"yes", false, Yes},   {"no", false, No},     {"fidget", false, Fidget},
     };
+    Rig (*const dances[])(double, double) = {Dance0, Dance1, Dance2, Dance3};
+    static_assert(std::size(dances) == kDanceTempos.size());
+    for (std::size_t n = 0; n < kDanceTempos.size(); ++n)
+        clips.push_back({"dance_" + std::to_string(n), false, dances[n], kDanceTempos[n].CycleSeconds()});
+    return clips;
 }
 
 }  // namespace tuvik::model
