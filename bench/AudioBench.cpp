@@ -1,6 +1,7 @@
 // The repeat's sound and cost: the speed the mixer plays a recording at when asked for pitch 1.4, how
 // clean a 3 kHz tone comes out at that pitch, and what one engine frame of mixing costs with 1 and 8
-// pitched voices (goal: the speed is the pitch; at least 90 dB clean).
+// pitched voices, and the limiter's share of that frame (goal: the speed is the pitch; at least 90 dB
+// clean; the limiter small against the mix).
 //
 // The measurements are the tests' own (tests/support/Spectrum.h).
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/PeakLimiter.h"
 #include "support/Spectrum.h"
 
 namespace {
@@ -91,6 +93,29 @@ void BM_RenderFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));  // voice-frames
 }
 BENCHMARK(BM_RenderFrame)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+// The limiter's share of a frame: a mix within full scale (a plain delay) and one over it all the time
+// (every sample through the gain envelope), one engine frame at a time through a second of a tone.
+void BM_LimitFrame(benchmark::State& state) {
+    constexpr std::size_t kFrames = 25;
+    const float amplitude = static_cast<float>(state.range(0)) / 10;
+    std::vector<float> tone(2 * kFrame * kFrames), mix;
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = amplitude * static_cast<float>(std::sin(2 * std::numbers::pi * 220 * static_cast<double>(i / 2) / kOutputRate));
+    PeakLimiter limiter(kOutputRate);
+    std::size_t frame = kFrames;
+    for (auto _ : state) {
+        if (frame == kFrames) {  // limited in place: a fresh copy once a second
+            state.PauseTiming();
+            mix = tone;
+            frame = 0;
+            state.ResumeTiming();
+        }
+        limiter.Process(std::span(mix).subspan(2 * kFrame * frame++, 2 * kFrame));
+        benchmark::DoNotOptimize(mix.data());
+    }
+}
+BENCHMARK(BM_LimitFrame)->ArgName("tenthsOfFullScale")->Arg(5)->Arg(15)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

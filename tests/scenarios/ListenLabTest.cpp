@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/audio/PeakLimiter.h"
 #include "platform/audio/RoomCapture.h"
 #include "platform/audio/WavFile.h"
 #include "support/Rooms.h"
@@ -152,8 +153,10 @@ TEST_F(ListenLab, RepeatsEachSpokenPhraseFasterAndHigher) {
         const int n0 = startListening[i]["frame"].get<int>() - startListening[i]["delay"].get<int>() / 441;
         const double clipZero = (n0 - 1) / 25.0;
         const double recordEnd = (stopListening[i]["frame"].get<int>() - 1) / 25.0;
-        const double heardFrom = (speaking[i]["frame"].get<int>() - 1) / 25.0;
-        const double cut = (stopped[i]["frame"].get<int>() - 1) / 25.0;
+        // Both heard one limiter look-ahead after they are mixed.
+        const double lookAhead = PeakLimiter::LookAheadFrames(kRate) / static_cast<double>(kRate);
+        const double heardFrom = (speaking[i]["frame"].get<int>() - 1) / 25.0 + lookAhead;
+        const double cut = (stopped[i]["frame"].get<int>() - 1) / 25.0 + lookAhead;
         const double position = speaking[i]["position"].get<double>();
         auto R = [&](double t) { return clipZero + position + (t - heardFrom) * 1.4; };
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/PeakLimiter.h"
 #include "platform/core/Log.h"
 
 namespace tuvik {
@@ -26,25 +27,12 @@ constexpr float kMaxPitch = 8.0f;
 constexpr int kRampFrames = 220;
 // Clip frames the resampler reads at a time: small, so that it reads little ahead of what it plays.
 constexpr std::size_t kInputChunk = 64;
-// The limiter leaves samples up to kKnee untouched and bends louder ones towards kCeiling, just under
-// full scale, so that a 16-bit writer never has to clamp.
-constexpr float kKnee = 0.8f;
-constexpr float kCeiling = 0.9999f;
 constexpr std::int64_t kNoEnd = std::numeric_limits<std::int64_t>::max();
 
 struct SoxrDelete {
     void operator()(soxr_t soxr) const { soxr_delete(soxr); }
 };
 using Resampler = std::unique_ptr<std::remove_pointer_t<soxr_t>, SoxrDelete>;
-
-void Limit(std::span<float> mix) {
-    constexpr float kRoom = kCeiling - kKnee;
-    for (float& x : mix) {
-        if (std::abs(x) <= kKnee) continue;
-        // Not a number only from a resampler overflowing on absurd input: silence, not noise.
-        x = std::isnan(x) ? 0.0f : std::copysign(kKnee + kRoom * std::tanh((std::abs(x) - kKnee) / kRoom), x);
-    }
-}
 
 }  // namespace
 
@@ -77,8 +65,11 @@ struct AudioMixer::Impl {
         int rampLeft = 0;
     };
 
-    explicit Impl(int rate) : outputRate(rate) {
+    explicit Impl(int rate) : outputRate(CheckedRate(rate)), limiter(rate) {}
+
+    static int CheckedRate(int rate) {
         if (rate <= 0) throw std::invalid_argument("audio mixer: output rate must be above 0 Hz");
+        return rate;
     }
 
     Voice* Find(VoiceId id) {
@@ -126,6 +117,7 @@ struct AudioMixer::Impl {
     void Mix(Voice& voice, int frames, float* out);
 
     int outputRate;
+    PeakLimiter limiter;
     std::map<VoiceId, Voice> voices;
     VoiceId nextId = 1;
     // Fade-outs of stopped sounds, as the next Render's first kRampFrames frames.
@@ -398,7 +390,6 @@ std::span<const float> AudioMixer::Render(int frames) {
 
     float* out = impl_->output.data();
     std::fill(out, out + count, 0.0f);
-    bool sounding = impl_->releasing;
     if (impl_->releasing) {
         auto& releases = impl_->releases;
         const auto released = static_cast<std::ptrdiff_t>(std::min(count, releases.size()));
@@ -408,14 +399,13 @@ std::span<const float> AudioMixer::Render(int frames) {
         impl_->releasing = released < static_cast<std::ptrdiff_t>(releases.size());
     }
     for (auto& [id, voice] : impl_->voices)
-        if (voice.state == Impl::State::Playing && voice.built) {
-            impl_->Mix(voice, frames, out);
-            sounding = true;
-        }
-    if (sounding) Limit({out, count});  // silence needs no limiting, and most frames are silent
+        if (voice.state == Impl::State::Playing && voice.built) impl_->Mix(voice, frames, out);
+    impl_->limiter.Process({out, count});
     return {out, count};
 }
 
 int AudioMixer::outputRate() const { return impl_->outputRate; }
+
+int AudioMixer::latencyFrames() const { return impl_->limiter.lookAheadFrames(); }
 
 }  // namespace tuvik

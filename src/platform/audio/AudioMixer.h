@@ -20,8 +20,8 @@ class AudioClip;
 // changes gain, and a stop, pause, restart or clip change lets the old sound fade out over 5 ms while
 // the voice's new state holds at once. A pitch change while playing takes effect from the next Render
 // without a break in the sound (the resampler changes its step; a straight copy crossfades onto it).
-// The mix goes through a soft limiter: levels up to 0.8 pass untouched, louder peaks bend smoothly to
-// stay under full scale.
+// The mix goes through a look-ahead peak limiter (PeakLimiter): a mix within full scale passes bit for
+// bit, a louder one is turned down, not bent. Everything is heard latencyFrames() after it is mixed.
 //
 // Calls with an unknown or destroyed VoiceId do nothing (queries answer "stopped, position 0").
 class AudioMixer {
@@ -61,6 +61,8 @@ public:
     std::span<const float> Render(int frames);
 
     int outputRate() const;
+    // The limiter's look-ahead, the same at every level: 64 frames (1.45 ms) at 44.1 kHz.
+    int latencyFrames() const;
 
 private:
     struct Impl;

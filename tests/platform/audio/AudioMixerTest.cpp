@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/WavFile.h"
 #include "support/AllocationCounter.h"
 #include "support/Spectrum.h"
+#include "support/TempDir.h"
 
 namespace tuvik {
 namespace {
@@ -94,6 +96,8 @@ protected:
     AudioMixer mixer;
     AudioMixer::VoiceId voice = mixer.CreateVoice();
     std::vector<float> heard;
+    // Everything is heard this many frames after it is mixed (the limiter's look-ahead).
+    const int latency = mixer.latencyFrames();
 };
 
 struct PitchCase {
@@ -121,15 +125,16 @@ TEST_P(AudioMixerPitchTest, ScalesFrequencySpeedAndDuration) {
     for (; mixer.IsPlaying(voice) && frames < 100; ++frames) RenderFrames(mixer, 1, heard);
     EXPECT_FALSE(mixer.IsPlaying(voice));
     EXPECT_EQ(mixer.Position(voice), 0);
+    RenderFrames(mixer, 1, heard);  // the end, one look-ahead late
 
     const std::vector<float> left = Channel(heard, 0);
     EXPECT_NEAR(test::DominantFrequency(std::span(left).subspan(1000, 8192), kRate), 500 * pitch, 0.001 * 500 * pitch);
-    int lastAudible = 0;
+    int lastMixed = 0;
     for (std::size_t i = 0; i < left.size(); ++i)
-        if (std::abs(left[i]) > 0.01f) lastAudible = static_cast<int>(i);
+        if (std::abs(left[i]) > 0.01f) lastMixed = static_cast<int>(i) - latency;
     const double step = pitch * clipRate / static_cast<double>(kRate);  // clip frames per output frame
-    EXPECT_NEAR(lastAudible, 0.5 * kRate / pitch, 30 / step);  // within the resampler's reach
-    EXPECT_LT(frames * kFrame - lastAudible, kFrame + 30 / step) << "ended a frame late";
+    EXPECT_NEAR(lastMixed, 0.5 * kRate / pitch, 30 / step);  // within the resampler's reach
+    EXPECT_LT(frames * kFrame - lastMixed, kFrame + 30 / step) << "ended a frame late";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, AudioMixerPitchTest,
@@ -201,7 +206,7 @@ TEST_F(AudioMixerTest, LoopingClipWrapsAround) {
     EXPECT_NEAR(mixer.Position(voice), 0.2, 1e-6);
     const std::vector<double> onsets = MarkerOnsets(Channel(heard, 0));
     ASSERT_EQ(onsets.size(), 3u);
-    for (int pass = 0; pass < 3; ++pass) EXPECT_NEAR(onsets[static_cast<std::size_t>(pass)], 4410 + pass * 22050, 1);
+    for (int pass = 0; pass < 3; ++pass) EXPECT_NEAR(onsets[static_cast<std::size_t>(pass)], latency + 4410 + pass * 22050, 1);
 }
 
 TEST_F(AudioMixerTest, NonLoopingClipEndsAndRewinds) {
@@ -215,7 +220,7 @@ TEST_F(AudioMixerTest, NonLoopingClipEndsAndRewinds) {
     EXPECT_FALSE(mixer.IsPlaying(voice));
     EXPECT_EQ(mixer.Position(voice), 0);
     RenderFrames(mixer, 15, heard);
-    EXPECT_THAT(MarkerOnsets(Channel(heard, 0)), ElementsAre(DoubleNear(0.1 * kRate, 1)));  // and never again
+    EXPECT_THAT(MarkerOnsets(Channel(heard, 0)), ElementsAre(DoubleNear(latency + 0.1 * kRate, 1)));  // and never again
 }
 
 TEST_F(AudioMixerTest, PauseHoldsThePositionUntilResumed) {
@@ -237,7 +242,7 @@ TEST_F(AudioMixerTest, PauseHoldsThePositionUntilResumed) {
     RenderFrames(mixer, 10, heard);
     EXPECT_NEAR(mixer.Position(voice), 0.6, 1e-6);
     // The marker at 0.5 s in the clip is heard 0.2 s later than it would have been without the pause.
-    EXPECT_THAT(MarkerOnsets(Channel(heard, 0)), ElementsAre(DoubleNear(0.7 * kRate, 1)));
+    EXPECT_THAT(MarkerOnsets(Channel(heard, 0)), ElementsAre(DoubleNear(latency + 0.7 * kRate, 1)));
 }
 
 TEST_F(AudioMixerTest, PlayStartsOrRestartsAtTheGivenPosition) {
@@ -251,7 +256,7 @@ TEST_F(AudioMixerTest, PlayStartsOrRestartsAtTheGivenPosition) {
         EXPECT_TRUE(mixer.IsPlaying(voice));
         EXPECT_NEAR(mixer.Position(voice), from, 1.0 / kRate);
         RenderFrames(mixer, 20, heard);
-        EXPECT_THAT(MarkerOnsets(Channel(heard, 0)), ElementsAre(DoubleNear((0.6 - from) * kRate, 1))) << "from " << from;
+        EXPECT_THAT(MarkerOnsets(Channel(heard, 0)), ElementsAre(DoubleNear(latency + (0.6 - from) * kRate, 1))) << "from " << from;
     }
 }
 
@@ -277,7 +282,8 @@ TEST_P(AudioMixerPitchTest, ClipWrittenWhilePlayingIsHeardWithItsNewContent) {
     ASSERT_LT(frames * kFrame, (clipRate + ahead) * framesPerClipFrame);
     RenderFrames(mixer, frames - 5, heard);
     EXPECT_THAT(MarkerOnsets(Channel(heard, 0)),
-                ElementsAre(DoubleNear(ahead * framesPerClipFrame, 3), DoubleNear((clipRate + behind) * framesPerClipFrame, 3)));
+                ElementsAre(DoubleNear(latency + ahead * framesPerClipFrame, 3),
+                            DoubleNear(latency + (clipRate + behind) * framesPerClipFrame, 3)));
 }
 
 // Every change a player makes while a low tone sounds (starts inside it, stops, pauses, resumes, a
@@ -377,7 +383,7 @@ TEST_F(AudioMixerTest, StopAndNewClipTakeEffectAtOnceWhileTheOldSoundFades) {
     heard.clear();
     RenderFrames(mixer, 1, heard);
     EXPECT_GT(Rms(std::span(heard).first(kRamp)), 0.05) << "fades out";
-    EXPECT_THAT(std::vector<float>(heard.begin() + 2 * kRamp, heard.end()), Each(0.0f)) << "within 5 ms";
+    EXPECT_THAT(std::vector<float>(heard.begin() + 2 * (latency + kRamp), heard.end()), Each(0.0f)) << "within 5 ms";
 
     mixer.Play(voice, 0.5);
     RenderFrames(mixer, 1, heard);
@@ -389,7 +395,7 @@ TEST_F(AudioMixerTest, StopAndNewClipTakeEffectAtOnceWhileTheOldSoundFades) {
     heard.clear();
     RenderFrames(mixer, 1, heard);
     // The new clip's marker (at 441 frames) comes on time, after the old sound's 220-frame fade.
-    EXPECT_THAT(MarkerOnsets(Channel(heard, 0)), ElementsAre(DoubleNear(441, 1)));
+    EXPECT_THAT(MarkerOnsets(Channel(heard, 0)), ElementsAre(DoubleNear(latency + 441, 1)));
     EXPECT_GT(Rms(std::span(heard).first(kRamp)), 0.05);
 }
 
@@ -413,7 +419,7 @@ TEST_F(AudioMixerTest, PitchTweenedEveryFrameStaysSmoothAndKeepsPositionWithTheS
     const std::vector<float> left = Channel(heard, 0);
     const std::vector<double> onsets = MarkerOnsets(left);
     const double framesPerClipFrame = kRate / (pitch * 11025.0);
-    ASSERT_THAT(onsets, ElementsAre(DoubleNear(40 * kFrame + (marker - position) * framesPerClipFrame, 3)));
+    ASSERT_THAT(onsets, ElementsAre(DoubleNear(latency + 40 * kFrame + (marker - position) * framesPerClipFrame, 3)));
 
     // Away from the marker's edges, the tone moves at most 0.2 · 2π · 190 · 1.9 / 44 100 a sample.
     const auto onset = static_cast<std::size_t>(onsets[0]);
@@ -441,15 +447,15 @@ TEST_F(AudioMixerTest, LoudMixStaysUnderFullScale) {
     EXPECT_GT(*std::max_element(heard.begin(), heard.end()), 0.99f) << "still loud";
 }
 
-// Up to the limiter's knee, the mix is the plain sum of the voices: a 0.5 tone straight and a 0.3
-// tone at 1.4 come out at their levels, within 0.05 dB.
+// Within full scale, the mix is the plain sum of the voices, one look-ahead late: a 0.5 tone straight
+// comes out bit for bit, and a 0.3 tone at 1.4 at its level, within 0.05 dB.
 TEST_F(AudioMixerTest, OrdinaryLevelsPassTheLimiterUnchanged) {
     auto straight = ToneClip(450, kRate, 2.0, 1, 0.5f);
     mixer.SetClip(voice, straight);
     mixer.Play(voice, 0);
     RenderFrames(mixer, 10, heard);
-    for (std::size_t i = 2 * kRamp; i < heard.size(); ++i)
-        ASSERT_EQ(heard[i], straight->data()[i / 2]) << "sample " << i;
+    for (std::size_t i = 2 * static_cast<std::size_t>(latency + kRamp); i < heard.size(); ++i)
+        ASSERT_EQ(heard[i], straight->data()[i / 2 - static_cast<std::size_t>(latency)]) << "sample " << i;
 
     const AudioMixer::VoiceId pitched = mixer.CreateVoice();
     mixer.SetClip(pitched, ToneClip(700, 11025, 2.0, 1, 0.3f));
@@ -461,6 +467,39 @@ TEST_F(AudioMixerTest, OrdinaryLevelsPassTheLimiterUnchanged) {
     const std::vector<float> left = Channel(heard, 0);
     const double db = 20 * std::log10(Rms(std::span(left).subspan(kFrame)) * std::numbers::sqrt2 / 0.3);
     EXPECT_NEAR(db, 0, 0.05);
+}
+
+// What a listener hears: the mix as the WAV writer stores it, 16-bit, read back; the left channel.
+std::vector<float> Heard16Bit(const std::vector<float>& stereo) {
+    test::TempDir dir;
+    WavWriter writer(dir / "heard.wav", kRate, 2, WavWriter::Encoding::Pcm16);
+    writer.Write(stereo);
+    writer.Finish();
+    auto reader = WavReader::Open(dir / "heard.wav");
+    std::vector<float> frame(2), left;
+    while (reader.Read(frame) == 1) left.push_back(frame[0]);
+    return left;
+}
+
+// A loud 3 kHz tone repeated at pitch 1.4 keeps its shape: a limiter that bent the waveform (a soft
+// knee, a clipper) would put harmonics within 90 dB of it. At 1.5 the gain settles and holds still.
+TEST_F(AudioMixerTest, LoudToneAtPitch1_4Stays90DbCleanIn16Bits) {
+    for (float amplitude : {0.9f, 1.5f}) {
+        AudioMixer fresh;
+        const AudioMixer::VoiceId player = fresh.CreateVoice();
+        fresh.SetClip(player, ToneClip(3000, 11025, 2.0, 1, amplitude));
+        fresh.SetPitch(player, 1.4f);
+        fresh.Play(player, 0);
+        heard.clear();
+        RenderFrames(fresh, 25, heard);
+        const std::vector<float> left = Heard16Bit(heard);
+        const std::span<const float> steady(left.data() + 4410, 32768);
+        const double db = test::ToneToRestDb(steady, kRate, 4200);
+        RecordProperty("toneToRestDbAt" + std::to_string(static_cast<int>(amplitude * 10)) + "Tenths", std::to_string(db));
+        EXPECT_NEAR(test::DominantFrequency(steady, kRate), 4200, 1) << "amplitude " << amplitude;
+        EXPECT_GE(db, 90) << "amplitude " << amplitude;
+        EXPECT_GT(*std::max_element(steady.begin(), steady.end()), 0.89f) << "amplitude " << amplitude << ", loud";
+    }
 }
 
 TEST_F(AudioMixerTest, SteadyPitchedRenderAllocatesNothing) {
@@ -536,10 +575,9 @@ TEST_F(AudioMixerTest, IgnoresUnknownAndDestroyedVoices) {
         EXPECT_EQ(mixer.Position(gone), 0);
         mixer.DestroyVoice(gone);
     }
-    heard.clear();
     RenderFrames(mixer, 2, heard);
     EXPECT_LT(LargestStep(heard), 0.075f);
-    EXPECT_THAT(std::vector<float>(heard.begin() + 2 * kRamp, heard.end()), Each(0.0f));
+    EXPECT_THAT(std::vector<float>(heard.begin() + 2 * (kFrame + latency + kRamp), heard.end()), Each(0.0f));
     EXPECT_TRUE(mixer.Render(0).empty());
 }
 
