@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -279,7 +280,7 @@ TEST_F(WindowTest, AFingerPressedOnAKeyAndSlidOverTwoMorePlaysAllThree) {
     EXPECT_EQ(keys, (std::vector<std::string>{"Key2 clips/keys/piano/2", "Key3 clips/keys/piano/3", "Key4 clips/keys/piano/4"}));
 }
 
-TEST(NoDisplay, SaysSoInOneLineAndRunsTheHeadlessDemoWithPictures) {
+TEST(NoDisplay, SaysSoInOneLineOnStandardErrorAndRunsTheHeadlessDemoWithPictures) {
     test::TempDir dir;
     // Under the sanitizers the child keeps every check but the leak check at its exit: there
     // LeakSanitizer's own tracer crashes ("Tracer caught signal 11") when the demo has made its folder
@@ -290,15 +291,23 @@ TEST(NoDisplay, SaysSoInOneLineAndRunsTheHeadlessDemoWithPictures) {
     test::Process app({TUVIK_EXE}, {.environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "ALSOFT_DRIVERS=null", sanitizer},
                                     .out = dir / "out.txt", .errors = dir / "errors.txt"});
     ASSERT_EQ(app.Wait(120s), 0) << test::ReadBytes(dir / "errors.txt");
+    const std::string errors = test::ReadBytes(dir / "errors.txt");
+    // Standard output holds the demo's results only, so that a script can read them.
+    std::istringstream said(errors);
+    int notices = 0;
+    for (std::string line; std::getline(said, line);)
+        if (line.starts_with("tuvik: ")) {
+            ++notices;
+            EXPECT_TRUE(line.starts_with("tuvik: no display")) << line;
+            EXPECT_TRUE(line.ends_with("running the headless demo instead.")) << line;
+        }
+    EXPECT_EQ(notices, 1) << errors;
     std::istringstream out(test::ReadBytes(dir / "out.txt"));
-    std::string first;
-    std::getline(out, first);
-    EXPECT_TRUE(first.starts_with("tuvik: no display")) << first;
-    EXPECT_TRUE(first.ends_with("running the headless demo instead.")) << first;
     std::map<std::string, int> written;
     for (std::string line; std::getline(out, line);) {
         const auto colon = line.find(": ");
         ASSERT_NE(colon, std::string::npos) << line;
+        ASSERT_TRUE(std::set<std::string>({"events", "heard", "screenshot"}).contains(line.substr(0, colon))) << line;
         const std::filesystem::path file = line.substr(colon + 2);
         EXPECT_GT(std::filesystem::file_size(file), 1000u) << file;
         written[line.substr(0, colon)] += 1;
@@ -334,6 +343,14 @@ TEST_F(WindowTest, KeepsRunningWhenTheWindowIsMadeTinyOrHuge) {
     Xdotool({"key", "--window", window, "Escape"});
     EXPECT_EQ(app.Wait(60s), 0) << test::ReadBytes(dir / "window.err");
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "SaveGame.dat")) << "Back saved the game";
+    // The window shows its log on standard error; on standard output it is only among the events.
+    EXPECT_NE(test::ReadBytes(dir / "window.err").find("ads: house ads, offline\n"), std::string::npos);
+    int logged = 0;
+    for (const auto& e : Events(dir / "window.jsonl")) {
+        EXPECT_TRUE(e.is_object() && e.contains("event")) << e;
+        if (e["event"] == "log" && e["text"] == "ads: house ads, offline") ++logged;
+    }
+    EXPECT_EQ(logged, 1);
 }
 
 TEST_F(WindowTest, RepeatsWhatTheCaptureDeviceHears) {
