@@ -131,6 +131,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& out, std::ostream& e
                         .dataDir = options.dataDir,
                         .scriptedAds = options.ads,
                         .events = options.events,
+                        .eventsFile = EventLog::File::AsItRuns,
                         .script = {},
                         .screenSize = glm::vec2(window->drawableSize()),
                         .showLog = true,

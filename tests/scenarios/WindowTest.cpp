@@ -280,6 +280,37 @@ TEST_F(WindowTest, AFingerPressedOnAKeyAndSlidOverTwoMorePlaysAllThree) {
     EXPECT_EQ(keys, (std::vector<std::string>{"Key2 clips/keys/piano/2", "Key3 clips/keys/piano/3", "Key4 clips/keys/piano/4"}));
 }
 
+TEST_F(WindowTest, WritesItsEventsFileAsItRunsInWholeLinesReplacingAnEarlierOne) {
+    const auto file = dir / "events.jsonl";
+    test::WriteBytes(file, "an earlier run's events\n");
+    test::Process app({TUVIK_EXE, "--events", file.string(), "--no-microphone", "--data-dir", (dir / "data").string(),
+                       "--start", "main", "--permission", "granted"},
+                      {.environment = {"DISPLAY=" + display, "ALSOFT_DRIVERS=null"},
+                       .out = dir / "window.out",
+                       .errors = dir / "window.err"});
+    // Read while the app runs (a line may be under way at the end).
+    ASSERT_TRUE(Eventually([&] { return test::ReadBytes(file).find(R"("name":"Idle")") != std::string::npos; }, 120s))
+        << test::ReadBytes(dir / "window.err");
+    const std::string running = test::ReadBytes(file);
+    const std::string whole = running.substr(0, running.rfind('\n') + 1);
+    std::istringstream lines(whole);
+    int events = 0;
+    for (std::string line; std::getline(lines, line); ++events) {
+        const auto e = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_TRUE(e.is_object() && e.contains("event")) << line;
+    }
+    EXPECT_GT(events, 10);
+    Xdotool({"key", "--window", Window(), "Escape"});
+    ASSERT_EQ(app.Wait(60s), 0) << test::ReadBytes(dir / "window.err");
+    const std::string done = test::ReadBytes(file);
+    EXPECT_TRUE(done.starts_with(whole)) << "appended to, never rewritten";
+    EXPECT_TRUE(done.ends_with("\n"));
+    bool quit = false;
+    for (const auto& e : Events(file)) quit = quit || e["event"] == "quit";
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(test::ReadBytes(dir / "window.out"), "");
+}
+
 TEST(NoDisplay, SaysSoInOneLineOnStandardErrorAndRunsTheHeadlessDemoWithPictures) {
     test::TempDir dir;
     // Under the sanitizers the child keeps every check but the leak check at its exit: there
