@@ -161,6 +161,11 @@ int RunDesktop(const DesktopOptions& options, std::ostream& out, std::ostream& e
         }
         app.Finish();
         if (recording) recording->Finish();
+        // Lost from outside, it ended as at a close; the exit code tells a script it did not close.
+        if (const std::string lost = window->lost(); !lost.empty()) {
+            errors << options.program << ": the window was lost (" << lost << "); the app ended as at a close\n";
+            return 1;
+        }
         return 0;
     } catch (const std::exception& e) {
         errors << options.program << ": " << e.what() << "\n";

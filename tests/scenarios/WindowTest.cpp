@@ -311,6 +311,37 @@ TEST_F(WindowTest, WritesItsEventsFileAsItRunsInWholeLinesReplacingAnEarlierOne)
     EXPECT_EQ(test::ReadBytes(dir / "window.out"), "");
 }
 
+TEST_F(WindowTest, AWindowLostFromOutsideEndsAsACloseWithTheGameSavedTheEventsCompleteAndOneLine) {
+    // Its connection killed, the window destroyed by another client (an X error at its next use),
+    // the X server gone: last, since the test's server goes with it.
+    for (const std::string how : {"windowkill", "windowclose", "server"}) {
+        SCOPED_TRACE(how);
+        const auto data = dir / ("data-" + how), events = dir / ("events-" + how + ".jsonl"),
+                   errors = dir / ("errors-" + how);
+        test::Process app({TUVIK_EXE, "--events", events.string(), "--no-microphone", "--data-dir", data.string(),
+                           "--start", "main", "--permission", "granted"},
+                          {.environment = {"DISPLAY=" + display, "ALSOFT_DRIVERS=null"}, .errors = errors});
+        ASSERT_TRUE(Eventually([&] { return test::ReadBytes(events).find(R"("name":"Idle")") != std::string::npos; }, 120s))
+            << test::ReadBytes(errors);
+        if (how == "server")
+            xvfb.reset();
+        else
+            Xdotool({how, Window()});
+        ASSERT_EQ(app.Wait(60s), 1) << test::ReadBytes(errors);
+        EXPECT_TRUE(std::filesystem::exists(data / "SaveGame.dat")) << "saved as at Back";
+        const auto written = Events(events);
+        ASSERT_FALSE(written.empty());
+        EXPECT_EQ(written.back()["event"], "quit");
+        std::istringstream said(test::ReadBytes(errors));
+        std::vector<std::string> own;
+        for (std::string line; std::getline(said, line);)
+            if (line.starts_with("tuvik: ")) own.push_back(line);
+        ASSERT_EQ(own.size(), 1u) << test::ReadBytes(errors);
+        EXPECT_TRUE(own[0].starts_with("tuvik: the window was lost (")) << own[0];
+        EXPECT_TRUE(own[0].ends_with("); the app ended as at a close")) << own[0];
+    }
+}
+
 TEST(NoDisplay, SaysSoInOneLineOnStandardErrorAndRunsTheHeadlessDemoWithPictures) {
     test::TempDir dir;
     // Under the sanitizers the child keeps every check but the leak check at its exit: there
