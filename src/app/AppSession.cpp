@@ -126,7 +126,7 @@ struct AppSession::ProcessStateScope {
 };
 
 AppSession::AppSession(const SessionOptions& options, std::unique_ptr<CaptureBackend> microphone, std::ostream& out)
-    : dataDir_(std::make_unique<DataDir>(options.dataDir)), events_(options.events, out) {
+    : dataDir_(std::make_unique<DataDir>(options.dataDir)), events_(options.events, out, options.eventsFile) {
     if (options.fps <= 0 || options.fps > 1000) throw std::invalid_argument("--fps must be 1..1000");
     std::optional<SystemLanguage> language;
     if (options.language) {

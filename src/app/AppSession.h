@@ -41,6 +41,7 @@ struct SessionOptions {
     std::optional<std::filesystem::path> dataDir;
     std::optional<AdMode> scriptedAds;    // the scripted SDK answering so; none: the house ads
     std::optional<std::filesystem::path> events;  // "-" for standard output
+    EventLog::File eventsFile = EventLog::File::Complete;  // the window's is written as it runs
     std::vector<ScriptCommand> script;
     glm::vec2 screenSize{720.0f, 1280.0f};  // what pointer positions refer to
     bool showLog = false;                   // log lines also on standard error, as well as in the events

@@ -1,6 +1,7 @@
 #include "app/DesktopApp.h"
 
 #include <chrono>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -65,7 +66,7 @@ private:
 
 // With no display: the same scene headless on the sample room, with pictures of it.
 int RunDemo(const DesktopOptions& options, const std::string& why, std::ostream& out, std::ostream& errors) {
-    out << "tuvik: " << why << "; running the headless demo instead.\n";
+    errors << options.program << ": " << why << "; running the headless demo instead." << std::endl;
     const auto& folder = options.demoFolder;
     std::filesystem::create_directories(folder / "demo");
     const auto script = folder / "demo" / "script.txt";
@@ -93,8 +94,12 @@ int RunDemo(const DesktopOptions& options, const std::string& why, std::ostream&
     // finds him listening).
     for (const char* at : {"1.5", "5.0", "6.8", "10.8", "14.8", "18.8", "25.0", "32.0"})
         demo.screenshots.push_back({std::stod(at), folder / "demo" / ("at-" + std::string(at) + "s.png")});
-    const int code = RunHeadless(demo, out, errors);
-    if (code != 0) return code;
+    std::ostringstream problem;
+    const int code = RunHeadless(demo, out, problem);
+    if (code != 0) {
+        errors << options.program << ": " << problem.str();
+        return code;
+    }
     out << "events: " << demo.events->string() << "\nheard: " << demo.heard->string() << "\n";
     for (const auto& shot : demo.screenshots) out << "screenshot: " << shot.file.string() << "\n";
     return 0;
@@ -126,6 +131,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& out, std::ostream& e
                         .dataDir = options.dataDir,
                         .scriptedAds = options.ads,
                         .events = options.events,
+                        .eventsFile = EventLog::File::AsItRuns,
                         .script = {},
                         .screenSize = glm::vec2(window->drawableSize()),
                         .showLog = true,
@@ -155,9 +161,14 @@ int RunDesktop(const DesktopOptions& options, std::ostream& out, std::ostream& e
         }
         app.Finish();
         if (recording) recording->Finish();
+        // Lost from outside, it ended as at a close; the exit code tells a script it did not close.
+        if (const std::string lost = window->lost(); !lost.empty()) {
+            errors << options.program << ": the window was lost (" << lost << "); the app ended as at a close\n";
+            return 1;
+        }
         return 0;
     } catch (const std::exception& e) {
-        errors << e.what() << "\n";
+        errors << options.program << ": " << e.what() << "\n";
         return 2;
     }
 }

@@ -28,9 +28,14 @@ struct DesktopOptions {
     bool startAtMain = false;
     glm::ivec2 size{720, 1280};
     std::filesystem::path demoFolder;                 // where the headless demo writes, with no display
+    std::string program = "tuvik";                    // how the lines on standard error begin
 };
 
-// Runs until the window closes or Back; exit code 2 with one line on `errors` for bad input.
+// Runs until the window closes or Back: exit code 0. A window lost from outside (its X server gone,
+// its connection killed, an X error) ends the app as a close does, then exit code 1 with one line on
+// `errors`; bad input, exit code 2 with one line. Only the
+// headless demo's results go to `out` (and the events, with `--events -`); what the app says of
+// itself, its log included, goes to `errors`.
 int RunDesktop(const DesktopOptions& options, std::ostream& out, std::ostream& errors);
 
 // The command line, args[0] naming the program.

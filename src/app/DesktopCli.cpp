@@ -1,5 +1,3 @@
-#include <sstream>
-
 #include "app/CliParse.h"
 #include "app/DesktopApp.h"
 
@@ -38,10 +36,8 @@ int DesktopMain(const std::vector<std::string>& args, const std::filesystem::pat
     options.record = SessionFlags::Path(record);
     if (!flags.ads.empty()) options.ads = *ParseAdMode(flags.ads);
 
-    std::ostringstream problem;
-    const int code = RunDesktop(options, out, problem);
-    if (code != 0) errors << program << ": " << problem.str();
-    return code;
+    options.program = program;
+    return RunDesktop(options, out, errors);
 }
 
 }  // namespace tuvik

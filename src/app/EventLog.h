@@ -1,24 +1,44 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "platform/storage/AtomicFile.h"
 
 namespace tuvik {
 
-// Where a headless run's events go, one compact JSON object a line: standard output ("-"), or a
-// file that appears only when the run is complete (Finish), or nowhere.
+// Where a run's events go, one compact JSON object a line: standard output ("-"), a file, or
+// nowhere. A file is written in one of two ways:
+// - Complete: it appears only when the run is complete (Finish), as the headless run's outputs do.
+// - AsItRuns: the window's, so that a crash loses at most the frame under way. An earlier file of
+//   that name is emptied when the log is made; each frame's lines are appended at the frame's end
+//   (EndOfFrame), so that between frames the file holds whole lines only.
 class EventLog {
 public:
-    EventLog(const std::optional<std::filesystem::path>& path, std::ostream& out);
+    enum class File { Complete, AsItRuns };
+
+    // A path that is there but is not a regular file, or cannot be written, throws with the reason.
+    EventLog(const std::optional<std::filesystem::path>& path, std::ostream& out, File file = File::Complete);
+    ~EventLog();
+    EventLog(const EventLog&) = delete;
+    EventLog& operator=(const EventLog&) = delete;
+
     void Write(const nlohmann::ordered_json& event);
+    void EndOfFrame();
     void Finish();
 
 private:
+    void WriteOut();
+
     std::ostream& out_;
-    std::optional<AtomicFile> file_;
+    std::optional<AtomicFile> complete_;
+    std::optional<std::filesystem::path> path_;  // AsItRuns
+    int fd_ = -1;
+    std::string frame_;       // AsItRuns: this frame's lines, not yet written
+    std::uint64_t whole_ = 0;  // AsItRuns: the bytes written, whole lines
     bool toStdout_ = false;
 };
 

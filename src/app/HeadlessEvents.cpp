@@ -116,6 +116,7 @@ void HeadlessEvents::EndOfFrame() {
         }
     }
     NoteQuit();
+    log_.EndOfFrame();
 }
 
 void HeadlessEvents::NoteQuit() {

@@ -12,6 +12,7 @@
 
 #include "support/Files.h"
 #include "support/HeadlessRun.h"
+#include "support/Process.h"
 #include "support/Rooms.h"
 #include "support/TempDir.h"
 
@@ -182,6 +183,24 @@ TEST_F(HeadlessApp, TheSameSeedAndScriptGiveTheSameEvents) {
     ASSERT_EQ(code, 0) << error;
     EXPECT_EQ(first, second);
     EXPECT_FALSE(Entered(first, 0, "TorsoPlay").empty());
+}
+
+TEST(HeadlessProcess, PrintsOnlyItsEventsOnStandardOutputTheLogAmongThem) {
+    test::TempDir dir;
+    test::Process run({TUVIK_EXE, "--headless", "--seconds", "3", "--start", "main", "--no-microphone", "--events", "-",
+                       "--data-dir", (dir / "data").string()},
+                      {.out = dir / "out.jsonl", .errors = dir / "errors.txt"});
+    ASSERT_EQ(run.Wait(std::chrono::seconds(120)), 0) << test::ReadBytes(dir / "errors.txt");
+    std::istringstream lines(test::ReadBytes(dir / "out.jsonl"));
+    int logged = 0, events = 0;
+    for (std::string line; std::getline(lines, line); ++events) {
+        const Json e = Json::parse(line, nullptr, false);
+        ASSERT_TRUE(e.is_object() && e.contains("event")) << line;
+        if (e["event"] == "log") ++logged;
+    }
+    EXPECT_GT(events, 10);
+    EXPECT_GT(logged, 0);
+    EXPECT_EQ(test::ReadBytes(dir / "errors.txt"), "") << "a headless run keeps its log in the events";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -279,7 +280,69 @@ TEST_F(WindowTest, AFingerPressedOnAKeyAndSlidOverTwoMorePlaysAllThree) {
     EXPECT_EQ(keys, (std::vector<std::string>{"Key2 clips/keys/piano/2", "Key3 clips/keys/piano/3", "Key4 clips/keys/piano/4"}));
 }
 
-TEST(NoDisplay, SaysSoInOneLineAndRunsTheHeadlessDemoWithPictures) {
+TEST_F(WindowTest, WritesItsEventsFileAsItRunsInWholeLinesReplacingAnEarlierOne) {
+    const auto file = dir / "events.jsonl";
+    test::WriteBytes(file, "an earlier run's events\n");
+    test::Process app({TUVIK_EXE, "--events", file.string(), "--no-microphone", "--data-dir", (dir / "data").string(),
+                       "--start", "main", "--permission", "granted"},
+                      {.environment = {"DISPLAY=" + display, "ALSOFT_DRIVERS=null"},
+                       .out = dir / "window.out",
+                       .errors = dir / "window.err"});
+    // Read while the app runs (a line may be under way at the end).
+    ASSERT_TRUE(Eventually([&] { return test::ReadBytes(file).find(R"("name":"Idle")") != std::string::npos; }, 120s))
+        << test::ReadBytes(dir / "window.err");
+    const std::string running = test::ReadBytes(file);
+    const std::string whole = running.substr(0, running.rfind('\n') + 1);
+    std::istringstream lines(whole);
+    int events = 0;
+    for (std::string line; std::getline(lines, line); ++events) {
+        const auto e = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_TRUE(e.is_object() && e.contains("event")) << line;
+    }
+    EXPECT_GT(events, 10);
+    Xdotool({"key", "--window", Window(), "Escape"});
+    ASSERT_EQ(app.Wait(60s), 0) << test::ReadBytes(dir / "window.err");
+    const std::string done = test::ReadBytes(file);
+    EXPECT_TRUE(done.starts_with(whole)) << "appended to, never rewritten";
+    EXPECT_TRUE(done.ends_with("\n"));
+    bool quit = false;
+    for (const auto& e : Events(file)) quit = quit || e["event"] == "quit";
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(test::ReadBytes(dir / "window.out"), "");
+}
+
+TEST_F(WindowTest, AWindowLostFromOutsideEndsAsACloseWithTheGameSavedTheEventsCompleteAndOneLine) {
+    // Its connection killed, the window destroyed by another client (an X error at its next use),
+    // the X server gone: last, since the test's server goes with it.
+    for (const std::string how : {"windowkill", "windowclose", "server"}) {
+        SCOPED_TRACE(how);
+        const auto data = dir / ("data-" + how), events = dir / ("events-" + how + ".jsonl"),
+                   errors = dir / ("errors-" + how);
+        test::Process app({TUVIK_EXE, "--events", events.string(), "--no-microphone", "--data-dir", data.string(),
+                           "--start", "main", "--permission", "granted"},
+                          {.environment = {"DISPLAY=" + display, "ALSOFT_DRIVERS=null"}, .errors = errors});
+        ASSERT_TRUE(Eventually([&] { return test::ReadBytes(events).find(R"("name":"Idle")") != std::string::npos; }, 120s))
+            << test::ReadBytes(errors);
+        if (how == "server")
+            xvfb.reset();
+        else
+            Xdotool({how, Window()});
+        ASSERT_EQ(app.Wait(60s), 1) << test::ReadBytes(errors);
+        EXPECT_TRUE(std::filesystem::exists(data / "SaveGame.dat")) << "saved as at Back";
+        const auto written = Events(events);
+        ASSERT_FALSE(written.empty());
+        EXPECT_EQ(written.back()["event"], "quit");
+        std::istringstream said(test::ReadBytes(errors));
+        std::vector<std::string> own;
+        for (std::string line; std::getline(said, line);)
+            if (line.starts_with("tuvik: ")) own.push_back(line);
+        ASSERT_EQ(own.size(), 1u) << test::ReadBytes(errors);
+        EXPECT_TRUE(own[0].starts_with("tuvik: the window was lost (")) << own[0];
+        EXPECT_TRUE(own[0].ends_with("); the app ended as at a close")) << own[0];
+    }
+}
+
+TEST(NoDisplay, SaysSoInOneLineOnStandardErrorAndRunsTheHeadlessDemoWithPictures) {
     test::TempDir dir;
     // Under the sanitizers the child keeps every check but the leak check at its exit: there
     // LeakSanitizer's own tracer crashes ("Tracer caught signal 11") when the demo has made its folder
@@ -290,15 +353,23 @@ TEST(NoDisplay, SaysSoInOneLineAndRunsTheHeadlessDemoWithPictures) {
     test::Process app({TUVIK_EXE}, {.environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "ALSOFT_DRIVERS=null", sanitizer},
                                     .out = dir / "out.txt", .errors = dir / "errors.txt"});
     ASSERT_EQ(app.Wait(120s), 0) << test::ReadBytes(dir / "errors.txt");
+    const std::string errors = test::ReadBytes(dir / "errors.txt");
+    // Standard output holds the demo's results only, so that a script can read them.
+    std::istringstream said(errors);
+    int notices = 0;
+    for (std::string line; std::getline(said, line);)
+        if (line.starts_with("tuvik: ")) {
+            ++notices;
+            EXPECT_TRUE(line.starts_with("tuvik: no display")) << line;
+            EXPECT_TRUE(line.ends_with("running the headless demo instead.")) << line;
+        }
+    EXPECT_EQ(notices, 1) << errors;
     std::istringstream out(test::ReadBytes(dir / "out.txt"));
-    std::string first;
-    std::getline(out, first);
-    EXPECT_TRUE(first.starts_with("tuvik: no display")) << first;
-    EXPECT_TRUE(first.ends_with("running the headless demo instead.")) << first;
     std::map<std::string, int> written;
     for (std::string line; std::getline(out, line);) {
         const auto colon = line.find(": ");
         ASSERT_NE(colon, std::string::npos) << line;
+        ASSERT_TRUE(std::set<std::string>({"events", "heard", "screenshot"}).contains(line.substr(0, colon))) << line;
         const std::filesystem::path file = line.substr(colon + 2);
         EXPECT_GT(std::filesystem::file_size(file), 1000u) << file;
         written[line.substr(0, colon)] += 1;
@@ -334,6 +405,14 @@ TEST_F(WindowTest, KeepsRunningWhenTheWindowIsMadeTinyOrHuge) {
     Xdotool({"key", "--window", window, "Escape"});
     EXPECT_EQ(app.Wait(60s), 0) << test::ReadBytes(dir / "window.err");
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "SaveGame.dat")) << "Back saved the game";
+    // The window shows its log on standard error; on standard output it is only among the events.
+    EXPECT_NE(test::ReadBytes(dir / "window.err").find("ads: house ads, offline\n"), std::string::npos);
+    int logged = 0;
+    for (const auto& e : Events(dir / "window.jsonl")) {
+        EXPECT_TRUE(e.is_object() && e.contains("event")) << e;
+        if (e["event"] == "log" && e["text"] == "ads: house ads, offline") ++logged;
+    }
+    EXPECT_EQ(logged, 1);
 }
 
 TEST_F(WindowTest, RepeatsWhatTheCaptureDeviceHears) {

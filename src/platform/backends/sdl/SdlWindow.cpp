@@ -6,11 +6,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
+
+// Last: Xlib's macros (None, Bool, Status) would rename what the headers above declare.
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
 
 namespace tuvik {
 namespace {
@@ -38,6 +43,41 @@ void PinGlDrivers() {
         &paths);
     for (const auto& path : paths) dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
+
+// Xlib ends the process when its display fails (exit(1) from its default handlers), which would
+// leave the game unsaved and the events unfinished. Here a failure only marks the window lost;
+// Xlib's calls on a failed connection then do nothing, and the app leaves as at a close.
+struct XLoss {
+    std::mutex mutex;
+    std::string reason;
+};
+
+XLoss& Loss() {
+    static XLoss loss;
+    return loss;
+}
+
+void MarkLost(std::string reason) {
+    std::lock_guard lock(Loss().mutex);
+    if (Loss().reason.empty()) Loss().reason = std::move(reason);
+}
+
+// Every error that SDL or the GL driver does not catch themselves reaches this one.
+int OnXError(Display* display, XErrorEvent* error) {
+    char text[160] = {};
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    MarkLost("X error " + std::string(text) + " in request " + std::to_string(error->request_code));
+    return 0;
+}
+
+// errno says little here (a killed connection reads as "try again"): a kill and the server's end
+// look alike.
+int OnXConnectionLost(Display*) {
+    MarkLost("its connection to the X server broke: killed, or the server went away");
+    return 0;
+}
+
+void StayAfterConnectionLost(Display*, void*) {}
 
 }  // namespace
 
@@ -90,6 +130,19 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
         return nullptr;
     }
     SDL_GL_MakeCurrent(self->window_, self->context_);
+    SDL_SysWMinfo system;
+    SDL_VERSION(&system.version);
+    if (!options.offscreen && SDL_GetWindowWMInfo(self->window_, &system) && system.subsystem == SDL_SYSWM_X11) {
+        Display* display = system.info.x11.display;
+        self->x11_ = display;
+        {
+            std::lock_guard lock(Loss().mutex);
+            Loss().reason.clear();
+        }
+        XSetErrorHandler(OnXError);
+        XSetIOErrorHandler(OnXConnectionLost);
+        XSetIOErrorExitHandler(display, StayAfterConnectionLost, nullptr);
+    }
     PinGlDrivers();
     SDL_GL_SetSwapInterval(0);  // the app paces its own frames
     SDL_DisableScreenSaver();
@@ -99,7 +152,17 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
 SdlWindow::~SdlWindow() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
+    // The errors still on their way reach this window's handler, not the exiting one that SDL puts
+    // back as it quits.
+    if (x11_) XSync(static_cast<Display*>(x11_), False);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (x11_) XSetIOErrorHandler(nullptr);
+}
+
+std::string SdlWindow::lost() const {
+    if (!x11_) return "";
+    std::lock_guard lock(Loss().mutex);
+    return Loss().reason;
 }
 
 glm::ivec2 SdlWindow::drawableSize() const {
@@ -114,7 +177,9 @@ glm::ivec2 SdlWindow::windowSize() const {
     return {w, h};
 }
 
-void SdlWindow::Present() { SDL_GL_SwapWindow(window_); }
+void SdlWindow::Present() {
+    if (lost().empty()) SDL_GL_SwapWindow(window_);
+}
 
 bool SdlWindow::Pump(Engine& engine, const std::function<void(const WindowInput&)>& seen) {
     InputSystem& input = InputSystem::Of(engine);
@@ -198,6 +263,10 @@ bool SdlWindow::Pump(Engine& engine, const std::function<void(const WindowInput&
             }
             default: break;
         }
+    }
+    if (!closed_ && !lost().empty()) {
+        deliver({.kind = WindowInput::Kind::Key, .key = "escape"});
+        closed_ = true;
     }
     return !closed_;
 }

@@ -45,8 +45,13 @@ public:
     // hands the events waiting since the last call to the engine's input (pointer positions in the
     // drawable's pixels, keys once per press, focus and pause: a minimised window pauses the app),
     // telling `seen` of each. Closing the window arrives as the Back key, "escape", which is how the
-    // app leaves. Returns false once the window is closed.
+    // app leaves, and so does losing it from outside (its X server gone, its connection killed, an X
+    // error). Returns false once the window is closed or lost.
     bool Pump(Engine& engine, const std::function<void(const WindowInput&)>& seen);
+
+    // Why the window was lost from outside (its X connection broke, an X error), or "" while it
+    // has not been. Once lost, it shows nothing more.
+    std::string lost() const;
 
 private:
     SdlWindow() = default;
@@ -54,6 +59,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    void* x11_ = nullptr;  // the X display, when the window is on one
     long long finger_ = -1;  // the finger that is the pointer, while one is down
     bool mouseDown_ = false;
     bool closed_ = false;
