@@ -14,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/storage/AtomicFile.h"
+#include "startup/SSaveLoad.h"
 
 namespace tuvik {
 namespace {
@@ -159,6 +160,9 @@ int RunDesktop(const DesktopOptions& options, std::ostream& out, std::ostream& e
             if (now > due + 4 * step) due = now;
             std::this_thread::sleep_until(due);
         }
+        // A window closed or lost while a screen was open took its Back to that screen: the game is
+        // saved all the same, as the last Back would have saved it.
+        if (!engine.application().quitRequested && app.scene().screen.main) SSaveLoad::save();
         app.Finish();
         if (recording) recording->Finish();
         // Lost from outside, it ended as at a close; the exit code tells a script it did not close.

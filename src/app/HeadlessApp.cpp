@@ -70,7 +70,9 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
                                .scriptedAds = options.ads,
                                .events = options.events,
                                .script = {},
-                               .screenSize = glm::vec2(options.size)};
+                               .screenSize = glm::vec2(options.size),
+                               .showLog = false,
+                               .openUrl = {}};
         if (options.script) {
             auto text = FileStore::Read(*options.script, kMaxScriptBytes);
             if (!text) throw std::invalid_argument(text.error());

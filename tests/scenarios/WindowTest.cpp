@@ -114,6 +114,7 @@ std::map<std::string, glm::ivec2> JourneyPixels(glm::ivec2 screen) {
     app.engine().RunFrames(60);
     note("Menu-instruments");
     note("Gate");
+    note("Info");
     tap("Menu-instruments");
     app.engine().RunFrames(5);
     note("HouseAdClose");
@@ -512,6 +513,30 @@ TEST_F(WindowTest, FromAFreshStartThroughTheDialogTheInterstitialAndTheGateToThe
     EXPECT_TRUE(saw(R"("event":"quit")")());
     EXPECT_TRUE(std::filesystem::exists(dir / "fresh" / "SaveGame.dat")) << "saved";
     EXPECT_NE(test::ReadBytes(dir / "fresh" / "permissions.json").find("allow"), std::string::npos) << "the answer kept";
+}
+
+TEST_F(WindowTest, AWindowClosedWhileAScreenIsOpenStillSavesTheGame) {
+    test::Process app({TUVIK_EXE, "--events", "-", "--no-microphone", "--data-dir", (dir / "data").string(), "--start", "main",
+                       "--permission", "granted", "--ads", "none"},
+                      {.environment = {"DISPLAY=" + display, "ALSOFT_DRIVERS=null"},
+                       .out = dir / "window.jsonl",
+                       .errors = dir / "window.err"});
+    const std::string window = Window();
+    std::istringstream geometry(Xdotool({"getwindowgeometry", "--shell", window}));
+    std::map<std::string, int> shell;
+    for (std::string line; std::getline(geometry, line);)
+        if (auto eq = line.find('='); eq != std::string::npos) shell[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
+    const auto at = JourneyPixels({shell["WIDTH"], shell["HEIGHT"]});
+    ASSERT_EQ(at.count("Info"), 1u);
+    const auto saw = [&](const std::string& text) {
+        return [&, text] { return test::ReadBytes(dir / "window.jsonl").find(text) != std::string::npos; };
+    };
+    ASSERT_TRUE(Eventually(saw(R"("name":"Idle")"), 120s)) << test::ReadBytes(dir / "window.err");
+    Xdotool({"mousemove", "--window", window, std::to_string(at.at("Info").x), std::to_string(at.at("Info").y), "click", "1"});
+    ASSERT_TRUE(Eventually(saw(R"("event":"screen","name":"info","on":true)"), 30s));
+    Xdotool({"windowclose", window});
+    EXPECT_TRUE(app.Wait(60s).has_value()) << test::ReadBytes(dir / "window.err");
+    EXPECT_TRUE(std::filesystem::exists(dir / "data" / "SaveGame.dat")) << "the close took Back to the info screen";
 }
 
 }  // namespace
