@@ -6,6 +6,7 @@
 
 #include "app/AppSession.h"
 #include "app/HeadlessApp.h"
+#include "app/RunFile.h"
 #include "platform/audio/RoomCapture.h"
 #include "platform/backends/sdl/DesktopAudio.h"
 #include "platform/backends/sdl/SdlOpenUrl.h"
@@ -104,6 +105,11 @@ int RunDemo(const DesktopOptions& options, const std::string& why, std::ostream&
 
 int RunDesktop(const DesktopOptions& options, std::ostream& out, std::ostream& errors) {
     try {
+        std::vector<RunFile> inputs, outputs;
+        if (options.microphone) inputs.push_back({"--mic", *options.microphone});
+        if (options.events && *options.events != "-") outputs.push_back({"--events", *options.events});
+        if (options.record) outputs.push_back({"--record", *options.record});
+        RequireSeparateOutputs(inputs, outputs);
         std::string error;
         auto window = SdlWindow::Open({.size = options.size}, error);
         if (!window) return RunDemo(options, error, out, errors);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/AppSession.h"
+#include "app/RunFile.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/RoomCapture.h"
 #include "platform/backends/sdl/SdlWindow.h"
@@ -59,6 +60,13 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
             throw std::invalid_argument("--seconds must be 0..86400");
         if (options.size.x < 1 || options.size.y < 1 || options.size.x > 8192 || options.size.y > 8192)
             throw std::invalid_argument("--size must be 1..8192 pixels each way");
+        std::vector<RunFile> inputs, outputs;
+        if (options.script) inputs.push_back({"--script", *options.script});
+        if (options.microphone) inputs.push_back({"--mic", *options.microphone});
+        if (options.events && *options.events != "-") outputs.push_back({"--events", *options.events});
+        if (options.heard) outputs.push_back({"--out", *options.heard});
+        for (const auto& shot : options.screenshots) outputs.push_back({"--screenshot", shot.file});
+        RequireSeparateOutputs(inputs, outputs);
         SessionOptions session{.fps = options.fps,
                                .seed = options.seed,
                                .permission = options.permission,

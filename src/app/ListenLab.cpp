@@ -1,6 +1,7 @@
 #include "app/ListenLab.h"
 
 #include "app/EventLog.h"
+#include "app/RunFile.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -102,6 +103,11 @@ int RunListenLab(const ListenLabOptions& options, std::ostream& out, std::ostrea
             throw std::invalid_argument("--seconds must be 0..86400");
         if (!(options.poseSeconds >= 0 && options.poseSeconds <= 3600))
             throw std::invalid_argument("--pose-seconds must be 0..3600");
+        std::vector<RunFile> inputs, outputs;
+        if (options.microphone) inputs.push_back({"--mic", *options.microphone});
+        if (options.events && *options.events != "-") outputs.push_back({"--events", *options.events});
+        if (options.heard) outputs.push_back({"--out", *options.heard});
+        RequireSeparateOutputs(inputs, outputs);
 
         // The room is opened once, and checked then, before anything runs or is written; with no
         // microphone it still sets the default length of the run.

@@ -176,6 +176,44 @@ TEST_F(HeadlessApp, BadInputEndsWithCodeTwoAndOneLine) {
     }
 }
 
+TEST_F(HeadlessApp, RefusesAnOutputThatIsAnInputOrAnotherOutputAndTouchesNothing) {
+    test::WriteBytes(dir / "script.txt", "1 touch head\n");
+    test::WriteWav(dir / "room.wav", std::vector<float>(4410, 0.1f), 44100);
+    std::filesystem::create_directory(dir / "sub");
+    std::filesystem::create_symlink("script.txt", dir / "link.txt");
+    const std::string script = test::ReadBytes(dir / "script.txt"), room = test::ReadBytes(dir / "room.wav");
+    const auto before = dir.Entries();
+    auto P = [&](const char* name) { return (dir / name).string(); };
+    struct Case {
+        std::vector<std::string> flags;
+        const char* says;
+    };
+    for (const Case& c :
+         {Case{{"--events", P("script.txt")}, "--events names the same file as --script"},
+          Case{{"--events", P("link.txt")}, "--events names the same file as --script"},
+          Case{{"--mic", P("room.wav"), "--events", P("sub/../room.wav")}, "--events names the same file as --mic"},
+          Case{{"--mic", P("room.wav"), "--out", P("room.wav")}, "--out names the same file as --mic"},
+          Case{{"--events", P("e.jsonl"), "--out", P("sub/../e.jsonl")}, "--out names the same file as --events"},
+          Case{{"--events", P("e.jsonl"), "--screenshot", "1:" + P("e.jsonl")},
+               "--screenshot names the same file as --events"},
+          Case{{"--out", P("a.wav"), "--screenshot", "1:" + P("a.wav")}, "--screenshot names the same file as --out"},
+          Case{{"--screenshot", "0:" + P("a.png"), "--screenshot", "1:" + P("a.png")},
+               "--screenshot names the same file as --screenshot"}}) {
+        std::vector<std::string> args{"tuvik", "--headless", "--seconds", "2", "--start", "main", "--script",
+                                      P("script.txt"), "--data-dir", P("data")};
+        if (std::find(c.flags.begin(), c.flags.end(), "--mic") == c.flags.end()) args.push_back("--no-microphone");
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        std::ostringstream out, errors;
+        EXPECT_EQ(HeadlessMain(args, out, errors), 2) << c.says;
+        const std::string said = errors.str();
+        EXPECT_THAT(said, ::testing::HasSubstr(c.says));
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(dir.Entries(), before) << c.says;
+        EXPECT_EQ(test::ReadBytes(dir / "script.txt"), script);
+        EXPECT_EQ(test::ReadBytes(dir / "room.wav"), room);
+    }
+}
+
 TEST_F(HeadlessApp, TheSameSeedAndScriptGiveTheSameEvents) {
     const auto first = Run("2 touch torso\n6 touch hand\n", {"--seconds", "12", "--no-microphone", "--seed", "3"});
     const auto second = Run("2 touch torso\n6 touch hand\n", {"--seconds", "12", "--no-microphone", "--seed", "3"});
