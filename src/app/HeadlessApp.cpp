@@ -94,7 +94,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
         std::optional<Screenshots> screenshots;
         if (!options.screenshots.empty()) screenshots.emplace(options.screenshots, options.size);
         std::optional<WavWriter> heard;
-        if (options.heard) heard.emplace(*options.heard, AudioSystem::kOutputRate, 2, options.heardEncoding);
+        if (options.heard) heard.emplace(OpenHeard(*options.heard, options.heardEncoding, options.seconds));
 
         AppSession app(session, std::move(room), out);
         if (heard) app.audio().SetListener([&](std::span<const float> frame) { heard->Write(frame); });

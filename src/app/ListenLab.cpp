@@ -118,7 +118,8 @@ int RunListenLab(const ListenLabOptions& options, std::ostream& out, std::ostrea
 
         EventLog events(options.events, out);
         std::optional<WavWriter> heard;
-        if (options.heard) heard.emplace(*options.heard, AudioSystem::kOutputRate, 2, options.heardEncoding);
+        const double seconds = options.seconds.value_or(roomSeconds + 5.0);
+        if (options.heard) heard.emplace(OpenHeard(*options.heard, options.heardEncoding, seconds));
 
         ProcessState::ResetAll();
         SPermanetVariables::isMicrophonePermitted = options.permissionGranted;
@@ -138,7 +139,6 @@ int RunListenLab(const ListenLabOptions& options, std::ostream& out, std::ostrea
             talk.StartSpeaking.AddListener(&driver, &ListenLabDriver::OnStartSpeaking);
             talk.StopSpeaking.AddListener(&driver, &ListenLabDriver::OnStopSpeaking);
 
-            const double seconds = options.seconds.value_or(roomSeconds + 5.0);
             engine.RunFrames(static_cast<int>(std::llround(seconds * options.fps)));
         }
         ProcessState::ResetAll();

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/WavFile.h"
+
 namespace tuvik {
 
 // A file a run reads or writes, by the flag that named it.
@@ -16,5 +18,9 @@ struct RunFile {
 // before anything is read or written. Paths are the same file when they lead to one that is there,
 // or, for what is not there yet, when they name the same place.
 void RequireSeparateOutputs(const std::vector<RunFile>& inputs, const std::vector<RunFile>& outputs);
+
+// The WAV file (--out) of everything a run of `seconds` plays, stereo at the output rate. A run
+// longer than such a file holds is refused (std::invalid_argument) before anything is written.
+WavWriter OpenHeard(const std::filesystem::path& path, WavWriter::Encoding encoding, double seconds);
 
 }  // namespace tuvik

@@ -167,12 +167,18 @@ TEST_F(HeadlessApp, BadInputEndsWithCodeTwoAndOneLine) {
     for (const Case& c : {Case{"3 tickle\n", {}, "script.txt:1: unknown command \"tickle\""},
                           Case{"", {"--language", "xx"}, "--language: \"xx\" is not the language code of a device's language"},
                           Case{"", {"--ads", "maybe"}, "--ads"},
-                          Case{"", {"--fps", "0"}, "--fps must be 1..1000"}}) {
+                          Case{"", {"--fps", "0"}, "--fps must be 1..1000"},
+                          Case{"", {"--seconds", "86400", "--out", (dir / "heard.wav").string()},
+                               "--out: a run of 86400 s is longer than a WAV file holds (6.8 h of 16-bit PCM, 3.4 h "
+                               "of 32-bit float)"},
+                          Case{"", {"--seconds", "12300", "--out-format", "float", "--out", (dir / "heard.wav").string()},
+                               "--out: a run of 12300 s is longer than a WAV file holds"}}) {
         Run(c.script, c.flags);
         EXPECT_EQ(code, 2) << c.says;
         EXPECT_THAT(error, ::testing::HasSubstr(c.says));
         EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
         EXPECT_FALSE(std::filesystem::exists(dir / "events.jsonl"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "heard.wav"));
     }
 }
 
