@@ -142,8 +142,8 @@ int RunListenLab(const ListenLabOptions& options, std::ostream& out, std::ostrea
             engine.RunFrames(static_cast<int>(std::llround(seconds * options.fps)));
         }
         ProcessState::ResetAll();
-        if (heard) heard->Finish();
         events.Finish();
+        if (heard) heard->Finish();
         return 0;
     } catch (const std::exception& e) {
         errors << e.what() << "\n";
