@@ -62,6 +62,7 @@ public:
 
     Engine& engine() { return *engine_; }
     AudioSystem& audio() { return *audio_; }
+    const EventLog& events() const { return events_; }
     // The main scene's parts, once it has been made.
     const MainScene& scene() const { return scene_; }
     const StartupScene& startup() const { return startup_; }

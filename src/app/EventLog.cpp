@@ -15,10 +15,16 @@ EventLog::EventLog(const std::optional<std::filesystem::path>& path, std::ostrea
 }
 
 void EventLog::Write(const nlohmann::ordered_json& event) {
-    if (failed()) return;
+    if (!failure_.empty()) return;
     // Texts from outside (log lines naming files) may not be UTF-8: replaced, never a throw.
     const std::string line = event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-    if (file_) file_->Write(line);
+    if (file_) {
+        try {
+            file_->Write(line);
+        } catch (const std::runtime_error& e) {
+            failure_ = e.what();
+        }
+    }
     if (toStdout_) {
         errno = 0;
         out_ << line << std::flush;
@@ -29,7 +35,7 @@ void EventLog::Write(const nlohmann::ordered_json& event) {
 }
 
 void EventLog::Finish() {
-    if (failed()) throw std::runtime_error(failure_);
+    if (!failure_.empty()) throw std::runtime_error(failure_);
     if (file_) file_->Commit();
 }
 

@@ -12,7 +12,7 @@ namespace tuvik {
 // Where a headless run's events go, one compact JSON object a line: standard output ("-"), or a
 // file that appears only when the run is complete (Finish), or nowhere.
 //
-// A write that fails (standard output full or closed) is not retried: the log keeps the first
+// A write that fails (standard output full or closed, the file's disk full) is not retried: the log keeps the first
 // reason, writes nothing more, and Finish throws it (std::runtime_error), so that the run ends
 // with an error rather than with events missing.
 class EventLog {
@@ -21,7 +21,7 @@ public:
     void Write(const nlohmann::ordered_json& event);
     void Finish();
 
-    bool failed() const { return !failure_.empty(); }
+    const std::string& failure() const { return failure_; }  // empty while every write worked
 
 private:
     std::ostream& out_;

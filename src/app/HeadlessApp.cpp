@@ -97,12 +97,20 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
         if (options.heard) heard.emplace(OpenHeard(*options.heard, options.heardEncoding, options.seconds));
 
         AppSession app(session, std::move(room), out);
-        if (heard) app.audio().SetListener([&](std::span<const float> frame) { heard->Write(frame); });
+        if (heard)
+            app.audio().SetListener([&](std::span<const float> frame) {
+                if (heard->failure().empty()) heard->Write(frame);
+            });
         if (screenshots) screenshots->Install(app.engine());
         Engine& engine = app.engine();
+        // An output that fails (a full disk) ends the run at once with its first reason: it would
+        // fail again every frame.
+        auto failure = [&] { return app.events().failure().empty() && heard ? heard->failure() : app.events().failure(); };
         // The app may leave before the time is up (Back), as it would in a window.
         const auto frames = std::llround(options.seconds * engine.fps());
-        for (long long i = 0; i < frames && !engine.application().quitRequested; ++i) engine.Step();
+        for (long long i = 0; i < frames && !engine.application().quitRequested && failure().empty(); ++i)
+            engine.Step();
+        if (!failure().empty()) throw std::runtime_error(failure());
         app.Finish();
         if (heard) heard->Finish();
         if (screenshots && !screenshots->complete()) {

@@ -121,12 +121,18 @@ int RunListenLab(const ListenLabOptions& options, std::ostream& out, std::ostrea
         const double seconds = options.seconds.value_or(roomSeconds + 5.0);
         if (options.heard) heard.emplace(OpenHeard(*options.heard, options.heardEncoding, seconds));
 
+        // An output that fails (a full disk) ends the run at once with its first reason: it would
+        // fail again every frame.
+        auto failure = [&] { return events.failure().empty() && heard ? heard->failure() : events.failure(); };
         ProcessState::ResetAll();
         SPermanetVariables::isMicrophonePermitted = options.permissionGranted;
         {
             Engine engine({.fps = options.fps});
             auto& audio = AudioSystem::Install(engine, std::move(room));
-            if (heard) audio.SetListener([&](std::span<const float> frame) { heard->Write(frame); });
+            if (heard)
+                audio.SetListener([&](std::span<const float> frame) {
+                    if (heard->failure().empty()) heard->Write(frame);
+                });
             auto& scene = engine.CreateScene("listen lab");
             auto& tuvik = scene.CreateObject("Tuvik");
             tuvik.AddComponent<AudioSource>();
@@ -139,9 +145,11 @@ int RunListenLab(const ListenLabOptions& options, std::ostream& out, std::ostrea
             talk.StartSpeaking.AddListener(&driver, &ListenLabDriver::OnStartSpeaking);
             talk.StopSpeaking.AddListener(&driver, &ListenLabDriver::OnStopSpeaking);
 
-            engine.RunFrames(static_cast<int>(std::llround(seconds * options.fps)));
+            const auto frames = std::llround(seconds * options.fps);
+            for (long long i = 0; i < frames && failure().empty(); ++i) engine.Step();
         }
         ProcessState::ResetAll();
+        if (!failure().empty()) throw std::runtime_error(failure());
         events.Finish();
         if (heard) heard->Finish();
         return 0;

@@ -13,6 +13,7 @@
 #include "support/Files.h"
 #include "support/HeadlessRun.h"
 #include "support/Rooms.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/TempDir.h"
 
 namespace tuvik {
@@ -217,6 +218,53 @@ TEST_F(HeadlessApp, RefusesAnOutputThatIsAnInputOrAnotherOutputAndTouchesNothing
         EXPECT_EQ(dir.Entries(), before) << c.says;
         EXPECT_EQ(test::ReadBytes(dir / "script.txt"), script);
         EXPECT_EQ(test::ReadBytes(dir / "room.wav"), room);
+    }
+}
+
+TEST_F(HeadlessApp, AnOutputThatFailsMidRunEndsItAtOnceWithTheFirstReason) {
+    test::WriteBytes(dir / "script.txt", "");
+    const std::vector<std::string> run{"tuvik", "--headless", "--start", "main", "--seconds", "20", "--no-microphone",
+                                       "--script", (dir / "script.txt").string(), "--data-dir", (dir / "data").string()};
+    // The sound (176 kB a second) outgrows the limit within the first second; the events go to a
+    // stream, which has none.
+    {
+        auto args = run;
+        args.insert(args.end(), {"--events", "-", "--out", (dir / "heard.wav").string()});
+        std::ostringstream out, errors;
+        int code = 0;
+        {
+            test::ScopedFileSizeLimit limit(64 * 1024);
+            code = HeadlessMain(args, out, errors);
+        }
+        EXPECT_EQ(code, 2);
+        const std::string said = errors.str();
+        EXPECT_THAT(said, ::testing::StartsWith("tuvik: cannot write " + (dir / "heard.wav").string()));
+        EXPECT_THAT(said, ::testing::EndsWith(": File too large\n"));
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_FALSE(std::filesystem::exists(dir / "heard.wav"));
+        std::istringstream lines(out.str());
+        int lastFrame = 0, failures = 0;
+        for (std::string line; std::getline(lines, line);) {
+            const auto e = Json::parse(line);
+            lastFrame = e["frame"];
+            if (e["event"] == "log" && e["text"].get<std::string>().find("heard.wav") != std::string::npos) ++failures;
+        }
+        EXPECT_LT(lastFrame, 25) << "the run ended in its first second";
+        EXPECT_LE(failures, 1) << out.str();
+    }
+    // The events file outgrows it.
+    {
+        auto args = run;
+        args.insert(args.end(), {"--events", (dir / "events.jsonl").string()});
+        std::ostringstream out, errors;
+        int code = 0;
+        {
+            test::ScopedFileSizeLimit limit(2 * 1024);
+            code = HeadlessMain(args, out, errors);
+        }
+        EXPECT_EQ(code, 2);
+        EXPECT_EQ(errors.str(), "tuvik: cannot write " + (dir / "events.jsonl").string() + ": File too large\n");
+        EXPECT_FALSE(std::filesystem::exists(dir / "events.jsonl"));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/audio/RoomCapture.h"
 #include "platform/audio/WavFile.h"
 #include "support/Rooms.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/Spectrum.h"
 #include "support/TempDir.h"
 
@@ -205,6 +206,17 @@ TEST_F(ListenLab, WritesOutputsThroughLinksAndTheLinksStay) {
     EXPECT_EQ(WavReader::Open(dir / "takes" / "heard.wav").format().frames, kRate);
     EXPECT_EQ(std::filesystem::file_size(dir / "takes" / "events.jsonl"), 0u) << "no events with no permission";
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"events-link.jsonl", "heard-link.wav", "room.wav", "takes"}));
+}
+
+TEST_F(ListenLab, AnOutputThatFailsMidRunEndsItWithTheFirstReason) {
+    LabRun run;
+    {
+        test::ScopedFileSizeLimit limit(64 * 1024);
+        run = Lab({"--no-microphone", "--seconds", "20", "--out", P("heard.wav")});
+    }
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.errors, "tuvik-listen: cannot write " + P("heard.wav") + ": File too large\n");
+    EXPECT_TRUE(dir.Entries().empty());
 }
 
 // A test name from command-line words: {"--fps", "-1", "@room.wav"} gives "FpsMinus1RoomWav".

@@ -374,7 +374,12 @@ void WavWriter::Write(std::span<const float> interleaved) {
             PutU16(bytes_.data() + 2 * i, static_cast<std::uint16_t>(v));
         }
     }
-    file_.Write(std::string_view(bytes_.data(), bytes_.size()));
+    try {
+        file_.Write(std::string_view(bytes_.data(), bytes_.size()));
+    } catch (const std::runtime_error& e) {
+        failure_ = e.what();
+        throw;
+    }
     frames_ += frames;
 }
 

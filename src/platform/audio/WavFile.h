@@ -78,6 +78,7 @@ public:
     void Finish();                                   // patches the sizes, commits
 
     std::int64_t frames() const { return frames_; }
+    const std::string& failure() const { return failure_; }  // empty while every write worked
 
 private:
     static int SampleBytes(Encoding encoding) { return encoding == Encoding::Float32 ? 4 : 2; }

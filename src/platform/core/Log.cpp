@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 namespace tuvik::Log {
 namespace {
@@ -59,6 +60,11 @@ Capture::Capture(bool passThrough) {
 Capture::~Capture() {
     std::lock_guard lock(SinkMutex());
     CurrentSink() = std::move(previous_);
+}
+
+std::vector<LogLine> Capture::Take() {
+    std::lock_guard lock(SinkMutex());
+    return std::exchange(lines_, {});
 }
 
 std::vector<std::string> Capture::texts() const {

@@ -57,6 +57,9 @@ public:
     std::vector<std::string> texts() const;
     int Count(std::string_view text) const;
     void Clear() { lines_.clear(); }
+    // The lines collected since the last Take, which the capture then no longer holds: a reader that
+    // hands them on keeps the capture small however long the run.
+    std::vector<LogLine> Take();
 
 private:
     std::vector<LogLine> lines_;

@@ -24,5 +24,16 @@ TEST(LogCapture, NestedCapturesRestoreTheirSinkAndAPassingOneHandsLinesOn) {
     EXPECT_EQ(outer.lines()[1].level, LogLevel::Error);
 }
 
+TEST(LogCapture, TakesTheLinesItHasAndHoldsThemNoLonger) {
+    Log::Capture capture;
+    Log::Info("one");
+    Log::Error("two");
+    EXPECT_EQ(capture.Take(), (std::vector<LogLine>{{LogLevel::Info, "one"}, {LogLevel::Error, "two"}}));
+    EXPECT_TRUE(capture.lines().empty());
+    Log::Info("three");
+    EXPECT_EQ(capture.Take(), (std::vector<LogLine>{{LogLevel::Info, "three"}}));
+    EXPECT_TRUE(capture.Take().empty());
+}
+
 }  // namespace
 }  // namespace tuvik
