@@ -12,6 +12,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "app/MessageText.h"
+
 namespace tuvik {
 
 // "WxH" in pixels, 1..8192 each way.
@@ -79,7 +81,7 @@ inline void RequireLiteralValues(CLI::App& cli) {
             if (!number) return {};
             static const std::regex kInteger("[+-]?[0-9]+");
             static const std::regex kDecimal(R"([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)");
-            if (!std::regex_match(text, integer ? kInteger : kDecimal)) return "not a decimal number: " + text;
+            if (!std::regex_match(text, integer ? kInteger : kDecimal)) return "not a decimal number: " + QuoteInput(text);
             // Leading zeros would make the integer octal to CLI11's reading.
             if (integer) {
                 const std::size_t digits = text.find_first_not_of("+-");
@@ -89,6 +91,12 @@ inline void RequireLiteralValues(CLI::App& cli) {
             return {};
         }, ""));
     }
+}
+
+// The line a command line ends with on an error, "program: message", kept to one line.
+inline void WriteErrorLine(std::ostream& errors, const std::string& program, std::string_view message) {
+    while (message.ends_with('\n')) message.remove_suffix(1);
+    errors << program << ": " << Utf8::EscapeControls(message) << "\n";
 }
 
 // Parses args (args[0] names the program) into the app's options. nullopt when the parse worked;
@@ -104,7 +112,7 @@ inline std::optional<int> ParseCommandLine(CLI::App& cli, const std::vector<std:
         out << cli.help();
         return 0;
     } catch (const CLI::ParseError& e) {
-        errors << program << ": " << e.what() << "\n";
+        WriteErrorLine(errors, program, e.what());
         return 2;
     }
     return std::nullopt;

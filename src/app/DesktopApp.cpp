@@ -134,7 +134,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& out, std::ostream& e
                         .events = options.events,
                         .script = {},
                         .screenSize = glm::vec2(window->drawableSize()),
-                        .showLog = true,
+                        .showLog = LogLevel::Info,
                         .openUrl = SdlOpenUrl},
                        std::move(microphone), out);
         ConnectSpeakers(app.audio());

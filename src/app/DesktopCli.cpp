@@ -40,7 +40,7 @@ int DesktopMain(const std::vector<std::string>& args, const std::filesystem::pat
 
     std::ostringstream problem;
     const int code = RunDesktop(options, out, problem);
-    if (code != 0) errors << program << ": " << problem.str();
+    if (code != 0) WriteErrorLine(errors, program, problem.str());
     return code;
 }
 

@@ -56,6 +56,7 @@ private:
 
 int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream& errors) {
     try {
+        AppSession::RequireFps(options.fps);  // before the rooms, which need it too
         if (!(options.seconds >= 0 && options.seconds <= 24 * 3600))
             throw std::invalid_argument("--seconds must be 0..86400");
         if (options.size.x < 1 || options.size.y < 1 || options.size.x > 8192 || options.size.y > 8192)
@@ -78,7 +79,9 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
                                .scriptedAds = options.ads,
                                .events = options.events,
                                .script = {},
-                               .screenSize = glm::vec2(options.size)};
+                               .screenSize = glm::vec2(options.size),
+                               // What explains a failed save or a picture not written.
+                               .showLog = LogLevel::Error};
         if (options.script) {
             auto text = FileStore::Read(*options.script, kMaxScriptBytes);
             if (!text) throw std::invalid_argument(text.error());

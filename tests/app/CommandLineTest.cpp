@@ -98,7 +98,8 @@ TEST_F(CommandLine, ReadsNumbersAsDecimalOnly) {
                              Refused{Program::Listen, {"--fps", "0x19"}, "--fps: not a decimal number"},
                              Refused{Program::Listen, {"--seconds", "0x10"}, "--seconds: not a decimal number"},
                              Refused{Program::Listen, {"--pose-seconds", " 1"}, "--pose-seconds: not a decimal number"},
-                             Refused{Program::Listen, {"--seconds", "inf"}, "--seconds: not a decimal number"}}) {
+                             Refused{Program::Listen, {"--seconds", "inf"}, "--seconds: not a decimal number"},
+                             Refused{Program::Listen, {"--fps", "2\n5"}, "--fps: not a decimal number: \"2\\x0a5\""}}) {
         SCOPED_TRACE(c.says);
         EXPECT_EQ(Run(c.program, c.flags), 2);
         EXPECT_THAT(error, HasSubstr(c.says));

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "support/Files.h"
+#include "support/Process.h"
 #include "support/HeadlessRun.h"
 #include "support/Rooms.h"
 #include "support/ScopedFileSizeLimit.h"
@@ -163,9 +164,17 @@ TEST_F(HeadlessApp, BadInputEndsWithCodeTwoAndOneLine) {
     struct Case {
         std::string script;
         std::vector<std::string> flags;
-        const char* says;
+        std::string says;
     };
+    // Input in a message is quoted as one short line: control bytes escaped, a long text cut.
     for (const Case& c : {Case{"3 tickle\n", {}, "script.txt:1: unknown command \"tickle\""},
+                          Case{"3 tickle\x1b[2J\n", {}, "script.txt:1: unknown command \"tickle\\x1b[2J\""},
+                          Case{"", {"--language", std::string("a\0b\x1b[31m", 8)},
+                               "--language: \"a\\x00b\\x1b[31m\" is not the language code"},
+                          Case{"", {"--language", std::string(100000, 'x')},
+                               "--language: \"" + std::string(60, 'x') + "\u2026\" (100000 bytes) is not the language code"},
+                          Case{"", {"--ads", "x\x1b"}, "--ads: x\\x1b not in"},
+                          Case{"", {"--fps", "0", "--no-microphone"}, "--fps must be 1..1000"},
                           Case{"", {"--language", "xx"}, "--language: \"xx\" is not the language code of a device's language"},
                           Case{"", {"--ads", "maybe"}, "--ads"},
                           Case{"", {"--fps", "0"}, "--fps must be 1..1000"},
@@ -178,6 +187,7 @@ TEST_F(HeadlessApp, BadInputEndsWithCodeTwoAndOneLine) {
         EXPECT_EQ(code, 2) << c.says;
         EXPECT_THAT(error, ::testing::HasSubstr(c.says));
         EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+        EXPECT_LT(error.size(), 300u);
         EXPECT_FALSE(std::filesystem::exists(dir / "events.jsonl"));
         EXPECT_FALSE(std::filesystem::exists(dir / "heard.wav"));
     }
@@ -266,6 +276,18 @@ TEST_F(HeadlessApp, AnOutputThatFailsMidRunEndsItAtOnceWithTheFirstReason) {
         EXPECT_EQ(errors.str(), "tuvik: cannot write " + (dir / "events.jsonl").string() + ": File too large\n");
         EXPECT_FALSE(std::filesystem::exists(dir / "events.jsonl"));
     }
+}
+
+TEST_F(HeadlessApp, TheErrorBehindAFailedExitIsOnStandardError) {
+    const auto picture = dir / "no" / "such" / "folder" / "at.png";
+    test::Process run({TUVIK_EXE, "--headless", "--start", "main", "--seconds", "1", "--no-microphone", "--data-dir",
+                       (dir / "data").string(), "--screenshot", "0.5:" + picture.string()},
+                      {.errors = dir / "errors.txt"});
+    EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 1);
+    const std::string errors = test::ReadBytes(dir / "errors.txt");
+    EXPECT_THAT(errors, ::testing::HasSubstr("error: cannot write the picture: cannot create " + picture.string() +
+                                                 ": No such file or directory"));
+    EXPECT_THAT(errors, ::testing::EndsWith("tuvik: not every screenshot was written (see the log, or the run ended first)\n"));
 }
 
 TEST_F(HeadlessApp, TheSameSeedAndScriptGiveTheSameEvents) {

@@ -48,12 +48,12 @@ void SetSink(Sink sink) {
 Held::Held() : previous_(held) { held = this; }
 Held::~Held() { held = previous_; }
 
-Capture::Capture(bool passThrough) {
+Capture::Capture(std::optional<LogLevel> passFrom) {
     std::lock_guard lock(SinkMutex());
     previous_ = CurrentSink();
-    CurrentSink() = [this, passThrough](LogLevel level, std::string_view text) {
+    CurrentSink() = [this, passFrom](LogLevel level, std::string_view text) {
         lines_.push_back({level, std::string(text)});
-        if (passThrough && previous_) previous_(level, text);
+        if (passFrom && level >= *passFrom && previous_) previous_(level, text);
     };
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,10 +46,10 @@ private:
 };
 
 // Collects every line while it lives, restoring the previous sink when it goes. Passing through, it
-// also hands each line on to that sink.
+// also hands each line from that level up on to that sink.
 class Capture {
 public:
-    explicit Capture(bool passThrough = false);
+    explicit Capture(std::optional<LogLevel> passFrom = std::nullopt);
     ~Capture();
     Capture(const Capture&) = delete;
     Capture& operator=(const Capture&) = delete;
