@@ -7,6 +7,7 @@
 #include "activities/PianoKey.h"
 #include "ads/SAdsManager.h"
 #include "app/HeadlessEvents.h"
+#include "app/MessageText.h"
 #include "character/AnimationCtrl.h"
 #include "mainscreen/CheckParental.h"
 #include "localisation/Translation.h"
@@ -127,19 +128,19 @@ struct AppSession::ProcessStateScope {
 
 AppSession::AppSession(const SessionOptions& options, std::unique_ptr<CaptureBackend> microphone, std::ostream& out)
     : dataDir_(std::make_unique<DataDir>(options.dataDir)), events_(options.events, out, options.eventsFile) {
-    if (options.fps <= 0 || options.fps > 1000) throw std::invalid_argument("--fps must be 1..1000");
+    RequireFps(options.fps);
     std::optional<SystemLanguage> language;
     if (options.language) {
         language = DeviceLanguageOfCode(*options.language);
         if (!language)
-            throw std::invalid_argument("--language: \"" + *options.language +
-                                        "\" is not the language code of a device's language (es en pt zh ja ko fr it "
+            throw std::invalid_argument("--language: " + QuoteInput(*options.language) +
+                                        " is not the language code of a device's language (es en pt zh ja ko fr it "
                                         "de ru tk hi)");
     }
     std::optional<PermissionMode> permission;
     if (options.permission && *options.permission != "dialog") {
         permission = ParsePermissionMode(*options.permission);
-        if (!permission) throw std::invalid_argument("--permission: \"" + *options.permission + "\" is not a mode");
+        if (!permission) throw std::invalid_argument("--permission: " + QuoteInput(*options.permission) + " is not a mode");
     }
     if (!(options.dpi >= 0 && options.dpi <= 10000)) throw std::invalid_argument("--dpi must be 0..10000");
     processState_ = std::make_unique<ProcessStateScope>();
@@ -285,6 +286,10 @@ void AppSession::StartAtMain() {
 }
 
 AppSession::~AppSession() = default;
+
+void AppSession::RequireFps(int fps) {
+    if (fps <= 0 || fps > 1000) throw std::invalid_argument("--fps must be 1..1000");
+}
 
 void AppSession::Finish() {
     engine_.reset();

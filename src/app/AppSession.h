@@ -44,7 +44,8 @@ struct SessionOptions {
     EventLog::File eventsFile = EventLog::File::Complete;  // the window's is written as it runs
     std::vector<ScriptCommand> script;
     glm::vec2 screenSize{720.0f, 1280.0f};  // what pointer positions refer to
-    bool showLog = false;                   // log lines also on standard error, as well as in the events
+    // Log lines from this level up also on standard error, as well as in the events.
+    std::optional<LogLevel> showLog;
     // Opens an address outside the app (the desktop's browser); every address is an event too.
     std::function<void(const std::string&)> openUrl;
 };
@@ -63,11 +64,15 @@ public:
 
     Engine& engine() { return *engine_; }
     AudioSystem& audio() { return *audio_; }
+    const EventLog& events() const { return events_; }
     // The main scene's parts, once it has been made.
     const MainScene& scene() const { return scene_; }
     const StartupScene& startup() const { return startup_; }
     ScriptedAdSdk* scriptedAds() const { return scriptedAds_; }
     HouseAdSdk* houseAds() const { return houseAds_; }
+
+    // Throws std::invalid_argument unless the frame rate is one a session runs at.
+    static void RequireFps(int fps);
 
     // Ends the engine and completes the events file.
     void Finish();

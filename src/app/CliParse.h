@@ -6,10 +6,13 @@
 #include <optional>
 #include <sstream>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
+
+#include "app/MessageText.h"
 
 namespace tuvik {
 
@@ -63,19 +66,53 @@ struct SessionFlags {
     }
 };
 
+// Holds every value of the command line to what it says. An empty value is refused: an empty path
+// would quietly mean "the default" (for --data-dir, the user's real saved game). A number is read
+// as decimal only: CLI11 alone would take 0x10 as 16 and 010 as 8.
+inline void RequireLiteralValues(CLI::App& cli) {
+    for (CLI::Option* option : cli.get_options()) {
+        if (option->get_type_size() == 0) continue;  // a flag: no value
+        const std::string type = option->get_type_name();
+        const bool integer = type.starts_with("INT") || type.starts_with("UINT");
+        const bool number = integer || type.starts_with("FLOAT");
+        // First of the option's checks, so that theirs see the value as read.
+        option->transform(CLI::Validator([integer, number](std::string& text) -> std::string {
+            if (text.empty()) return "an empty value is not allowed";
+            if (!number) return {};
+            static const std::regex kInteger("[+-]?[0-9]+");
+            static const std::regex kDecimal(R"([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)");
+            if (!std::regex_match(text, integer ? kInteger : kDecimal)) return "not a decimal number: " + QuoteInput(text);
+            // Leading zeros would make the integer octal to CLI11's reading.
+            if (integer) {
+                const std::size_t digits = text.find_first_not_of("+-");
+                const std::size_t first = std::min(text.find_first_not_of('0', digits), text.size() - 1);
+                text.erase(digits, first - digits);
+            }
+            return {};
+        }, ""));
+    }
+}
+
+// The line a command line ends with on an error, "program: message", kept to one line.
+inline void WriteErrorLine(std::ostream& errors, const std::string& program, std::string_view message) {
+    while (message.ends_with('\n')) message.remove_suffix(1);
+    errors << program << ": " << Utf8::EscapeControls(message) << "\n";
+}
+
 // Parses args (args[0] names the program) into the app's options. nullopt when the parse worked;
 // else the exit code: 0 after printing --help to `out`, 2 after one line on `errors`.
 inline std::optional<int> ParseCommandLine(CLI::App& cli, const std::vector<std::string>& args, const std::string& program,
                                            std::ostream& out, std::ostream& errors) {
     std::vector<std::string> rest(args.size() > 1 ? args.begin() + 1 : args.end(), args.end());
     std::reverse(rest.begin(), rest.end());  // CLI11 takes a vector in reverse order
+    RequireLiteralValues(cli);
     try {
         cli.parse(rest);
     } catch (const CLI::CallForHelp&) {
         out << cli.help();
         return 0;
     } catch (const CLI::ParseError& e) {
-        errors << program << ": " << e.what() << "\n";
+        WriteErrorLine(errors, program, e.what());
         return 2;
     }
     return std::nullopt;

@@ -7,6 +7,7 @@
 
 #include "app/AppSession.h"
 #include "app/HeadlessApp.h"
+#include "app/RunFile.h"
 #include "platform/audio/RoomCapture.h"
 #include "platform/backends/sdl/DesktopAudio.h"
 #include "platform/backends/sdl/SdlOpenUrl.h"
@@ -14,6 +15,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/Utf8.h"
 #include "startup/SSaveLoad.h"
 
 namespace tuvik {
@@ -110,6 +112,11 @@ int RunDemo(const DesktopOptions& options, const std::string& why, std::ostream&
 
 int RunDesktop(const DesktopOptions& options, std::ostream& out, std::ostream& errors) {
     try {
+        std::vector<RunFile> inputs, outputs;
+        if (options.microphone) inputs.push_back({"--mic", *options.microphone});
+        if (options.events && *options.events != "-") outputs.push_back({"--events", *options.events});
+        if (options.record) outputs.push_back({"--record", *options.record});
+        RequireSeparateOutputs(inputs, outputs);
         std::string error;
         auto window = SdlWindow::Open({.size = options.size}, error);
         if (!window) return RunDemo(options, error, out, errors);
@@ -135,7 +142,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& out, std::ostream& e
                         .eventsFile = EventLog::File::AsItRuns,
                         .script = {},
                         .screenSize = glm::vec2(window->drawableSize()),
-                        .showLog = true,
+                        .showLog = LogLevel::Info,
                         .openUrl = SdlOpenUrl},
                        std::move(microphone), out);
         ConnectSpeakers(app.audio());
@@ -172,7 +179,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& out, std::ostream& e
         }
         return 0;
     } catch (const std::exception& e) {
-        errors << options.program << ": " << e.what() << "\n";
+        errors << options.program << ": " << Utf8::EscapeControls(e.what()) << "\n";
         return 2;
     }
 }

@@ -1,6 +1,8 @@
 #include "app/EventLog.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <stdexcept>
 #include <system_error>
 
@@ -23,6 +25,8 @@ std::string Reason(int error) { return std::generic_category().message(error); }
 
 EventLog::EventLog(const std::optional<std::filesystem::path>& path, std::ostream& out, File file) : out_(out) {
     toStdout_ = path && *path == "-";
+    // A reader that goes away is a failed write to report, not a signal that ends the process silently.
+    if (toStdout_) std::signal(SIGPIPE, SIG_IGN);
     if (!path || toStdout_) return;
     if (file == File::Complete) {
         complete_.emplace(*path);
@@ -55,11 +59,24 @@ EventLog::~EventLog() {
 }
 
 void EventLog::Write(const nlohmann::ordered_json& event) {
+    if (!failure_.empty()) return;
     // Texts from outside (log lines naming files) may not be UTF-8: replaced, never a throw.
     const std::string line = event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-    if (complete_) complete_->Write(line);
+    if (complete_) {
+        try {
+            complete_->Write(line);
+        } catch (const std::runtime_error& e) {
+            failure_ = e.what();
+        }
+    }
     if (fd_ >= 0) frame_ += line;
-    if (toStdout_) out_ << line << std::flush;
+    if (toStdout_) {
+        errno = 0;
+        out_ << line << std::flush;
+        if (!out_)
+            failure_ = std::string("--events -: cannot write to standard output: ") +
+                       (errno != 0 ? std::strerror(errno) : "the stream failed");
+    }
 }
 
 void EventLog::EndOfFrame() {
@@ -91,6 +108,7 @@ void EventLog::WriteOut() {
 }
 
 void EventLog::Finish() {
+    if (!failure_.empty()) throw std::runtime_error(failure_);
     if (complete_) complete_->Commit();
     if (fd_ < 0) return;
     WriteOut();

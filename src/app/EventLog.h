@@ -16,6 +16,10 @@ namespace tuvik {
 // - AsItRuns: the window's, so that a crash loses at most the frame under way. An earlier file of
 //   that name is emptied when the log is made; each frame's lines are appended at the frame's end
 //   (EndOfFrame), so that between frames the file holds whole lines only.
+//
+// A write to standard output or to a Complete file that fails (standard output full or closed, the
+// disk full) is not retried: the log keeps the first reason, writes nothing more, and Finish throws
+// it (std::runtime_error), so that the run ends with an error rather than with events missing.
 class EventLog {
 public:
     enum class File { Complete, AsItRuns };
@@ -30,6 +34,8 @@ public:
     void EndOfFrame();
     void Finish();
 
+    const std::string& failure() const { return failure_; }  // empty while every write worked
+
 private:
     void WriteOut();
 
@@ -40,6 +46,7 @@ private:
     std::string frame_;       // AsItRuns: this frame's lines, not yet written
     std::uint64_t whole_ = 0;  // AsItRuns: the bytes written, whole lines
     bool toStdout_ = false;
+    std::string failure_;
 };
 
 }  // namespace tuvik

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/AppSession.h"
+#include "app/RunFile.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/RoomCapture.h"
 #include "platform/backends/sdl/SdlWindow.h"
@@ -55,10 +56,18 @@ private:
 
 int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream& errors) {
     try {
+        AppSession::RequireFps(options.fps);  // before the rooms, which need it too
         if (!(options.seconds >= 0 && options.seconds <= 24 * 3600))
             throw std::invalid_argument("--seconds must be 0..86400");
         if (options.size.x < 1 || options.size.y < 1 || options.size.x > 8192 || options.size.y > 8192)
             throw std::invalid_argument("--size must be 1..8192 pixels each way");
+        std::vector<RunFile> inputs, outputs;
+        if (options.script) inputs.push_back({"--script", *options.script});
+        if (options.microphone) inputs.push_back({"--mic", *options.microphone});
+        if (options.events && *options.events != "-") outputs.push_back({"--events", *options.events});
+        if (options.heard) outputs.push_back({"--out", *options.heard});
+        for (const auto& shot : options.screenshots) outputs.push_back({"--screenshot", shot.file});
+        RequireSeparateOutputs(inputs, outputs);
         SessionOptions session{.fps = options.fps,
                                .seed = options.seed,
                                .permission = options.permission,
@@ -71,7 +80,8 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
                                .events = options.events,
                                .script = {},
                                .screenSize = glm::vec2(options.size),
-                               .showLog = false,
+                               // What explains a failed save or a picture not written.
+                               .showLog = LogLevel::Error,
                                .openUrl = {}};
         if (options.script) {
             auto text = FileStore::Read(*options.script, kMaxScriptBytes);
@@ -88,15 +98,23 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
         std::optional<Screenshots> screenshots;
         if (!options.screenshots.empty()) screenshots.emplace(options.screenshots, options.size);
         std::optional<WavWriter> heard;
-        if (options.heard) heard.emplace(*options.heard, AudioSystem::kOutputRate, 2, options.heardEncoding);
+        if (options.heard) heard.emplace(OpenHeard(*options.heard, options.heardEncoding, options.seconds));
 
         AppSession app(session, std::move(room), out);
-        if (heard) app.audio().SetListener([&](std::span<const float> frame) { heard->Write(frame); });
+        if (heard)
+            app.audio().SetListener([&](std::span<const float> frame) {
+                if (heard->failure().empty()) heard->Write(frame);
+            });
         if (screenshots) screenshots->Install(app.engine());
         Engine& engine = app.engine();
+        // An output that fails (a full disk) ends the run at once with its first reason: it would
+        // fail again every frame.
+        auto failure = [&] { return app.events().failure().empty() && heard ? heard->failure() : app.events().failure(); };
         // The app may leave before the time is up (Back), as it would in a window.
         const auto frames = std::llround(options.seconds * engine.fps());
-        for (long long i = 0; i < frames && !engine.application().quitRequested; ++i) engine.Step();
+        for (long long i = 0; i < frames && !engine.application().quitRequested && failure().empty(); ++i)
+            engine.Step();
+        if (!failure().empty()) throw std::runtime_error(failure());
         app.Finish();
         if (heard) heard->Finish();
         if (screenshots && !screenshots->complete()) {

@@ -72,7 +72,7 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
 
     std::ostringstream problem;
     const int code = RunHeadless(options, out, problem);
-    if (code != 0) errors << program << ": " << problem.str();
+    if (code != 0) WriteErrorLine(errors, program, problem.str());
     return code;
 }
 

@@ -99,11 +99,10 @@ void HeadlessEvents::EndOfFrame() {
         screen("market", market_, main->MarketScreen);
     }
     if (watched_.logs) {
-        const auto& lines = watched_.logs->lines();
-        for (; logLines_ < lines.size(); ++logLines_) {
+        for (const auto& line : watched_.logs->Take()) {
             auto e = Event("log");
-            e["level"] = lines[logLines_].level == LogLevel::Error ? "error" : "info";
-            e["text"] = lines[logLines_].text;
+            e["level"] = line.level == LogLevel::Error ? "error" : "info";
+            e["text"] = line.text;
             Write(e);
         }
     }

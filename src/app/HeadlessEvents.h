@@ -42,7 +42,7 @@ public:
         Ref<PhysicsRaycaster> raycaster;
         Ref<AudioSource> muteProbe;      // a player of the sound manager: its mute is the app's
         const ScriptedAdSdk* ads = nullptr;
-        const Log::Capture* logs = nullptr;  // the run's log lines, written as "log" events
+        Log::Capture* logs = nullptr;  // the run's log lines, taken and written as "log" events
         // The main screen: its mode changes and screens, keys and pads, songs, cards and gate.
         Ref<Main> main;
         std::vector<Ref<PianoKey>> keys;
@@ -86,7 +86,6 @@ private:
     std::optional<bool> touches_, talk_, mute_, banner_, info_, gateScreen_, market_;
     bool quit_ = false;
     std::size_t adCalls_ = 0;
-    std::size_t logLines_ = 0;
     std::optional<nlohmann::ordered_json> speaking_;  // written once the playback position is set
 };
 

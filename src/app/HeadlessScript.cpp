@@ -6,6 +6,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "app/MessageText.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
 
@@ -90,42 +91,42 @@ Result<std::vector<ScriptCommand>> ParseScript(std::string_view text, std::strin
         const auto [end, error] = std::from_chars(seconds.data(), seconds.data() + seconds.size(), command.seconds);
         if (error != std::errc() || end != seconds.data() + seconds.size() || !std::isfinite(command.seconds) ||
             command.seconds < 0)
-            return fail("\"" + seconds + "\" is not a time in seconds (0 or more)");
+            return fail(QuoteInput(seconds) + " is not a time in seconds (0 or more)");
         if (!(words >> word)) return fail("a time with no command");
         const auto syntax = std::find_if(Commands().begin(), Commands().end(), [&](const Syntax& s) { return s.word == word; });
-        if (syntax == Commands().end()) return fail("unknown command \"" + word + "\"");
+        if (syntax == Commands().end()) return fail("unknown command " + QuoteInput(word));
         command.kind = syntax->kind;
         switch (syntax->takes) {
             case Syntax::Takes::Nothing:
-                if (words >> argument) return fail("\"" + word + "\" takes no argument");
+                if (words >> argument) return fail(QuoteInput(word) + " takes no argument");
                 break;
             case Syntax::Takes::OneOf:
                 if (!(words >> argument) ||
                     std::find(syntax->arguments.begin(), syntax->arguments.end(), argument) == syntax->arguments.end())
-                    return fail("\"" + word + "\" takes " + Join(syntax->arguments));
+                    return fail(QuoteInput(word) + " takes " + Join(syntax->arguments));
                 command.argument = argument;
                 break;
             case Syntax::Takes::Point: {
                 std::string x, y;
                 if (!(words >> x >> y) || !Number(x, command.point.x) || !Number(y, command.point.y))
-                    return fail("\"" + word + "\" takes X Y, a point in pixels");
+                    return fail(QuoteInput(word) + " takes X Y, a point in pixels");
                 break;
             }
             case Syntax::Takes::Name:
-                if (!(words >> argument) || !IsKeyName(argument)) return fail("\"" + word + "\" takes a key name (a-z, 0-9, -)");
+                if (!(words >> argument) || !IsKeyName(argument)) return fail(QuoteInput(word) + " takes a key name (a-z, 0-9, -)");
                 command.argument = argument;
                 break;
             case Syntax::Takes::Object:
-                if (!(words >> argument) || argument.size() > 64) return fail("\"" + word + "\" takes an object's name (one word)");
+                if (!(words >> argument) || argument.size() > 64) return fail(QuoteInput(word) + " takes an object's name (one word)");
                 command.argument = argument;
                 break;
             case Syntax::Takes::Number:
                 if (!(words >> argument) || argument.size() != 1 || argument[0] < '0' || argument[0] >= '0' + syntax->count)
-                    return fail("\"" + word + "\" takes a number from 0 to " + std::to_string(syntax->count - 1));
+                    return fail(QuoteInput(word) + " takes a number from 0 to " + std::to_string(syntax->count - 1));
                 command.argument = argument;
                 break;
         }
-        if (words >> extra) return fail("unexpected \"" + extra + "\" after the command");
+        if (words >> extra) return fail("unexpected " + QuoteInput(extra) + " after the command");
         commands.push_back(std::move(command));
     }
     std::stable_sort(commands.begin(), commands.end(),

@@ -1,6 +1,7 @@
 #include "app/ListenLab.h"
 
 #include "app/EventLog.h"
+#include "app/RunFile.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -102,6 +103,11 @@ int RunListenLab(const ListenLabOptions& options, std::ostream& out, std::ostrea
             throw std::invalid_argument("--seconds must be 0..86400");
         if (!(options.poseSeconds >= 0 && options.poseSeconds <= 3600))
             throw std::invalid_argument("--pose-seconds must be 0..3600");
+        std::vector<RunFile> inputs, outputs;
+        if (options.microphone) inputs.push_back({"--mic", *options.microphone});
+        if (options.events && *options.events != "-") outputs.push_back({"--events", *options.events});
+        if (options.heard) outputs.push_back({"--out", *options.heard});
+        RequireSeparateOutputs(inputs, outputs);
 
         // The room is opened once, and checked then, before anything runs or is written; with no
         // microphone it still sets the default length of the run.
@@ -112,14 +118,21 @@ int RunListenLab(const ListenLabOptions& options, std::ostream& out, std::ostrea
 
         EventLog events(options.events, out);
         std::optional<WavWriter> heard;
-        if (options.heard) heard.emplace(*options.heard, AudioSystem::kOutputRate, 2, options.heardEncoding);
+        const double seconds = options.seconds.value_or(roomSeconds + 5.0);
+        if (options.heard) heard.emplace(OpenHeard(*options.heard, options.heardEncoding, seconds));
 
+        // An output that fails (a full disk) ends the run at once with its first reason: it would
+        // fail again every frame.
+        auto failure = [&] { return events.failure().empty() && heard ? heard->failure() : events.failure(); };
         ProcessState::ResetAll();
         SPermanetVariables::isMicrophonePermitted = options.permissionGranted;
         {
             Engine engine({.fps = options.fps});
             auto& audio = AudioSystem::Install(engine, std::move(room));
-            if (heard) audio.SetListener([&](std::span<const float> frame) { heard->Write(frame); });
+            if (heard)
+                audio.SetListener([&](std::span<const float> frame) {
+                    if (heard->failure().empty()) heard->Write(frame);
+                });
             auto& scene = engine.CreateScene("listen lab");
             auto& tuvik = scene.CreateObject("Tuvik");
             tuvik.AddComponent<AudioSource>();
@@ -132,12 +145,13 @@ int RunListenLab(const ListenLabOptions& options, std::ostream& out, std::ostrea
             talk.StartSpeaking.AddListener(&driver, &ListenLabDriver::OnStartSpeaking);
             talk.StopSpeaking.AddListener(&driver, &ListenLabDriver::OnStopSpeaking);
 
-            const double seconds = options.seconds.value_or(roomSeconds + 5.0);
-            engine.RunFrames(static_cast<int>(std::llround(seconds * options.fps)));
+            const auto frames = std::llround(seconds * options.fps);
+            for (long long i = 0; i < frames && failure().empty(); ++i) engine.Step();
         }
         ProcessState::ResetAll();
-        if (heard) heard->Finish();
+        if (!failure().empty()) throw std::runtime_error(failure());
         events.Finish();
+        if (heard) heard->Finish();
         return 0;
     } catch (const std::exception& e) {
         errors << e.what() << "\n";

@@ -47,7 +47,7 @@ int ListenLabMain(const std::vector<std::string>& args, const ListenLabOptions& 
 
     std::ostringstream problem;
     const int code = RunListenLab(options, out, problem);
-    if (code != 0) errors << program << ": " << problem.str();
+    if (code != 0) WriteErrorLine(errors, program, problem.str());
     return code;
 }
 

@@ -122,7 +122,9 @@ TEST_P(MainModes, EachModeHasItsPanelsIn) {
         engine.RunFrames(100);
     }
     EXPECT_EQ(main->LastUIMode(), GetParam().mode);
-    if (GetParam().instrument >= 0) EXPECT_EQ(PianoKey::Instrument, GetParam().instrument);
+    if (GetParam().instrument >= 0) {
+        EXPECT_EQ(PianoKey::Instrument, GetParam().instrument);
+    }
     EXPECT_EQ(PanelsIn(), GetParam().panels);
 }
 

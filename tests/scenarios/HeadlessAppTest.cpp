@@ -11,9 +11,11 @@
 #include <sstream>
 
 #include "support/Files.h"
+#include "support/Process.h"
 #include "support/HeadlessRun.h"
 #include "support/Process.h"
 #include "support/Rooms.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/TempDir.h"
 
 namespace tuvik {
@@ -163,18 +165,130 @@ TEST_F(HeadlessApp, BadInputEndsWithCodeTwoAndOneLine) {
     struct Case {
         std::string script;
         std::vector<std::string> flags;
-        const char* says;
+        std::string says;
     };
+    // Input in a message is quoted as one short line: control bytes escaped, a long text cut.
     for (const Case& c : {Case{"3 tickle\n", {}, "script.txt:1: unknown command \"tickle\""},
+                          Case{"3 tickle\x1b[2J\n", {}, "script.txt:1: unknown command \"tickle\\x1b[2J\""},
+                          Case{"", {"--language", std::string("a\0b\x1b[31m", 8)},
+                               "--language: \"a\\x00b\\x1b[31m\" is not the language code"},
+                          Case{"", {"--language", std::string(100000, 'x')},
+                               "--language: \"" + std::string(60, 'x') + "\u2026\" (100000 bytes) is not the language code"},
+                          Case{"", {"--ads", "x\x1b"}, "--ads: x\\x1b not in"},
+                          Case{"", {"--fps", "0", "--no-microphone"}, "--fps must be 1..1000"},
                           Case{"", {"--language", "xx"}, "--language: \"xx\" is not the language code of a device's language"},
                           Case{"", {"--ads", "maybe"}, "--ads"},
-                          Case{"", {"--fps", "0"}, "--fps must be 1..1000"}}) {
+                          Case{"", {"--fps", "0"}, "--fps must be 1..1000"},
+                          Case{"", {"--seconds", "86400", "--out", (dir / "heard.wav").string()},
+                               "--out: a run of 86400 s is longer than a WAV file holds (6.8 h of 16-bit PCM, 3.4 h "
+                               "of 32-bit float)"},
+                          Case{"", {"--seconds", "12300", "--out-format", "float", "--out", (dir / "heard.wav").string()},
+                               "--out: a run of 12300 s is longer than a WAV file holds"}}) {
         Run(c.script, c.flags);
         EXPECT_EQ(code, 2) << c.says;
         EXPECT_THAT(error, ::testing::HasSubstr(c.says));
         EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+        EXPECT_LT(error.size(), 300u);
+        EXPECT_FALSE(std::filesystem::exists(dir / "events.jsonl"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "heard.wav"));
+    }
+}
+
+TEST_F(HeadlessApp, RefusesAnOutputThatIsAnInputOrAnotherOutputAndTouchesNothing) {
+    test::WriteBytes(dir / "script.txt", "1 touch head\n");
+    test::WriteWav(dir / "room.wav", std::vector<float>(4410, 0.1f), 44100);
+    std::filesystem::create_directory(dir / "sub");
+    std::filesystem::create_symlink("script.txt", dir / "link.txt");
+    const std::string script = test::ReadBytes(dir / "script.txt"), room = test::ReadBytes(dir / "room.wav");
+    const auto before = dir.Entries();
+    auto P = [&](const char* name) { return (dir / name).string(); };
+    struct Case {
+        std::vector<std::string> flags;
+        const char* says;
+    };
+    for (const Case& c :
+         {Case{{"--events", P("script.txt")}, "--events names the same file as --script"},
+          Case{{"--events", P("link.txt")}, "--events names the same file as --script"},
+          Case{{"--mic", P("room.wav"), "--events", P("sub/../room.wav")}, "--events names the same file as --mic"},
+          Case{{"--mic", P("room.wav"), "--out", P("room.wav")}, "--out names the same file as --mic"},
+          Case{{"--events", P("e.jsonl"), "--out", P("sub/../e.jsonl")}, "--out names the same file as --events"},
+          Case{{"--events", P("e.jsonl"), "--screenshot", "1:" + P("e.jsonl")},
+               "--screenshot names the same file as --events"},
+          Case{{"--out", P("a.wav"), "--screenshot", "1:" + P("a.wav")}, "--screenshot names the same file as --out"},
+          Case{{"--screenshot", "0:" + P("a.png"), "--screenshot", "1:" + P("a.png")},
+               "--screenshot names the same file as --screenshot"}}) {
+        std::vector<std::string> args{"tuvik", "--headless", "--seconds", "2", "--start", "main", "--script",
+                                      P("script.txt"), "--data-dir", P("data")};
+        if (std::find(c.flags.begin(), c.flags.end(), "--mic") == c.flags.end()) args.push_back("--no-microphone");
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        std::ostringstream out, errors;
+        EXPECT_EQ(HeadlessMain(args, out, errors), 2) << c.says;
+        const std::string said = errors.str();
+        EXPECT_THAT(said, ::testing::HasSubstr(c.says));
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(dir.Entries(), before) << c.says;
+        EXPECT_EQ(test::ReadBytes(dir / "script.txt"), script);
+        EXPECT_EQ(test::ReadBytes(dir / "room.wav"), room);
+    }
+}
+
+TEST_F(HeadlessApp, AnOutputThatFailsMidRunEndsItAtOnceWithTheFirstReason) {
+    test::WriteBytes(dir / "script.txt", "");
+    const std::vector<std::string> run{"tuvik", "--headless", "--start", "main", "--seconds", "20", "--no-microphone",
+                                       "--script", (dir / "script.txt").string(), "--data-dir", (dir / "data").string()};
+    // The sound (176 kB a second) outgrows the limit within the first second; the events go to a
+    // stream, which has none.
+    {
+        auto args = run;
+        args.insert(args.end(), {"--events", "-", "--out", (dir / "heard.wav").string()});
+        std::ostringstream out, errors;
+        int code = 0;
+        {
+            test::ScopedFileSizeLimit limit(64 * 1024);
+            code = HeadlessMain(args, out, errors);
+        }
+        EXPECT_EQ(code, 2);
+        const std::string said = errors.str();
+        EXPECT_THAT(said, ::testing::StartsWith("tuvik: cannot write " + (dir / "heard.wav").string()));
+        EXPECT_THAT(said, ::testing::EndsWith(": File too large\n"));
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_FALSE(std::filesystem::exists(dir / "heard.wav"));
+        std::istringstream lines(out.str());
+        int lastFrame = 0, failures = 0;
+        for (std::string line; std::getline(lines, line);) {
+            const auto e = Json::parse(line);
+            lastFrame = e["frame"];
+            if (e["event"] == "log" && e["text"].get<std::string>().find("heard.wav") != std::string::npos) ++failures;
+        }
+        EXPECT_LT(lastFrame, 25) << "the run ended in its first second";
+        EXPECT_LE(failures, 1) << out.str();
+    }
+    // The events file outgrows it.
+    {
+        auto args = run;
+        args.insert(args.end(), {"--events", (dir / "events.jsonl").string()});
+        std::ostringstream out, errors;
+        int code = 0;
+        {
+            test::ScopedFileSizeLimit limit(2 * 1024);
+            code = HeadlessMain(args, out, errors);
+        }
+        EXPECT_EQ(code, 2);
+        EXPECT_EQ(errors.str(), "tuvik: cannot write " + (dir / "events.jsonl").string() + ": File too large\n");
         EXPECT_FALSE(std::filesystem::exists(dir / "events.jsonl"));
     }
+}
+
+TEST_F(HeadlessApp, TheErrorBehindAFailedExitIsOnStandardError) {
+    const auto picture = dir / "no" / "such" / "folder" / "at.png";
+    test::Process run({TUVIK_EXE, "--headless", "--start", "main", "--seconds", "1", "--no-microphone", "--data-dir",
+                       (dir / "data").string(), "--screenshot", "0.5:" + picture.string()},
+                      {.errors = dir / "errors.txt"});
+    EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 1);
+    const std::string errors = test::ReadBytes(dir / "errors.txt");
+    EXPECT_THAT(errors, ::testing::HasSubstr("error: cannot write the picture: cannot create " + picture.string() +
+                                                 ": No such file or directory"));
+    EXPECT_THAT(errors, ::testing::EndsWith("tuvik: not every screenshot was written (see the log, or the run ended first)\n"));
 }
 
 TEST_F(HeadlessApp, TheSameSeedAndScriptGiveTheSameEvents) {

@@ -15,6 +15,7 @@
 #include "platform/audio/RoomCapture.h"
 #include "platform/audio/WavFile.h"
 #include "support/Rooms.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/Spectrum.h"
 #include "support/TempDir.h"
 
@@ -210,6 +211,17 @@ TEST_F(ListenLab, WritesOutputsThroughLinksAndTheLinksStay) {
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"events-link.jsonl", "heard-link.wav", "room.wav", "takes"}));
 }
 
+TEST_F(ListenLab, AnOutputThatFailsMidRunEndsItWithTheFirstReason) {
+    LabRun run;
+    {
+        test::ScopedFileSizeLimit limit(64 * 1024);
+        run = Lab({"--no-microphone", "--seconds", "20", "--out", P("heard.wav")});
+    }
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.errors, "tuvik-listen: cannot write " + P("heard.wav") + ": File too large\n");
+    EXPECT_TRUE(dir.Entries().empty());
+}
+
 // A test name from command-line words: {"--fps", "-1", "@room.wav"} gives "FpsMinus1RoomWav".
 std::string NameOf(const std::vector<std::string>& words) {
     std::string name;
@@ -329,6 +341,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRun{{"--mic", "@room.wav", "--out", "@null.wav"},
                              "null.wav: not a regular file (a character device)"},
                       BadRun{{"--mic", "@room.wav", "--out", "@heard.wav", "--out-format", "mp3"}, "mp3"},
+                      BadRun{{"--mic", "@room.wav", "--out", "@room.wav"}, "--out names the same file as --mic"},
+                      BadRun{{"--no-microphone", "--seconds", "86400", "--out", "@heard.wav"},
+                             "--out: a run of 86400 s is longer than a WAV file holds"},
+                      BadRun{{"--no-microphone", "--seconds", "12300", "--out-format", "float", "--out", "@heard.wav"},
+                             "--out: a run of 12300 s is longer than a WAV file holds"},
+                      BadRun{{"--mic", "@room.wav", "--out", "@./events.jsonl"},
+                             "--out names the same file as --events"},
                       BadRun{{"--mic", "@room.wav", "--fps", "abc"}, "--fps"},
                       BadRun{{"--mic", "@room.wav", "--fps", "1001"}, "--fps"},
                       BadRun{{"--mic", "@room.wav", "--seconds", "nan"}, "--seconds"},

@@ -197,7 +197,9 @@ TEST_P(FieldOfView, FollowsTheScreensShapeWithinItsBounds) {
     const MobileCameraFOVCalculator fitter;
     const auto fov = fitter.FieldOfView(GetParam().width, GetParam().height);
     ASSERT_EQ(fov.has_value(), GetParam().fov.has_value());
-    if (fov) EXPECT_NEAR(*fov, *GetParam().fov, 0.05f);
+    if (fov) {
+        EXPECT_NEAR(*fov, *GetParam().fov, 0.05f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FieldOfView,

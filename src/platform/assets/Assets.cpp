@@ -1,7 +1,6 @@
 #include "platform/assets/Assets.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -11,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/storage/JsonError.h"
+#include "platform/storage/Utf8.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
@@ -47,18 +47,10 @@ ProcessStateReset resetRegistrations{"Assets", ResetStage::Records, [] {
 
 // The name between quotes, with control characters written as \xNN so that the line stays one line.
 std::string Quoted(std::string_view name) {
-    std::string out = "\"";
-    for (char c : name) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
+    std::string out = "\"";  // appended to, as GCC 12 warns falsely of an overlap in "\"" + text
+    out += Utf8::EscapeControls(name);
+    out += '"';
+    return out;
 }
 
 // Why the name cannot be an asset's, or nullopt when it can.

@@ -339,16 +339,25 @@ WavWriter::WavWriter(const std::filesystem::path& path, int sampleRate, int chan
     file_.Write(std::string_view(h, sizeof h));
 }
 
+std::int64_t WavWriter::MaxFrames(int channels, Encoding encoding) {
+    return static_cast<std::int64_t>(kMaxDataBytes / static_cast<std::uint64_t>(channels * SampleBytes(encoding)));
+}
+
+void WavWriter::RequireUsable() const {
+    if (finished_) throw std::logic_error("WavWriter used after Finish");
+    if (!failure_.empty()) throw WavError(failure_);
+}
+
 void WavWriter::Write(std::span<const float> interleaved) {
-    if (finished_) throw std::logic_error("WavWriter::Write after Finish");
+    RequireUsable();
     if (interleaved.size() % static_cast<std::size_t>(channels_) != 0) {
         throw std::invalid_argument("WavWriter::Write: not a whole number of frames");
     }
-    std::uint64_t dataBytes = file_.size() - kWriterHeaderBytes;
+    const auto frames = static_cast<std::int64_t>(interleaved.size()) / channels_;
     const auto bytesPerSample = static_cast<std::size_t>(SampleBytes());
-    if (interleaved.size() * bytesPerSample > kMaxDataBytes - dataBytes) {
-        throw WavError("cannot write " + file_.target().string() +
-                       ": longer than a WAV file can hold");
+    if (frames > MaxFrames(channels_, encoding_) - frames_) {
+        failure_ = "cannot write " + file_.target().string() + ": longer than a WAV file can hold";
+        throw WavError(failure_);
     }
     bytes_.resize(interleaved.size() * bytesPerSample);
     if (encoding_ == Encoding::Float32) {
@@ -365,12 +374,17 @@ void WavWriter::Write(std::span<const float> interleaved) {
             PutU16(bytes_.data() + 2 * i, static_cast<std::uint16_t>(v));
         }
     }
-    file_.Write(std::string_view(bytes_.data(), bytes_.size()));
-    frames_ += static_cast<std::int64_t>(interleaved.size()) / channels_;
+    try {
+        file_.Write(std::string_view(bytes_.data(), bytes_.size()));
+    } catch (const std::runtime_error& e) {
+        failure_ = e.what();
+        throw;
+    }
+    frames_ += frames;
 }
 
 void WavWriter::Finish() {
-    if (finished_) throw std::logic_error("WavWriter::Finish twice");
+    RequireUsable();
     auto dataBytes = static_cast<std::uint32_t>(file_.size() - kWriterHeaderBytes);
     file_.WriteAt(4, U32Bytes(static_cast<std::uint32_t>(file_.size() - 8)));
     file_.WriteAt(46, U32Bytes(static_cast<std::uint32_t>(frames_)));

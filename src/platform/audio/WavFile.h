@@ -69,19 +69,28 @@ public:
     enum class Encoding { Float32, Pcm16 };
     WavWriter(const std::filesystem::path& path, int sampleRate, int channels, Encoding encoding = Encoding::Float32);
 
-    void Write(std::span<const float> interleaved);  // whole frames only
+    // The most frames a file holds: its sizes are 32-bit (4 GiB of samples, headers included).
+    static std::int64_t MaxFrames(int channels, Encoding encoding);
+
+    // Whole frames only. Past MaxFrames it throws, and the file is then never written: a writer
+    // that failed once keeps the first reason, and Write and Finish throw it again.
+    void Write(std::span<const float> interleaved);
     void Finish();                                   // patches the sizes, commits
 
     std::int64_t frames() const { return frames_; }
+    const std::string& failure() const { return failure_; }  // empty while every write worked
 
 private:
-    int SampleBytes() const { return encoding_ == Encoding::Float32 ? 4 : 2; }
+    static int SampleBytes(Encoding encoding) { return encoding == Encoding::Float32 ? 4 : 2; }
+    int SampleBytes() const { return SampleBytes(encoding_); }
+    void RequireUsable() const;
 
     AtomicFile file_;
     int channels_;
     Encoding encoding_;
     std::int64_t frames_ = 0;
     bool finished_ = false;
+    std::string failure_;      // the first reason a write failed; the file is then abandoned
     std::vector<char> bytes_;  // samples as little-endian bytes, reused between writes
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 namespace tuvik::Log {
 namespace {
@@ -47,18 +48,23 @@ void SetSink(Sink sink) {
 Held::Held() : previous_(held) { held = this; }
 Held::~Held() { held = previous_; }
 
-Capture::Capture(bool passThrough) {
+Capture::Capture(std::optional<LogLevel> passFrom) {
     std::lock_guard lock(SinkMutex());
     previous_ = CurrentSink();
-    CurrentSink() = [this, passThrough](LogLevel level, std::string_view text) {
+    CurrentSink() = [this, passFrom](LogLevel level, std::string_view text) {
         lines_.push_back({level, std::string(text)});
-        if (passThrough && previous_) previous_(level, text);
+        if (passFrom && level >= *passFrom && previous_) previous_(level, text);
     };
 }
 
 Capture::~Capture() {
     std::lock_guard lock(SinkMutex());
     CurrentSink() = std::move(previous_);
+}
+
+std::vector<LogLine> Capture::Take() {
+    std::lock_guard lock(SinkMutex());
+    return std::exchange(lines_, {});
 }
 
 std::vector<std::string> Capture::texts() const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,10 +46,10 @@ private:
 };
 
 // Collects every line while it lives, restoring the previous sink when it goes. Passing through, it
-// also hands each line on to that sink.
+// also hands each line from that level up on to that sink.
 class Capture {
 public:
-    explicit Capture(bool passThrough = false);
+    explicit Capture(std::optional<LogLevel> passFrom = std::nullopt);
     ~Capture();
     Capture(const Capture&) = delete;
     Capture& operator=(const Capture&) = delete;
@@ -57,6 +58,9 @@ public:
     std::vector<std::string> texts() const;
     int Count(std::string_view text) const;
     void Clear() { lines_.clear(); }
+    // The lines collected since the last Take, which the capture then no longer holds: a reader that
+    // hands them on keeps the capture small however long the run.
+    std::vector<LogLine> Take();
 
 private:
     std::vector<LogLine> lines_;

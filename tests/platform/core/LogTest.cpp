@@ -10,7 +10,7 @@ using ::testing::ElementsAre;
 TEST(LogCapture, NestedCapturesRestoreTheirSinkAndAPassingOneHandsLinesOn) {
     Log::Capture outer;
     {
-        Log::Capture passing(true);
+        Log::Capture passing(LogLevel::Info);
         Log::Info("both");
         {
             Log::Capture quiet;
@@ -22,6 +22,28 @@ TEST(LogCapture, NestedCapturesRestoreTheirSinkAndAPassingOneHandsLinesOn) {
     Log::Info("outer only");
     EXPECT_THAT(outer.texts(), ElementsAre("both", "both again", "outer only"));
     EXPECT_EQ(outer.lines()[1].level, LogLevel::Error);
+}
+
+TEST(LogCapture, PassesOnTheLinesFromItsLevelUp) {
+    Log::Capture outer;
+    {
+        Log::Capture errorsOnly(LogLevel::Error);
+        Log::Info("kept here");
+        Log::Error("handed on");
+        EXPECT_THAT(errorsOnly.texts(), ElementsAre("kept here", "handed on"));
+    }
+    EXPECT_THAT(outer.texts(), ElementsAre("handed on"));
+}
+
+TEST(LogCapture, TakesTheLinesItHasAndHoldsThemNoLonger) {
+    Log::Capture capture;
+    Log::Info("one");
+    Log::Error("two");
+    EXPECT_EQ(capture.Take(), (std::vector<LogLine>{{LogLevel::Info, "one"}, {LogLevel::Error, "two"}}));
+    EXPECT_TRUE(capture.lines().empty());
+    Log::Info("three");
+    EXPECT_EQ(capture.Take(), (std::vector<LogLine>{{LogLevel::Info, "three"}}));
+    EXPECT_TRUE(capture.Take().empty());
 }
 
 }  // namespace
