@@ -67,6 +67,9 @@ void AnimationCtrl::PlayInactivity() { PlayReaction("LaunchInactivity", false); 
 void AnimationCtrl::PlayReaction(const char* trigger, bool withCar) {
     AddOneShot(&AnimationCtrl::PlayDefaultEnded);
     SetTrigger(trigger);
+    // A touch cuts a playback short and its end never comes (talking is disabled below): the
+    // repeating pose goes with it, or every later return to idle would take it again.
+    SetBool("Repeat", false);
     if (withCar) {
         // The car's state machine follows the character's hand states.
         InstrumentAnimationEvent::otherAninator = Car;
@@ -136,12 +139,14 @@ void AnimationCtrl::RepeatAnimEnded() {
 void AnimationCtrl::NotInMainScreen() {
     if (uiMode_ != UIModes::UIMODE_DEFAULT) return;
     CancelIdleTimers();
-    // The cover disables talking, so the end of a listening pose in progress never comes: end it
-    // here, or "Listen" would stay true and touches off until the child spoke again.
+    // The cover disables talking, so the end of a listening pose or of a playback in progress never
+    // comes: end them here, or "Listen" would stay true and touches off until the child spoke again,
+    // and "Repeat" would send every return to idle into the repeating pose.
     if (Animator* character = TuvikAnimator.get(); character && character->GetBool("Listen")) {
         SetBool("Listen", false);
         SetTouches(true);
     }
+    SetBool("Repeat", false);
 }
 
 void AnimationCtrl::BackToMainScreen() {
