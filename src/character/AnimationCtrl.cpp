@@ -100,6 +100,13 @@ void AnimationCtrl::StartListen() {
 }
 
 void AnimationCtrl::EndListen() {
+    // A cover may have ended the pose already: he is in idle, and the next return to idle (a
+    // reaction's, much later) would replay an old recording and hand control back a second time.
+    if (AnimatorEndEvent* end = EndEvent(); end && end->inState()) {
+        SetBool("Listen", false);
+        ListenAnimEnded();
+        return;
+    }
     AddOneShot(&AnimationCtrl::ListenAnimEnded);
     SetBool("Listen", false);
 }
@@ -114,6 +121,9 @@ void AnimationCtrl::ListenAnimEnded() {
 
 void AnimationCtrl::StartRepeat() {
     SetBool("Repeat", true);
+    // The playback's end starts the idle timers: any running now (a cover's return during the
+    // listen) would be a second chain.
+    CancelIdleTimers();
     SetTouches(false);
 }
 

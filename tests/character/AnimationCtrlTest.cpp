@@ -421,6 +421,38 @@ TEST_F(AnimationCtrlHomeRun, ListensRepeatsAndIdlesAgain) {
     EXPECT_EQ(base.back(), "Idle");
 }
 
+// The information screen opened and closed in one frame while the child speaks: the cover ends the
+// listening pose, and the engine, never seeing talking disabled, still ends its listen.
+TEST_F(AnimationCtrlHomeRun, AListenEndedAfterACoverEndedThePoseEndsAtOnce) {
+    ASSERT_TRUE(RunUntilState("Listen"));
+    engine.RunFrames(10);
+    ctrl->NotInMainScreen();
+    talk->DisableTalking();
+    ctrl->BackToMainScreen();
+    talk->EnableTalking();
+    engine.Step();
+    ASSERT_EQ(State(), "Idle");
+    ASSERT_TRUE(RunUntil([&] { return talk->stopListeningTime() > 0; }, 200)) << "the engine ends its listen";
+    EXPECT_EQ(State(), "Repeat") << "the fresh recording plays at once";
+    ASSERT_TRUE(RunUntilState("Idle", 200));
+    EXPECT_EQ(character->GetBehaviour<AnimatorEndEvent>()->EnterAnimation.ListenerCount(), 0);
+    EXPECT_TRUE(TimersPending());
+    auto oneChainOfBlinks = [&] {
+        states->entries.clear();
+        engine.RunFrames(25 * 10);
+        const auto blinks = states->Times(1, "Blink");
+        ASSERT_GE(blinks.size(), 3u);
+        for (std::size_t i = 1; i < blinks.size(); ++i) EXPECT_GE(blinks[i] - blinks[i - 1], 1.5 - 1e-9);
+    };
+    oneChainOfBlinks();
+
+    // A reaction later returns to idle with nothing replayed, and still one chain runs.
+    Tap("Head");
+    oneChainOfBlinks();
+    const auto base = states->Base();
+    EXPECT_EQ(std::find(base.begin(), base.end(), "Repeat"), base.end());
+}
+
 // The ways a playback is cut short, each as the main screen does it: a touch, a screen over the
 // main screen for a second, a visit to another mode.
 enum class Cut { Touch, Cover, ModeChange };
