@@ -52,7 +52,7 @@ bool Animales::Configured() const {
 
 void Animales::NewGame() {
     StopAwaiting(&Animales::NewGame);
-    if (!Configured()) return;
+    if (!inMode_ || !Configured()) return;
     AnimalIndex = Random::Range(0, static_cast<int>(AnimalsImg.size()));
     SetButtonsInteractable(false);
     if (AnimationCtrl* character = Character()) character->SetAnimalIndex(AnimalIndex);
@@ -110,7 +110,14 @@ void Animales::CardClicked(int cardIndex) {
     if (AnimationCtrl* character = Character()) character->PlayAnimalResult(right);
 }
 
-void Animales::OnDisable() {
+void Animales::ModeChanged(UIModes mode) {
+    inMode_ = mode == UIModes::UIMODE_ANIMALS;
+    if (!inMode_) DropTheGame();
+}
+
+void Animales::OnDisable() { DropTheGame(); }
+
+void Animales::DropTheGame() {
     StopAwaiting(&Animales::SetGameReady);
     StopAwaiting(&Animales::NewGame);
     phase_ = Phase::Idle;

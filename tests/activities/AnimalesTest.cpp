@@ -96,6 +96,8 @@ protected:
     class Triggers : public Component {
     public:
         std::vector<std::string> set;
+        int dealt = 0;
+        void OnDealt() { ++dealt; }
         void OnParameter(const AnimatorParameterEvent& e) {
             if (std::holds_alternative<bool>(e.value) && std::get<bool>(e.value) && e.name != "Listen" && e.name != "Repeat")
                 set.emplace_back(e.name);
@@ -139,6 +141,8 @@ protected:
             game->BackSideCardTween.emplace_back(backTurn);
         }
         ctrl->SetUIMode(UIModes::UIMODE_ANIMALS);
+        game->ModeChanged(UIModes::UIMODE_ANIMALS);
+        game->CardsDealt.AddListener(Observer(), &Triggers::OnDealt);
         engine.Step();
         return *game;
     }
@@ -278,6 +282,43 @@ TEST_F(AnimalesTest, LeavingTheModeLeavesNoGameWaiting) {
     RunUntil([&] { return false; }, 50);
     EXPECT_EQ(g.phase(), Animales::Phase::Idle);
     EXPECT_EQ(ctrl->AnimalPlayEnded.ListenerCount(), 0);
+}
+
+// Wherever the game was when the mode was left, nothing of it follows: the cards' slide ending
+// late starts no game, no awaited deal comes, no call sounds.
+TEST_F(AnimalesTest, LeavingTheModeDropsTheGameWhereverItWas) {
+    struct Case {
+        const char* leftDuring;
+        std::function<void(Animales&)> playUpTo;
+    };
+    const Case cases[] = {
+        {"the slide", [](Animales&) {}},
+        {"the imitation", [](Animales& g) { g.NewGame(); }},
+        {"the answer", [&](Animales& g) { g.NewGame(); ASSERT_TRUE(Answering()); }},
+        {"the cheering", [&](Animales& g) {
+             g.NewGame();
+             ASSERT_TRUE(Answering());
+             g.Buttons[static_cast<std::size_t>(g.CorrectCardIdx)]->Press();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.leftDuring);
+        Animales& g = Game();
+        c.playUpTo(g);
+        ctrl->SetUIMode(UIModes::UIMODE_DEFAULT);
+        g.ModeChanged(UIModes::UIMODE_DEFAULT);
+        played.clear();
+        const int dealt = triggers->dealt, imitations = Count("PlayAnimal");
+        g.NewGame();  // the slide in ends after the mode was left
+        RunUntil([&] { return false; }, 150);
+        EXPECT_EQ(g.phase(), Animales::Phase::Idle);
+        EXPECT_EQ(ctrl->AnimalPlayEnded.ListenerCount(), 0);
+        EXPECT_EQ(triggers->dealt, dealt) << "no hidden deal";
+        EXPECT_EQ(Count("PlayAnimal"), imitations);
+        EXPECT_THAT(played, ::testing::IsEmpty()) << "no call in the next mode";
+        engine.Destroy(g.gameObject());
+        engine.Step();
+    }
 }
 
 TEST_F(AnimalesTest, TooFewAnimalsOrCardsIsAConfigurationErrorAndNoGame) {

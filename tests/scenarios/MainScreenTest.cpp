@@ -101,6 +101,17 @@ TEST_F(PlayingWithTuvik, TheCardsComeOnceTheInstrumentIsDownAndNotAfterAnotherPi
                                    "ReverseTween(false)@15.52"));
 }
 
+TEST_F(PlayingWithTuvik, LeavingTheAnimalsWhileTheCardsSlideInStartsNoGame) {
+    const auto events = Play("4 mode animals\n4.2 mode home\n", "14");
+    ASSERT_EQ(code, 0) << error;
+    EXPECT_TRUE(Of(events, "cards").empty());
+    EXPECT_EQ(ParamsSet(events, "PlayAnimal"), 0);
+    static const char* kAnimals[] = {"dog", "cat", "cow", "pig", "sheep", "horse", "duck", "rooster"};
+    for (const auto& sound : Sounds(events))
+        for (const char* animal : kAnimals)
+            EXPECT_FALSE(sound.starts_with(std::string("clips/voice/en/") + animal + "@")) << sound;
+}
+
 TEST_F(PlayingWithTuvik, ASongPlaysItselfUntilItsToggleOrAModeChangeStopsIt) {
     const auto events = Play("4 mode instruments\n7 song 1\n12 song 1\n13 song 2\n16 mode home\n", "18");
     ASSERT_EQ(code, 0) << error;
