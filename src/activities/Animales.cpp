@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/tween/TweenSystem.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Image.h"
 #include "tweens/UIRotationTween.h"
@@ -56,17 +57,31 @@ void Animales::NewGame() {
     AnimalIndex = Random::Range(0, static_cast<int>(AnimalsImg.size()));
     SetButtonsInteractable(false);
     if (AnimationCtrl* character = Character()) character->SetAnimalIndex(AnimalIndex);
-    Replay();
+    ShowAnimal();
 }
 
 void Animales::Replay() {
-    if (!Configured() || AnimalIndex < 0) return;
+    // Only an open question is asked again: during the imitation it is being asked, and during the
+    // cheering the next game is on its way, whose deal would come at once.
+    if (phase_ != Phase::Answering) return;
+    ShowAnimal();
+}
+
+void Animales::ShowAnimal() {
     phase_ = Phase::ShowingAnimal;
     SetButtonsInteractable(false);
+    // Cards still turning (just dealt) would go on and open again over the reset.
+    TweenSystem& tweens = TweenSystem::Of(engine());
     for (const auto& back : BackSideCardTween)
-        if (UIRotationTween* tween = back.get()) tween->gameObject().transform().localRotation = Euler(BackCardResetRotation);
+        if (UIRotationTween* tween = back.get()) {
+            tweens.Stop(tween->gameObject());
+            tween->gameObject().transform().localRotation = Euler(BackCardResetRotation);
+        }
     for (const auto& face : FaceSideCard)
-        if (GameObject* side = face.get()) side->transform().localRotation = Euler(FaceCardResetRotation);
+        if (GameObject* side = face.get()) {
+            tweens.Stop(*side);
+            side->transform().localRotation = Euler(FaceCardResetRotation);
+        }
     if (AnimationCtrl* character = Character()) character->PlayAnimal();
     Await(&Animales::SetGameReady);
     if (SoundManager::SoundBank* bank = Bank()) bank->AnimalPlay(AnimalIndex);

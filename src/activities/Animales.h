@@ -54,6 +54,8 @@ protected:
 
 private:
     void DropTheGame();
+    // Closes the cards and has the character imitate the animal, its call sounding.
+    void ShowAnimal();
     // The game needs at least three animals and exactly three cards, each with its button, face
     // and back; anything else is a configuration error, logged once a call, and no game.
     bool Configured() const;
