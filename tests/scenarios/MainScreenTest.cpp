@@ -139,6 +139,13 @@ TEST_F(PlayingWithTuvik, ASongPlaysItselfUntilItsToggleOrAModeChangeStopsIt) {
     EXPECT_EQ(sounded, on);
 }
 
+TEST_F(PlayingWithTuvik, ASongButtonSlidOffTheScreenStartsNoSong) {
+    const auto events = Play("4 mode dances\n6 song 1\n", "9");
+    ASSERT_EQ(code, 0) << error;
+    EXPECT_TRUE(Of(events, "note").empty());
+    EXPECT_TRUE(Of(events, "key").empty());
+}
+
 TEST_F(PlayingWithTuvik, TheAnimalGameGoesToARightAnswerAndANewGameAfterTheCheering) {
     // A first run tells which card will be right; the same seed deals it again.
     auto events = Play("4 mode animals\n", "14");
