@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/tween/TweenSystem.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Image.h"
 #include "tweens/UIRotationTween.h"
@@ -52,21 +53,35 @@ bool Animales::Configured() const {
 
 void Animales::NewGame() {
     StopAwaiting(&Animales::NewGame);
-    if (!Configured()) return;
+    if (!inMode_ || !Configured()) return;
     AnimalIndex = Random::Range(0, static_cast<int>(AnimalsImg.size()));
     SetButtonsInteractable(false);
     if (AnimationCtrl* character = Character()) character->SetAnimalIndex(AnimalIndex);
-    Replay();
+    ShowAnimal();
 }
 
 void Animales::Replay() {
-    if (!Configured() || AnimalIndex < 0) return;
+    // Only an open question is asked again: during the imitation it is being asked, and during the
+    // cheering the next game is on its way, whose deal would come at once.
+    if (phase_ != Phase::Answering) return;
+    ShowAnimal();
+}
+
+void Animales::ShowAnimal() {
     phase_ = Phase::ShowingAnimal;
     SetButtonsInteractable(false);
+    // Cards still turning (just dealt) would go on and open again over the reset.
+    TweenSystem& tweens = TweenSystem::Of(engine());
     for (const auto& back : BackSideCardTween)
-        if (UIRotationTween* tween = back.get()) tween->gameObject().transform().localRotation = Euler(BackCardResetRotation);
+        if (UIRotationTween* tween = back.get()) {
+            tweens.Stop(tween->gameObject());
+            tween->gameObject().transform().localRotation = Euler(BackCardResetRotation);
+        }
     for (const auto& face : FaceSideCard)
-        if (GameObject* side = face.get()) side->transform().localRotation = Euler(FaceCardResetRotation);
+        if (GameObject* side = face.get()) {
+            tweens.Stop(*side);
+            side->transform().localRotation = Euler(FaceCardResetRotation);
+        }
     if (AnimationCtrl* character = Character()) character->PlayAnimal();
     Await(&Animales::SetGameReady);
     if (SoundManager::SoundBank* bank = Bank()) bank->AnimalPlay(AnimalIndex);
@@ -110,7 +125,14 @@ void Animales::CardClicked(int cardIndex) {
     if (AnimationCtrl* character = Character()) character->PlayAnimalResult(right);
 }
 
-void Animales::OnDisable() {
+void Animales::ModeChanged(UIModes mode) {
+    inMode_ = mode == UIModes::UIMODE_ANIMALS;
+    if (!inMode_) DropTheGame();
+}
+
+void Animales::OnDisable() { DropTheGame(); }
+
+void Animales::DropTheGame() {
     StopAwaiting(&Animales::SetGameReady);
     StopAwaiting(&Animales::NewGame);
     phase_ = Phase::Idle;

@@ -5,6 +5,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "mainscreen/Main.h"
 #include "platform/core/Component.h"
 #include "platform/core/Notification.h"
 #include "platform/core/Ref.h"
@@ -35,21 +36,26 @@ public:
     // Raised when the cards are dealt; cardAnimals() then says which animal each card shows.
     Notification<> CardsDealt;
 
+    // Starts a game, in the animals mode only: the cards' slide may end after the mode was left.
     void NewGame();
     void Replay();
     void SetGameReady();
     void CardClicked(int cardIndex);
+    // The main screen's mode: leaving the animals mode drops whatever the game was waiting for.
+    void ModeChanged(UIModes mode);
 
     enum class Phase { Idle, ShowingAnimal, Answering, Cheering };
     Phase phase() const { return phase_; }
     const std::array<int, 3>& cardAnimals() const { return cardAnimals_; }
 
 protected:
-    // Leaving the animals mode leaves no game waiting for the character: the next visit starts
-    // afresh with NewGame.
+    // Hidden, it leaves no game waiting for the character: the next visit starts afresh with NewGame.
     void OnDisable() override;
 
 private:
+    void DropTheGame();
+    // Closes the cards and has the character imitate the animal, its call sounding.
+    void ShowAnimal();
     // The game needs at least three animals and exactly three cards, each with its button, face
     // and back; anything else is a configuration error, logged once a call, and no game.
     bool Configured() const;
@@ -59,6 +65,7 @@ private:
     void StopAwaiting(void (Animales::*listener)());
 
     Phase phase_ = Phase::Idle;
+    bool inMode_ = false;
     std::array<int, 3> cardAnimals_{-1, -1, -1};
 };
 

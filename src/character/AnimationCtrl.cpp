@@ -67,6 +67,9 @@ void AnimationCtrl::PlayInactivity() { PlayReaction("LaunchInactivity", false); 
 void AnimationCtrl::PlayReaction(const char* trigger, bool withCar) {
     AddOneShot(&AnimationCtrl::PlayDefaultEnded);
     SetTrigger(trigger);
+    // A touch cuts a playback short and its end never comes (talking is disabled below): the
+    // repeating pose goes with it, or every later return to idle would take it again.
+    SetBool("Repeat", false);
     if (withCar) {
         // The car's state machine follows the character's hand states.
         InstrumentAnimationEvent::otherAninator = Car;
@@ -97,6 +100,13 @@ void AnimationCtrl::StartListen() {
 }
 
 void AnimationCtrl::EndListen() {
+    // A cover may have ended the pose already: he is in idle, and the next return to idle (a
+    // reaction's, much later) would replay an old recording and hand control back a second time.
+    if (AnimatorEndEvent* end = EndEvent(); end && end->inState()) {
+        SetBool("Listen", false);
+        ListenAnimEnded();
+        return;
+    }
     AddOneShot(&AnimationCtrl::ListenAnimEnded);
     SetBool("Listen", false);
 }
@@ -111,6 +121,9 @@ void AnimationCtrl::ListenAnimEnded() {
 
 void AnimationCtrl::StartRepeat() {
     SetBool("Repeat", true);
+    // The playback's end starts the idle timers: any running now (a cover's return during the
+    // listen) would be a second chain.
+    CancelIdleTimers();
     SetTouches(false);
 }
 
@@ -136,12 +149,14 @@ void AnimationCtrl::RepeatAnimEnded() {
 void AnimationCtrl::NotInMainScreen() {
     if (uiMode_ != UIModes::UIMODE_DEFAULT) return;
     CancelIdleTimers();
-    // The cover disables talking, so the end of a listening pose in progress never comes: end it
-    // here, or "Listen" would stay true and touches off until the child spoke again.
+    // The cover disables talking, so the end of a listening pose or of a playback in progress never
+    // comes: end them here, or "Listen" would stay true and touches off until the child spoke again,
+    // and "Repeat" would send every return to idle into the repeating pose.
     if (Animator* character = TuvikAnimator.get(); character && character->GetBool("Listen")) {
         SetBool("Listen", false);
         SetTouches(true);
     }
+    SetBool("Repeat", false);
 }
 
 void AnimationCtrl::BackToMainScreen() {

@@ -38,7 +38,7 @@ struct Reader {
     }
     bool Entries(const Json& language, std::vector<TranslationData::TranslationEntry>& out, const std::string& where) {
         auto it = language.find("translations");
-        if (it == language.end()) return true;
+        if (it == language.end() || it->is_null()) return true;  // null, as an editor writes an empty list
         if (!it->is_array()) return Fail(where + ".translations is not a list");
         for (std::size_t i = 0; i < it->size(); ++i) {
             const Json& e = (*it)[i];
@@ -101,7 +101,9 @@ std::optional<TranslationData> Translation::Parse(std::string_view text, std::st
         }
         data.nextStringId = static_cast<int>(it->get<std::int64_t>());
     }
-    if (auto it = json.find("OriginalText"); it != json.end() && !read.Language(*it, data.OriginalText, "OriginalText"))
+    // A null source record is an empty one, as a null list of translations is.
+    if (auto it = json.find("OriginalText");
+        it != json.end() && !it->is_null() && !read.Language(*it, data.OriginalText, "OriginalText"))
         return std::nullopt;
     if (auto it = json.find("Languages"); it != json.end()) {
         if (!it->is_array()) {

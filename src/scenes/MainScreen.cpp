@@ -386,8 +386,9 @@ MainScreen BuildMainScreen(Scene& scene) {
     }
     RoundButton(cards.gameObject(), "Replay", "sprites/menu/replay", {1.0f, 0.5f}, {-54.0f, 0.0f}, 88.0f)
         .onClick.AddListener(&game, &Animales::Replay);
-    // The first game starts when the cards have slid in.
+    // The first game starts when the cards have slid in, unless the mode was left meanwhile.
     if (UIPositionTween* slide = main.Animales.get()) slide->OnCompleted.AddListener(&game, &Animales::NewGame);
+    main.ModeChanged.AddListener(&game, &Animales::ModeChanged);
     screen.cards = Ref<Animales>(game);
     screen.piano = Ref<Piano>(piano);
 

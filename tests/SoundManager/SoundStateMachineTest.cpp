@@ -195,12 +195,18 @@ TEST(SoundStateMachineSettings, AreCheckedWhenTheControllerLoads) {
              Case{"SoundStateMachine", R"({"soundData": "s", "sound": "0, one"})", R"(sound "0, one": "one" is not a whole number)"},
              Case{"SoundStateMachine", R"({"soundData": "s", "sound": "1.5"})", R"("1.5" is not a whole number)"},
              Case{"TrSoundStateMachine", R"({"sound": "hello"})", "soundData names no table for the sounds listed"},
-             Case{"SoundStateMachine", R"({"sound": [0, 1]})", "sound"},
          }) {
+        // A list the player cannot read leaves the player out, and the rest of the dance loads.
+        Log::Capture log;
         auto loaded = AnimatorController::FromJson(Controller(c.type, c.settings), "dance");
-        ASSERT_FALSE(loaded.ok()) << c.settings;
-        EXPECT_THAT(loaded.error(), HasSubstr(c.error));
+        ASSERT_TRUE(loaded.ok()) << loaded.error();
+        ASSERT_EQ(log.lines().size(), 1u) << c.settings;
+        EXPECT_THAT(log.texts()[0], HasSubstr(c.error));
+        EXPECT_TRUE(loaded.value()->layers()[0].states[0].behaviours.empty());
     }
+    auto mistyped = AnimatorController::FromJson(Controller("SoundStateMachine", R"({"sound": [0, 1]})"), "dance");
+    ASSERT_FALSE(mistyped.ok()) << "a setting of the wrong type is refused with the controller";
+    EXPECT_THAT(mistyped.error(), HasSubstr("sound"));
     for (const char* settings : {R"({"soundData": "s", "sound": " 0 , -2,7 "})", R"({"sound": "  "})", "{}"})
         EXPECT_TRUE(AnimatorController::FromJson(Controller("SoundStateMachine", settings), "dance").ok()) << settings;
 }

@@ -96,9 +96,12 @@ protected:
     class Triggers : public Component {
     public:
         std::vector<std::string> set;
+        std::vector<double> imitatedAt, dealtAt;
+        void OnDealt() { dealtAt.push_back(time().time); }
         void OnParameter(const AnimatorParameterEvent& e) {
             if (std::holds_alternative<bool>(e.value) && std::get<bool>(e.value) && e.name != "Listen" && e.name != "Repeat")
                 set.emplace_back(e.name);
+            if (e.name == "PlayAnimal") imitatedAt.push_back(time().time);
         }
     };
     Triggers* Observer() {
@@ -139,6 +142,8 @@ protected:
             game->BackSideCardTween.emplace_back(backTurn);
         }
         ctrl->SetUIMode(UIModes::UIMODE_ANIMALS);
+        game->ModeChanged(UIModes::UIMODE_ANIMALS);
+        game->CardsDealt.AddListener(Observer(), &Triggers::OnDealt);
         engine.Step();
         return *game;
     }
@@ -151,6 +156,26 @@ protected:
         return done();
     }
     bool Answering() { return RunUntil([&] { return game->phase() == Animales::Phase::Answering; }); }
+    // Points of a game, each played in a game of its own by EachPoint.
+    enum class Point { NoGameYet, Imitation, Answer, Cheering };
+    static const char* Name(Point point) {
+        constexpr const char* kNames[] = {"no game yet", "the imitation", "the answer", "the cheering"};
+        return kNames[static_cast<int>(point)];
+    }
+    void EachPoint(std::initializer_list<Point> points, const std::function<void(Animales&)>& then) {
+        for (Point point : points) {
+            SCOPED_TRACE(Name(point));
+            Animales& g = Game();
+            if (point != Point::NoGameYet) g.NewGame();
+            if (point == Point::Answer || point == Point::Cheering) {
+                ASSERT_TRUE(Answering());
+            }
+            if (point == Point::Cheering) g.Buttons[static_cast<std::size_t>(g.CorrectCardIdx)]->Press();
+            then(g);
+            engine.Destroy(g.gameObject());
+            engine.Step();
+        }
+    }
     bool Interactable() const {
         for (const auto& b : game->Buttons)
             if (!b->interactable) return false;
@@ -278,6 +303,67 @@ TEST_F(AnimalesTest, LeavingTheModeLeavesNoGameWaiting) {
     RunUntil([&] { return false; }, 50);
     EXPECT_EQ(g.phase(), Animales::Phase::Idle);
     EXPECT_EQ(ctrl->AnimalPlayEnded.ListenerCount(), 0);
+}
+
+// Replay asks the open question again, and nothing else: before any game, during the imitation and
+// during the cheering it is not taken, and the next game's cards come only after its imitation.
+TEST_F(AnimalesTest, ReplayIsTakenOnlyWhileTheChildAnswers) {
+    EachPoint({Point::NoGameYet, Point::Imitation, Point::Cheering}, [&](Animales& g) {
+        const Animales::Phase phase = g.phase();
+        const int imitations = Count("PlayAnimal");
+        played.clear();
+        g.Replay();
+        EXPECT_EQ(g.phase(), phase);
+        EXPECT_EQ(Count("PlayAnimal"), imitations);
+        EXPECT_THAT(played, ::testing::IsEmpty()) << "no call";
+        RunUntil([&] { return false; }, 150);
+        for (double dealt : triggers->dealtAt) {
+            double imitated = -1;
+            for (double t : triggers->imitatedAt)
+                if (t <= dealt) imitated = t;
+            EXPECT_GE(dealt - imitated, 1.0 - 1e-9) << "dealt at " << dealt << ", after the imitation";
+        }
+        triggers->dealtAt.clear();
+        triggers->imitatedAt.clear();
+    });
+}
+
+TEST_F(AnimalesTest, ReplayWhileTheCardsTurnOverKeepsThemClosedThroughTheImitation) {
+    Animales& g = Game();
+    g.NewGame();
+    ASSERT_TRUE(Answering());
+    engine.RunFrames(2);  // the backs are turning away
+    g.Replay();
+    while (g.phase() == Animales::Phase::ShowingAnimal) {
+        for (int card = 0; card < 3; ++card) {
+            ASSERT_NEAR(TurnOf(Numbered("Back", card)), 0.0f, 0.1f) << "at " << engine.time().time;
+            ASSERT_NEAR(TurnOf(Numbered("Face", card)), 90.0f, 0.1f) << "at " << engine.time().time;
+        }
+        engine.Step();
+    }
+    EXPECT_EQ(g.phase(), Animales::Phase::Answering);
+    RunUntil([&] { return false; }, 12);
+    EXPECT_NEAR(TurnOf("Face0"), 0.0f, 0.5f) << "dealt again, the cards open";
+}
+
+// Wherever the game was when the mode was left, nothing of it follows: the cards' slide ending
+// late starts no game, no awaited deal comes, no call sounds.
+TEST_F(AnimalesTest, LeavingTheModeDropsTheGameWhereverItWas) {
+    // No game yet: the cards were still sliding in.
+    EachPoint({Point::NoGameYet, Point::Imitation, Point::Answer, Point::Cheering}, [&](Animales& g) {
+        ctrl->SetUIMode(UIModes::UIMODE_DEFAULT);
+        g.ModeChanged(UIModes::UIMODE_DEFAULT);
+        played.clear();
+        const std::size_t dealt = triggers->dealtAt.size();
+        const int imitations = Count("PlayAnimal");
+        g.NewGame();  // the slide in ends after the mode was left
+        RunUntil([&] { return false; }, 150);
+        EXPECT_EQ(g.phase(), Animales::Phase::Idle);
+        EXPECT_EQ(ctrl->AnimalPlayEnded.ListenerCount(), 0);
+        EXPECT_EQ(triggers->dealtAt.size(), dealt) << "no hidden deal";
+        EXPECT_EQ(Count("PlayAnimal"), imitations);
+        EXPECT_THAT(played, ::testing::IsEmpty()) << "no call in the next mode";
+    });
 }
 
 TEST_F(AnimalesTest, TooFewAnimalsOrCardsIsAConfigurationErrorAndNoGame) {

@@ -421,42 +421,107 @@ TEST_F(AnimationCtrlHomeRun, ListensRepeatsAndIdlesAgain) {
     EXPECT_EQ(base.back(), "Idle");
 }
 
-TEST_F(AnimationCtrlHomeRun, ATouchDuringPlaybackNeverLeavesHimTalking) {
+// The information screen opened and closed in one frame while the child speaks: the cover ends the
+// listening pose, and the engine, never seeing talking disabled, still ends its listen.
+TEST_F(AnimationCtrlHomeRun, AListenEndedAfterACoverEndedThePoseEndsAtOnce) {
+    ASSERT_TRUE(RunUntilState("Listen"));
+    engine.RunFrames(10);
+    ctrl->NotInMainScreen();
+    talk->DisableTalking();
+    ctrl->BackToMainScreen();
+    talk->EnableTalking();
+    engine.Step();
+    ASSERT_EQ(State(), "Idle");
+    ASSERT_TRUE(RunUntil([&] { return talk->stopListeningTime() > 0; }, 200)) << "the engine ends its listen";
+    EXPECT_EQ(State(), "Repeat") << "the fresh recording plays at once";
+    ASSERT_TRUE(RunUntilState("Idle", 200));
+    EXPECT_EQ(character->GetBehaviour<AnimatorEndEvent>()->EnterAnimation.ListenerCount(), 0);
+    EXPECT_TRUE(TimersPending());
+    auto oneChainOfBlinks = [&] {
+        states->entries.clear();
+        engine.RunFrames(25 * 10);
+        const auto blinks = states->Times(1, "Blink");
+        ASSERT_GE(blinks.size(), 3u);
+        for (std::size_t i = 1; i < blinks.size(); ++i) EXPECT_GE(blinks[i] - blinks[i - 1], 1.5 - 1e-9);
+    };
+    oneChainOfBlinks();
+
+    // A reaction later returns to idle with nothing replayed, and still one chain runs.
+    Tap("Head");
+    oneChainOfBlinks();
+    const auto base = states->Base();
+    EXPECT_EQ(std::find(base.begin(), base.end(), "Repeat"), base.end());
+}
+
+// The ways a playback is cut short, each as the main screen does it: a touch, a screen over the
+// main screen for a second, a visit to another mode.
+enum class Cut { Touch, Cover, ModeChange };
+
+class APlaybackCutShort : public AnimationCtrlHomeRun, public ::testing::WithParamInterface<Cut> {
+protected:
+    void CutThePlayback() {
+        switch (GetParam()) {
+            case Cut::Touch:
+                Tap("Head");
+                EXPECT_EQ(taps.back(), "Head reached") << "touches are on during playback";
+                EXPECT_FALSE(character->GetBool("Repeat"));
+                ASSERT_TRUE(RunUntilState("Idle", 100));
+                EXPECT_EQ(states->Base()[0], "HeadPlay") << "the reaction goes straight from the repeating pose";
+                break;
+            case Cut::Cover:
+                ctrl->NotInMainScreen();
+                talk->DisableTalking();
+                EXPECT_FALSE(character->GetBool("Repeat"));
+                engine.RunFrames(25);
+                EXPECT_EQ(State(), "Idle");
+                ctrl->BackToMainScreen();
+                talk->EnableTalking();
+                break;
+            case Cut::ModeChange:
+                ctrl->animators[6] = home;
+                ctrl->SetUIMode(UIModes::UIMODE_ANIMALS);
+                engine.RunFrames(25);
+                ctrl->SetUIMode(UIModes::UIMODE_DEFAULT);
+                engine.RunFrames(2);
+                EXPECT_EQ(State(), "Idle");
+                break;
+        }
+    }
+};
+
+TEST_P(APlaybackCutShort, NeverLeavesHimTalkingSilently) {
     ASSERT_TRUE(RunUntilState("Repeat"));
     engine.RunFrames(5);
-    Tap("Head");
-    EXPECT_EQ(taps.back(), "Head reached") << "touches are on during playback";
-    ASSERT_TRUE(RunUntilState("Idle", 100));
-    EXPECT_TRUE(character->GetBool("Repeat")) << "the end of playback was dropped";
+    states->entries.clear();
+    CutThePlayback();
+    EXPECT_FALSE(character->GetBool("Repeat"));
     EXPECT_TRUE(TimersPending());
     EXPECT_TRUE(talk->allowListen());
 
-    // One repeating gesture, then an idle that does everything idle does: blinks, a fidget, touches.
-    states->entries.clear();
+    // No playback plays from here on: an idle that does everything idle does, blinks, fidgets,
+    // touches, and never the repeating pose.
     engine.RunFrames(25 * 25);
     const auto base = states->Base();
-    ASSERT_GE(base.size(), 2u);
-    EXPECT_EQ(base[0], "Repeat");
-    EXPECT_EQ(base[1], "RepeatDone");
+    EXPECT_EQ(std::find(base.begin(), base.end(), "Repeat"), base.end());
+    EXPECT_EQ(std::find(base.begin(), base.end(), "RepeatDone"), base.end());
     EXPECT_NE(std::find(base.begin(), base.end(), "Inactivity"), base.end()) << "the fidget comes";
     EXPECT_GE(states->Times(1, "Blink").size(), 8u);
-    const auto& entries = states->entries;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].layer != 0 || entries[i].state != "Repeat") continue;
-        auto next = std::find_if(entries.begin() + static_cast<long>(i) + 1, entries.end(),
-                                 [](const Entered& e) { return e.layer == 0; });
-        ASSERT_NE(next, entries.end()) << "he never stays in the repeating pose";
-        EXPECT_GE(next->time - entries[i].time, 2.5);
-        EXPECT_LE(next->time - entries[i].time, 2.5 + kFrame);
-    }
-    EXPECT_NE(State(), "Repeat");
+    ASSERT_TRUE(RunUntilState("Idle", 100));
     taps.clear();
-    ASSERT_TRUE(RunUntilState("RepeatDone"));
     Tap("Toe");
     EXPECT_THAT(taps, ElementsAre("Toe reached"));
-    ASSERT_TRUE(RunUntilState("Idle", 100));
-    EXPECT_TRUE(TouchesOn());
 }
+
+std::string CutName(const ::testing::TestParamInfo<Cut>& info) {
+    switch (info.param) {
+        case Cut::Touch: return "Touch";
+        case Cut::Cover: return "Cover";
+        case Cut::ModeChange: return "ModeChange";
+    }
+    return "";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, APlaybackCutShort, ::testing::Values(Cut::Touch, Cut::Cover, Cut::ModeChange), CutName);
 
 }  // namespace
 }  // namespace tuvik

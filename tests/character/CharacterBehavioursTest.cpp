@@ -88,7 +88,8 @@ std::string RollController(const std::string& settings) {
     return R"({"parameters": [{"name": "HeadPlay", "type": "int", "default": -1}, {"name": "Size", "type": "float"}],
       "layers": [{"name": "Base", "defaultState": "Roll", "states": [
         {"name": "Roll", "clip": "roll", "length": 1, "transitions": [{"to": "Roll", "exitTime": 0}],
-         "behaviours": [{"type": "IntParameterRandomSetter", "settings": )" + settings + "}]}]}]}";
+         "behaviours": [{"type": "IntParameterRandomSetter", "settings": )" +
+           settings + R"(}, {"type": "AnimatorEndEvent"}]}]}]})";
 }
 
 TEST_F(CharacterBehavioursTest, TheRandomSetterDrawsTheVariantFromTheEnginesGenerator) {
@@ -112,17 +113,30 @@ TEST_F(CharacterBehavioursTest, TheRandomSetterDrawsTheVariantFromTheEnginesGene
     }
 }
 
-TEST_F(CharacterBehavioursTest, TheRandomSetterNeedsAnIntParameterAndAtLeastOneVariant) {
+// A setter without an int parameter or a variant to draw is left out with one error line; the rest
+// of the controller loads and runs, so the character never freezes over one bad chooser.
+TEST_F(CharacterBehavioursTest, TheRandomSetterNeedsAnIntParameterAndAtLeastOneVariantOrIsLeftOut) {
     const std::pair<std::string, std::string> cases[] = {
         {R"({"IntParameterName": "ToePlay", "StateCount": 3})", "IntParameterName \"ToePlay\" is not an int parameter of the controller"},
         {R"({"IntParameterName": "Size", "StateCount": 3})", "IntParameterName \"Size\" is not an int parameter of the controller"},
         {R"({"StateCount": 3})", "IntParameterName \"\" is not an int parameter of the controller"},
         {R"({"IntParameterName": "HeadPlay", "StateCount": 0})", "StateCount must be at least 1, not 0"},
+        {R"({"IntParameterName": "HeadPlay", "StateCount": -2})", "StateCount must be at least 1, not -2"},
     };
     for (const auto& [settings, error] : cases) {
+        SCOPED_TRACE(settings);
+        Log::Capture log;
         auto loaded = AnimatorController::FromJson(RollController(settings), "home");
-        ASSERT_FALSE(loaded.ok()) << settings;
-        EXPECT_EQ(loaded.error(), "controller \"home\": layer \"Base\", state \"Roll\", behaviour 1 (IntParameterRandomSetter): " + error);
+        ASSERT_TRUE(loaded.ok()) << loaded.error();
+        EXPECT_THAT(log.texts(), ElementsAre("controller \"home\": layer \"Base\", state \"Roll\", behaviour 1 "
+                                             "(IntParameterRandomSetter): " + error + "; the behaviour is left out"));
+        animator.SetController(loaded.value());
+        EXPECT_EQ(animator.GetBehaviour<IntParameterRandomSetter>(), nullptr);
+        AnimatorEndEvent* end = animator.GetBehaviour<AnimatorEndEvent>();
+        ASSERT_NE(end, nullptr) << "the state's other behaviour is there";
+        engine.RunFrames(3);
+        EXPECT_TRUE(end->inState()) << "the state machine runs";
+        EXPECT_EQ(animator.GetInteger("HeadPlay"), -1) << "nothing drawn";
     }
 }
 

@@ -140,6 +140,30 @@ TEST_F(TranslationTest, WithoutATableOrItsLanguagesEveryKeyShowsItself) {
     EXPECT_TRUE(emptyList.isTranslatedString("hello"));
 }
 
+// A null source record or list of translations reads as empty, that record alone: every other
+// language keeps its texts.
+TEST_F(TranslationTest, ANullRecordOrListIsEmptyAndTheOtherLanguagesStay) {
+    Log::Capture log;
+    Translation& t = WithTable(R"({"OriginalText": null, "Languages": [
+        {"languageId": "es", "translations": null},
+        {"languageId": "fr", "translations": [{"stringId": "hello", "translation": "Bonjour"}]}]})",
+                               SystemLanguage::French);
+    EXPECT_THAT(log.lines(), ::testing::IsEmpty());
+    ASSERT_TRUE(t.translationData());
+    EXPECT_EQ(t.getString("hello"), "Bonjour");
+    EXPECT_FALSE(t.isTranslatedString("hello")) << "no source texts";
+    t.SetSelectedLanguage(Translation::LNG_ES);
+    EXPECT_EQ(t.getSystemLanguage(), "es") << "the language with no texts is still there";
+    EXPECT_EQ(t.getString("hello"), "hello");
+
+    ProcessState::ResetAll();
+    Translation& noSourceList = WithTable(R"({"OriginalText": {"languageId": "en", "translations": null},
+        "Languages": [{"languageId": "fr", "translations": [{"stringId": "hello", "translation": "Bonjour"}]}]})",
+                                          SystemLanguage::French);
+    EXPECT_THAT(log.lines(), ::testing::IsEmpty());
+    EXPECT_EQ(noSourceList.getString("hello"), "Bonjour");
+}
+
 TEST_F(TranslationTest, ABrokenTableIsReportedAndTheAppGoesOnWithoutIt) {
     for (const char* table : {"{", "[]", R"({"Languages": {}})", R"({"Languages": [{"languageId": 3}]})",
                               R"({"OriginalText": {"translations": [{"stringId": "a", "translation": 5}]}})"}) {

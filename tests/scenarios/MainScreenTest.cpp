@@ -107,6 +107,17 @@ TEST_F(PlayingWithTuvik, TheCardsComeOnceTheInstrumentIsDownAndNotAfterAnotherPi
                                    "ReverseTween(false)@15.52"));
 }
 
+TEST_F(PlayingWithTuvik, LeavingTheAnimalsWhileTheCardsSlideInStartsNoGame) {
+    const auto events = Play("4 mode animals\n4.2 mode home\n", "14");
+    ASSERT_EQ(code, 0) << error;
+    EXPECT_TRUE(Of(events, "cards").empty());
+    EXPECT_EQ(ParamsSet(events, "PlayAnimal"), 0);
+    static const char* kAnimals[] = {"dog", "cat", "cow", "pig", "sheep", "horse", "duck", "rooster"};
+    for (const auto& sound : Sounds(events))
+        for (const char* animal : kAnimals)
+            EXPECT_FALSE(sound.starts_with(std::string("clips/voice/en/") + animal + "@")) << sound;
+}
+
 TEST_F(PlayingWithTuvik, ASongPlaysItselfUntilItsToggleOrAModeChangeStopsIt) {
     const auto events = Play("4 mode instruments\n7 song 1\n12 song 1\n13 song 2\n16 mode home\n", "18");
     ASSERT_EQ(code, 0) << error;
@@ -132,6 +143,13 @@ TEST_F(PlayingWithTuvik, ASongPlaysItselfUntilItsToggleOrAModeChangeStopsIt) {
     int on = 0;
     for (const auto& n : notes) on += n["isOn"] == true;
     EXPECT_EQ(sounded, on);
+}
+
+TEST_F(PlayingWithTuvik, ASongButtonSlidOffTheScreenStartsNoSong) {
+    const auto events = Play("4 mode dances\n6 song 1\n", "9");
+    ASSERT_EQ(code, 0) << error;
+    EXPECT_TRUE(Of(events, "note").empty());
+    EXPECT_TRUE(Of(events, "key").empty());
 }
 
 TEST_F(PlayingWithTuvik, TheAnimalGameGoesToARightAnswerAndANewGameAfterTheCheering) {

@@ -4,6 +4,7 @@
 
 #include "platform/anim/JsonCheck.h"
 #include "platform/anim/StateMachineBehaviour.h"
+#include "platform/core/Log.h"
 #include "platform/storage/Record.h"
 
 namespace tuvik {
@@ -116,7 +117,8 @@ private:
         if (const Json* behaviours = Find(j, "behaviours")) {
             const Json& list = Array(*behaviours, Field(where, "behaviours"));
             for (std::size_t i = 0; i < list.size(); ++i)
-                state.behaviours.push_back(Behaviour(list[i], where + ", behaviour " + std::to_string(i + 1)));
+                if (auto def = Behaviour(list[i], where + ", behaviour " + std::to_string(i + 1)))
+                    state.behaviours.push_back(std::move(*def));
         }
         c_.behaviourCount_ += static_cast<int>(state.behaviours.size());
         if (const Json* transitions = Find(j, "transitions")) {
@@ -126,7 +128,8 @@ private:
         }
     }
 
-    AnimatorBehaviourDef Behaviour(const Json& j, std::string where) {
+    // Null when the behaviour refuses its settings' values.
+    std::optional<AnimatorBehaviourDef> Behaviour(const Json& j, std::string where) {
         Object(j, where, {"type", "settings"});
         AnimatorBehaviourDef def;
         def.type = Name(Require(j, "type", where), Field(where, "type"));
@@ -153,7 +156,13 @@ private:
         def.settings = settings->dump();
         // The checked settings are applied just as an animator applies them to its instances.
         (void)OverwriteFromJson(*behaviour, def.settings);  // an object: it cannot be refused
-        if (auto checked = behaviour->CheckSettings(c_); !checked) Fail(where, checked.error());
+        // Values a behaviour cannot work with leave that behaviour out, not the whole controller: the
+        // character goes on with every other state and behaviour.
+        if (auto checked = behaviour->CheckSettings(c_); !checked) {
+            Log::Error("controller " + Quote(c_.name_) + ": " + where + ": " + checked.error() +
+                       "; the behaviour is left out");
+            return std::nullopt;
+        }
         return def;
     }
 

@@ -43,22 +43,37 @@ void InputSystem::Press(std::string objectName) { events_.push_back({Event::Kind
 void InputSystem::Slide(std::string objectName) { events_.push_back({Event::Kind::Move, std::move(objectName)}); }
 void InputSystem::Release() { events_.push_back({Event::Kind::Release, {}}); }
 
-std::optional<glm::vec2> InputSystem::CentreOf(const std::string& objectName) const {
-    std::optional<glm::vec2> centre;
+PointerTarget* InputSystem::NamedTarget(const std::string& objectName) const {
+    PointerTarget* target = nullptr;
     engine_.ForEachObject([&](GameObject& object) {
-        if (centre || object.name() != objectName) return;
-        const auto* target = object.GetComponent<PointerTarget>();
-        if (!target || !target->isActiveAndEnabled()) return;
-        if (const auto* rect = object.GetComponent<RectTransform>(); rect && rect->canvas()) {
-            const UiRect on = rect->screenRect(screenSize());
-            centre = on.min + on.size * 0.5f;
-        } else if (const auto* collider = object.GetComponent<SphereCollider>()) {
-            const Camera* camera = Camera::main(engine_);
-            const GameObject* holder = collider->bone ? collider->bone.get() : &object;
-            if (camera) centre = glm::vec2(camera->WorldToScreenPoint(holder->transform().TransformPoint(collider->center), screenSize()));
-        }
+        if (!target && object.name() == objectName)
+            if (auto* t = object.GetComponent<PointerTarget>(); t && t->isActiveAndEnabled()) target = t;
     });
-    return centre;
+    return target;
+}
+
+std::optional<glm::vec2> InputSystem::PlaceOf(const PointerTarget& target) const {
+    const GameObject& object = target.gameObject();
+    if (const auto* rect = object.GetComponent<RectTransform>(); rect && rect->canvas()) {
+        const UiRect on = rect->screenRect(screenSize());
+        return on.min + on.size * 0.5f;
+    }
+    const auto* collider = object.GetComponent<SphereCollider>();
+    const Camera* camera = Camera::main(engine_);
+    if (!collider || !camera) return std::nullopt;
+    const GameObject* holder = collider->bone ? collider->bone.get() : &object;
+    return glm::vec2(camera->WorldToScreenPoint(holder->transform().TransformPoint(collider->center), screenSize()));
+}
+
+bool InputSystem::OnScreen(glm::vec2 pixel) const {
+    const glm::vec2 screen = screenSize();
+    return pixel.x >= 0 && pixel.y >= 0 && pixel.x < screen.x && pixel.y < screen.y;
+}
+
+std::optional<glm::vec2> InputSystem::CentreOf(const std::string& objectName) const {
+    const PointerTarget* target = NamedTarget(objectName);
+    const auto centre = target ? PlaceOf(*target) : std::nullopt;
+    return centre && OnScreen(*centre) ? centre : std::nullopt;
 }
 
 void InputSystem::Key(std::string name) { events_.push_back({Event::Kind::Key, std::move(name)}); }
@@ -97,16 +112,17 @@ void InputSystem::SetObserver(std::function<void(const std::string&, bool)> obse
 }
 
 PointerTarget* InputSystem::Reachable(const std::string& objectName) const {
-    PointerTarget* target = nullptr;
-    engine_.ForEachObject([&](GameObject& object) {
-        if (!target && object.name() == objectName)
-            if (auto* t = object.GetComponent<PointerTarget>(); t && t->isActiveAndEnabled()) target = t;
-    });
-    if (target && target->layer == PointerTarget::Layer::World && !LiveRaycaster(engine_)) return nullptr;
+    PointerTarget* target = NamedTarget(objectName);
+    if (!target) return nullptr;
+    if (target->layer == PointerTarget::Layer::World && !LiveRaycaster(engine_)) return nullptr;
+    // A control slid off the screen is out of the finger's reach; a target with no place is not.
+    if (const auto place = PlaceOf(*target); place && !OnScreen(*place)) return nullptr;
     return target;
 }
 
 PointerTarget* InputSystem::TargetAt(glm::vec2 pixel) const {
+    // What lies beyond the screen's edges (slid off it, or never on it) is out of reach.
+    if (!OnScreen(pixel)) return nullptr;
     // The interface first, topmost first: the first element under the pointer that takes it (a UI
     // target, or a graphic that is a raycast target) gets the press, through the nearest UI target
     // on it or above it; with none there, it still hides the scene behind.

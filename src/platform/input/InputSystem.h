@@ -33,23 +33,25 @@ public:
 
     // A tap on the live target of the object named `objectName` (in any scene, the first found),
     // delivered in the next frame's input slot: PointerDown, PointerUp, PointerClick. A World target
-    // is reached only through a live PhysicsRaycaster (enabled, on an active object).
+    // is reached only through a live PhysicsRaycaster (enabled, on an active object), and no target
+    // whose middle (see CentreOf) is off the screen.
     void Tap(std::string objectName);
 
-    // The one pointer at a pixel of the screen (y down from the top-left). Down presses the target
-    // under it; up goes to the pressed target, with a click when it is still over that target. While
-    // it is held, the targets it slides over get enter and exit, and the pressed one a drag at each
-    // move.
+    // The one pointer at a pixel of the screen (y down from the top-left; one off the screen is over
+    // nothing). Down presses the target under it; up goes to the pressed target, with a click when
+    // it is still over that target. While it is held, the targets it slides over get enter and exit,
+    // and the pressed one a drag at each move.
     void PointerDown(glm::vec2 pixel);
     void PointerMove(glm::vec2 pixel);
     void PointerUp(glm::vec2 pixel);
     // The same by object, as scripts press keys and slide over them: down on, or a move to, the
     // middle of the named object's target (its interface rectangle, or its collider as the camera
-    // sees it) when it is delivered; nothing when there is none. Release lifts where the pointer is.
+    // sees it) when it is delivered; nothing when there is none or it is off the screen. Release
+    // lifts where the pointer is.
     void Press(std::string objectName);
     void Slide(std::string objectName);
     void Release();
-    // Where a press on that object would land now, if anywhere.
+    // Where a press on that object would land now, if anywhere on the screen.
     std::optional<glm::vec2> CentreOf(const std::string& objectName) const;
     // A key by name ("escape", "space", "a", ...; see IsKeyName), raised as KeyPressed in the input slot.
     void Key(std::string name);
@@ -98,6 +100,13 @@ private:
     std::vector<std::string> keysDown_;  // delivered in this frame's input slot
     std::vector<KeyTaker> keyTakers_;    // oldest first
     bool Taken(const std::string& key);
+    // The first object of that name with a live target.
+    PointerTarget* NamedTarget(const std::string& objectName) const;
+    // The middle of the target's rectangle, or of its collider as the main camera sees it, on the
+    // screen or not; none when it has neither.
+    std::optional<glm::vec2> PlaceOf(const PointerTarget& target) const;
+    // 0 <= x < width and 0 <= y < height of the application's screen.
+    bool OnScreen(glm::vec2 pixel) const;
     // Puts the pointer where the event says (at its object, by name); false when that is nowhere.
     bool Place(const Event& event);
     void Hover(PointerTarget* target);

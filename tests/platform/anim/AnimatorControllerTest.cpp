@@ -1,5 +1,6 @@
 #include "platform/anim/AnimatorController.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/StateMachineBehaviour.h"
 #include "platform/anim/AnimatorTesting.h"
+#include "platform/core/Log.h"
 #include "support/EngineFixture.h"
 
 namespace tuvik {
@@ -205,8 +207,6 @@ TEST_F(AnimatorControllerTest, ABrokenControllerIsOneErrorSayingWhatAndWhere) {
          "behaviour 1 (Tagged), \"flag\": must be true or false, not null"},
         {WithState(R"({"name": "S", "clip": "s", "length": 1, "behaviours": [{"type": "Tagged", "settings": [1]}]})"),
          "behaviour 1 (Tagged), \"settings\": must be an object, not an array"},
-        {WithState(R"({"name": "S", "clip": "s", "length": 1, "behaviours": [{"type": "Tagged", "settings": {"count": -1}}]})"),
-         "state \"S\", behaviour 1 (Tagged): count must not be negative"},
         {WithState(R"({"name": "S", "clip": "s", "length": 1, "behaviours": [{"type": "Tagged", "tag": "x"}]})"),
          "behaviour 1: unknown key \"tag\" (known: type, settings)"},
     };
@@ -216,6 +216,24 @@ TEST_F(AnimatorControllerTest, ABrokenControllerIsOneErrorSayingWhatAndWhere) {
         EXPECT_TRUE(loaded.error().starts_with("controller \"bad\": ")) << loaded.error();
         EXPECT_NE(loaded.error().find(c.error), std::string::npos) << "expected: " << c.error << "\n got: " << loaded.error();
     }
+}
+
+// Values a behaviour refuses leave that behaviour alone out, with one error line: the controller,
+// the state's other behaviours included, loads.
+TEST_F(AnimatorControllerTest, ABehaviourThatRefusesItsSettingsIsLeftOutAndTheRestLoads) {
+    Log::Capture log;
+    auto loaded = AnimatorController::FromJson(
+        WithState(R"({"name": "S", "clip": "s", "length": 1, "behaviours": [
+            {"type": "Tagged", "settings": {"count": -1}}, {"type": "Tagged", "settings": {"tag": "kept"}}]})"),
+        "home");
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    EXPECT_THAT(log.texts(), ::testing::ElementsAre("controller \"home\": layer \"L\", state \"S\", behaviour 1 "
+                                                    "(Tagged): count must not be negative; the behaviour is left out"));
+    auto& animator = scene.CreateObject("A").AddComponent<Animator>();
+    animator.SetController(loaded.value());
+    const auto tagged = animator.GetBehaviours<Tagged>();
+    ASSERT_EQ(tagged.size(), 1u);
+    EXPECT_EQ(tagged[0]->tag, "kept");
 }
 
 TEST_F(AnimatorControllerTest, ErrorsAreExactAndWhole) {

@@ -142,9 +142,10 @@ TEST_F(Pointer, ReleasingOffTheTargetGivesUpWithoutClickAndTheColliderRidesItsBo
     EXPECT_THAT(entries, ElementsAre("down@2", "up@2", "update@2"));
     EXPECT_THAT(seen, ElementsAre("Head refused"));
 
-    bone->transform().localPosition = {1, 1, 0};  // the head moved right: the centre now misses
+    bone->transform().localPosition = {0.5f, 1, 0};  // the head moved right: the centre now misses
     EXPECT_EQ(input().TargetAt(kCentre), nullptr);
-    const glm::vec3 onScreen = raycaster->gameObject().GetComponent<Camera>()->WorldToScreenPoint({1, 1, 0}, {720, 1280});
+    const glm::vec3 onScreen =
+        raycaster->gameObject().GetComponent<Camera>()->WorldToScreenPoint({0.5f, 1, 0}, {720, 1280});
     EXPECT_EQ(input().TargetAt({onScreen.x, onScreen.y}), target);
     EXPECT_NEAR(onScreen.z, 5.0f, 1e-4f);
 
@@ -335,6 +336,60 @@ TEST_F(Pointer, AHeldPointerEntersAndExitsWhatItSlidesOverAndDragsWhatItPressed)
     EXPECT_THAT(keys, ElementsAre("C enter", "C down", "C exit", "D enter", "C drag", "C up", "D exit"));
     EXPECT_EQ(input().pointerPosition(), glm::vec2(150, 1180));
     EXPECT_EQ(input().CentreOf("Head"), kCentre) << "a collider's middle as the camera sees it";
+}
+
+// The finger reaches only what is on the screen: a control slid past an edge, whether pressed at its
+// pixels, by name or tapped, reaches nothing, and neither does a point beyond the edges.
+TEST_F(Pointer, WhatIsOffTheScreenIsOutOfReach) {
+    auto& canvas = scene.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    auto& object = scene.CreateObject("Button", &canvas);
+    auto& rect = object.AddComponent<RectTransform>();
+    rect.anchorMin = rect.anchorMax = rect.pivot = glm::vec2(0.0f);
+    rect.sizeDelta = {100, 100};
+    auto& button = object.AddComponent<PointerTarget>();
+    button.layer = PointerTarget::Layer::UI;
+    button.PointerClick.AddListener(body, &Body::Click);
+
+    struct Place {
+        glm::vec2 anchored;  // the button's lower-left corner, in pixels, y up
+        bool reached;
+    };
+    // The button's middle at x = 50 or y = 1230 when on the screen; slid 100 px past each edge.
+    for (const auto& [anchored, reached] : {Place{{0, 1180}, true}, Place{{-100, 600}, false}, Place{{720, 600}, false},
+                                             Place{{0, -100}, false}, Place{{0, 1280}, false}}) {
+        SCOPED_TRACE(testing::Message() << anchored.x << ", " << anchored.y);
+        rect.anchoredPosition = anchored;
+        EXPECT_EQ(input().CentreOf("Button").has_value(), reached);
+        EXPECT_EQ(input().Reachable("Button") != nullptr, reached);
+        entries.clear();
+        input().Press("Button");
+        input().Release();
+        input().Tap("Button");
+        engine.Step();
+        EXPECT_EQ(std::count(entries.begin(), entries.end(), "click@" + std::to_string(engine.time().frameCount)),
+                  reached ? 2 : 0);
+    }
+
+    // A point on the screen's last column or row still counts; one just past it, or before its
+    // first, finds nothing, not even a button that would lie there, nor the head behind.
+    rect.anchoredPosition = {620, 0};  // the bottom-right corner: x 620 to 720, y 1180 to 1280
+    EXPECT_EQ(input().TargetAt({719.5f, 1279.5f}), &button);
+    EXPECT_EQ(input().TargetAt({720, 1250}), nullptr);
+    EXPECT_EQ(input().TargetAt({700, 1280}), nullptr);
+    rect.sizeDelta = {200, 1280};  // now reaching 100 px past the right edge, the whole height
+    EXPECT_EQ(input().TargetAt({750, 640}), nullptr);
+    EXPECT_EQ(input().TargetAt({-1, 640}), nullptr);
+    EXPECT_EQ(input().TargetAt({360, -0.5f}), nullptr);
+    EXPECT_EQ(input().CentreOf("Button"), std::nullopt) << "its middle at x 720";
+
+    // The head slid off to the right: no tap by name reaches it, nor a press at its pixels.
+    rect.anchoredPosition = {-1000, 0};
+    bone->transform().localPosition = {1, 1, 0};
+    EXPECT_EQ(input().Reachable("Head"), nullptr);
+    EXPECT_EQ(input().CentreOf("Head"), std::nullopt);
+    const glm::vec3 beyond = raycaster->gameObject().GetComponent<Camera>()->WorldToScreenPoint({1, 1, 0}, {720, 1280});
+    EXPECT_EQ(input().TargetAt({beyond.x, beyond.y}), nullptr);
 }
 
 }  // namespace
