@@ -42,7 +42,7 @@ RenderSystem::RenderSystem(Engine& engine, RenderSurface& surface)
 RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::Render(const Time& time) {
-    if (filter_ && !filter_(time)) {
+    if ((filter_ && !filter_(time)) || !surface_.drawable()) {
         overlay_.clear();
         return;
     }

@@ -22,6 +22,8 @@ class RenderSurface {
 public:
     virtual ~RenderSurface() = default;
     virtual glm::ivec2 drawableSize() const = 0;  // pixels
+    // False once there is nothing to draw into (a window destroyed from outside): nothing is drawn.
+    virtual bool drawable() const { return true; }
     virtual void Present() = 0;
 };
 

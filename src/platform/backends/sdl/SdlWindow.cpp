@@ -177,8 +177,10 @@ glm::ivec2 SdlWindow::windowSize() const {
     return {w, h};
 }
 
+bool SdlWindow::drawable() const { return lost().empty(); }
+
 void SdlWindow::Present() {
-    if (lost().empty()) SDL_GL_SwapWindow(window_);
+    if (drawable()) SDL_GL_SwapWindow(window_);
 }
 
 bool SdlWindow::Pump(Engine& engine, const std::function<void(const WindowInput&)>& seen) {

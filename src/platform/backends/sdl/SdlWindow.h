@@ -39,6 +39,9 @@ public:
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     glm::ivec2 drawableSize() const override;  // the screen's pixels
+    // Until the window is lost from outside: a frame drawn into a destroyed window would be drawn
+    // by the rasteriser into buffers the window no longer has.
+    bool drawable() const override;
     void Present() override;
 
     // Sets the application's screen (the drawable's size, the display's diagonal DPI or 0), then
