@@ -63,7 +63,7 @@ inline const std::vector<Language>& Languages() {
                              "钢琴！", "小号！", "钹！", "吉他！", "鼓！",
                              "再见，钢琴！", "再见，小号！", "再见，钹！", "再见，吉他！", "再见，鼓！",
                              "汪汪！", "喵喵！", "哞哞！", "哼哼！", "咩咩！", "希律律！", "嘎嘎！", "喔喔喔！"};
-    static const Texts japanese{"こんにちは！ぼく、トゥヴィク！",
+    static const Texts japanese{"こんにちは！ぼく、トゥビック！",
                                 "よくできたね！", "すごい！", "そうだよ！", "おっと！", "もういっかい！", "それじゃないよ！",
                                 "ピアノ！", "トランペット！", "シンバル！", "ギター！", "たいこ！",
                                 "バイバイ、ピアノ！", "バイバイ、トランペット！", "バイバイ、シンバル！", "バイバイ、ギター！",
@@ -89,11 +89,11 @@ inline const std::vector<Language>& Languages() {
                                "Bau bau!", "Miao!", "Muuu!", "Oink oink!", "Beee!", "Iiih!", "Qua qua!",
                                "Chicchirichì!"};
     static const Texts german{"Hallo! Ich bin Tuvik!",
-                              "Gut gemacht!", "Super!", "Ja!", "Hoppla!", "Versuch es nochmal!", "Nicht der!",
+                              "Gut gemacht!", "Super!", "Ja!", "Hoppla!", "Versuch es nochmal!", "Nein, das nicht!",
                               "Klavier!", "Trompete!", "Becken!", "Gitarre!", "Trommel!",
                               "Tschüss, Klavier!", "Tschüss, Trompete!", "Tschüss, Becken!", "Tschüss, Gitarre!",
                               "Tschüss, Trommel!",
-                              "Wau wau!", "Miau!", "Muh!", "Grunz grunz!", "Mäh!", "Hihihi!", "Quak quak!",
+                              "Wau wau!", "Miau!", "Muh!", "Grunz grunz!", "Mäh!", "Wieher!", "Quak quak!",
                               "Kikeriki!"};
     static const Texts russian{"Привет! Я Тувик!",
                                "Молодец!", "Здорово!", "Ура!", "Ой!", "Попробуй ещё!", "Не тот!",
@@ -105,7 +105,7 @@ inline const std::vector<Language>& Languages() {
                                "Piyano!", "Trompet!", "Ziller!", "Gitar!", "Davul!",
                                "Hoşça kal, piyano!", "Hoşça kal, trompet!", "Hoşça kal, ziller!", "Hoşça kal, gitar!",
                                "Hoşça kal, davul!",
-                               "Hav hav!", "Miyav!", "Mööö!", "Ok ok!", "Meee!", "İhihi!", "Vak vak!", "Ü ürü üüü!"};
+                               "Hav hav!", "Miyav!", "Mööö!", "Oink oink!", "Meee!", "İhihi!", "Vak vak!", "Ü ürü üüü!"};
     static const Texts indonesian{"Halo! Aku Tuvik!",
                                   "Hebat!", "Bagus!", "Ya!", "Ups!", "Coba lagi!", "Bukan yang itu!",
                                   "Piano!", "Trompet!", "Simbal!", "Gitar!", "Drum!",

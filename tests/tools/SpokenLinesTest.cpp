@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
 #include "SpokenLines.h"
+#include "platform/assets/Assets.h"
 
 namespace tuvik::spoken {
 namespace {
@@ -30,6 +33,45 @@ TEST(SpokenLinesTest, EveryLanguageIsSpokenFirstWithTheVoiceOfItsOwnVariety) {
     }
     espeak_Terminate();
     EXPECT_EQ(spoken, expected);
+}
+
+// The texts write his name one way in each language, and he says it as they write it: the spellings
+// it has had in any script (the pinyin voice reads 图维克 as "tu2 wei2 ke4").
+TEST(SpokenLinesTest, HeSaysHisNameAsTheTextsOfHisLanguageWriteIt) {
+    const std::vector<std::string> spellings{"Tuvik", "图维克", "tu2 wei2 ke4", "トゥビック", "トゥヴィク", "투빅", "Тувик"};
+    const std::map<std::string, std::string> pinyin{{"图维克", "tu2 wei2 ke4"}};
+    const auto found = [&](const std::string& text) {
+        std::set<std::string> names;
+        for (const auto& name : spellings)
+            if (text.find(name) != std::string::npos) names.insert(name);
+        return names;
+    };
+    const auto languages = Assets::Json("languages");
+    ASSERT_TRUE(languages);
+    std::map<std::string, std::string> written;
+    for (const auto& language : languages->at("Languages")) {
+        const auto code = language.at("languageId").get<std::string>();
+        std::set<std::string> names;
+        for (const auto& entry : language.at("translations")) names.merge(found(entry.at("translation").get<std::string>()));
+        ASSERT_EQ(names.size(), 1u) << code << "'s texts write the name in more than one way, or not at all";
+        written[code] = *names.begin();
+    }
+
+    std::set<std::string> spoken;
+    for (const Language& language : Languages()) {
+        ASSERT_TRUE(written.contains(language.code)) << language.code;
+        spoken.insert(language.code);
+        for (const Voice& voice : language.voices) {
+            const std::string& texts = written[language.code];
+            const std::string name = std::string(voice.name) == "cmn-latn-pinyin" ? pinyin.at(texts) : texts;
+            EXPECT_EQ(found(voice.texts->front()), std::set<std::string>{name})
+                << language.code << " with \"" << voice.name << "\": " << voice.texts->front();
+            for (const char* line : *voice.texts)
+                for (const auto& other : found(line))
+                    EXPECT_EQ(other, name) << language.code << " with \"" << voice.name << "\": " << line;
+        }
+    }
+    EXPECT_EQ(spoken.size(), written.size()) << "every language of the texts is spoken";
 }
 
 }  // namespace
