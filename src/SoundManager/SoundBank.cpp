@@ -20,7 +20,10 @@ namespace {
 ProcessStateReset resetInstance{"SoundBank.instance", ResetStage::SceneInstances, [] { SoundBank::instance.reset(); }};
 }  // namespace
 
-void SoundBank::Awake() { instance = Ref<SoundBank>(this); }
+void SoundBank::Awake() {
+    instance = Ref<SoundBank>(this);
+    RegisterInvokable("SayHello", &SoundBank::SayHello);
+}
 
 void SoundBank::Start() {
     auto* ads = SAdsManager::instance.get();
@@ -70,6 +73,15 @@ void SoundBank::TorsoTouch(int idx) { Play(normal, idx); }
 void SoundBank::HandTouch() { Play(normal, 7); }
 void SoundBank::Blink() { Play(normal, 8); }
 
+void SoundBank::Welcome() {
+    Play(normal, 9);
+    const UISound* sounds = normal.get();
+    const std::shared_ptr<AudioClip> jingle = sounds ? sounds->Clip(9) : nullptr;
+    Invoke("SayHello", jingle ? static_cast<float>(jingle->samples()) / static_cast<float>(jingle->frequency()) : 0);
+}
+
+void SoundBank::SayHello() { Play(normal, 10); }
+
 void SoundBank::DancePlayLoop(int idx) {
     SSoundManager& manager = SSoundManager::GetInstance();
     const UISound* loops = danceLoop.get();
@@ -88,6 +100,7 @@ void SoundBank::PlayEnterInstrument(int idx) { Play(instruments, idx); }
 void SoundBank::PlayExitInstrument(int idx) { Play(instrumentsExit, idx); }
 
 void SoundBank::StopAllSounds() {
+    CancelInvoke("SayHello");
     for (const Ref<UISound>* category :
          {&UI, &normal, &normalInactive, &animals, &animalsResult, &instruments, &instrumentsExit})
         if (auto* sound = category->get()) sound->StopAll();
@@ -120,7 +133,7 @@ void SoundBankEvent::PlayFor(const Animator& animator) const {
         case SBT_CHESTTOUCH: play(bank->normal, animator.GetInteger("TorsoPlay")); break;
         case SBT_HANDTOUCH: bank->HandTouch(); break;
         case SBT_BLINT: bank->Blink(); break;
-        case SBT_WELCOME: play(bank->normal, 9); break;
+        case SBT_WELCOME: bank->Welcome(); break;
     }
 }
 

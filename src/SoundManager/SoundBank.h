@@ -16,7 +16,7 @@ public:
     static Ref<SoundBank> instance;
 
     Ref<UISound> UI;
-    Ref<UISound> normal;          // torso 0-1, toe 2-4, head 5-6, hand 7, blink 8, welcome 9
+    Ref<UISound> normal;          // torso 0-1, toe 2-4, head 5-6, hand 7, blink 8, welcome jingle 9, hello 10
     Ref<UISound> normalInactive;  // one per inactivity variant
     Ref<UISound> danceLoop;       // one loop per dance, played on the music player
     Ref<UISound> animals;         // one call per animal
@@ -31,6 +31,8 @@ public:
     void TorsoTouch(int idx);
     void HandTouch();
     void Blink();
+    // The welcome jingle, then, as it ends, his spoken hello: the jingle is never cut.
+    void Welcome();
     // The dance's music on the sound manager's music player, in place of the one playing, so that
     // it cuts no line (the goodbye of the instrument he puts down as the dances begin); an entry
     // outside the list stops it.
@@ -41,7 +43,7 @@ public:
     void AnimalFail();
     void PlayEnterInstrument(int idx);
     void PlayExitInstrument(int idx);
-    // Every effect; the dance's music goes on until StopDanceLoop.
+    // Every effect, and a hello still to come; the dance's music goes on until StopDanceLoop.
     void StopAllSounds();
 
     // Whether the bank has muted the app for an ad that is showing.
@@ -60,6 +62,7 @@ private:
     void AdOpened();
     void AdClosed();
     static void Play(const Ref<UISound>& category, int entry);
+    void SayHello();
 
     bool mutedForAd_ = false;
     bool subscribed_ = false;

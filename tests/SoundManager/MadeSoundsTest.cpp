@@ -88,7 +88,7 @@ TEST_F(MadeSoundsTest, TheCategoriesHaveTheEntriesTheBankPlays) {
         const auto table = SoundTableStore::Sounds(name);
         return table ? table->sounds.size() : 0u;
     };
-    EXPECT_EQ(size("sounds/normal"), 10u) << "torso 0-1, toe 2-4, head 5-6, hand 7, blink 8, welcome 9";
+    EXPECT_EQ(size("sounds/normal"), 11u) << "torso 0-1, toe 2-4, head 5-6, hand 7, blink 8, welcome jingle 9, hello 10";
     EXPECT_EQ(size("sounds/normalInactive"), 3u) << "one per fidget";
     EXPECT_GT(size("sounds/ui"), 0u);
     EXPECT_EQ(size("sounds/animalsResult"), 6u) << "0-2 success, 3-5 failure";

@@ -43,7 +43,7 @@ protected:
             Fill(sound, name, count, loop);
             return Ref<UISound>(sound);
         };
-        Ref<UISound> ui = add("ui", 1), normal = add("normal", 10), inactive = add("inactive", 3),
+        Ref<UISound> ui = add("ui", 1), normal = add("normal", 11), inactive = add("inactive", 3),
                      dance = add("dance", 2, true), animals = add("animal", 12), result = add("result", 6),
                      enter = add("enter", 5), exit = add("exit", 5);
         bank = &object.AddComponent<SoundBank>({.settings = [&](SoundBank& b) {
@@ -89,6 +89,26 @@ TEST_F(SoundBankTest, AnimalResultsDrawOnlyTheirOwnLines) {
     }
     EXPECT_EQ(success, (std::set<std::string>{"result-0", "result-1", "result-2"}));
     EXPECT_EQ(fail, (std::set<std::string>{"result-3", "result-4", "result-5"}));
+}
+
+// The welcome's jingle plays out whole before his hello (entries 9 and 10, 3 s each here); a stop
+// before the hello drops it too.
+TEST_F(SoundBankTest, TheWelcomeSaysHelloWhenTheJingleEndsUnlessTheSoundsStopFirst) {
+    engine.Step();
+    bank->Welcome();
+    EXPECT_THAT(played, ElementsAre("normal-9"));
+    engine.RunFrames(static_cast<int>(2.9 * engine.fps()));
+    EXPECT_THAT(played, ElementsAre("normal-9"));
+    EXPECT_THAT(test::PlayingEffects(), ElementsAre("normal-9", "-", "-"));
+    engine.RunFrames(static_cast<int>(0.2 * engine.fps()));
+    EXPECT_THAT(played, ElementsAre("normal-9", "normal-10"));
+
+    played.clear();
+    SSoundManager::GetInstance().stopAllSFX();
+    bank->Welcome();
+    bank->StopAllSounds();
+    engine.RunFrames(4 * engine.fps());
+    EXPECT_THAT(played, ElementsAre("normal-9"));
 }
 
 // A dance's music is the music player's, so that it cuts no line: a new dance replaces it, the

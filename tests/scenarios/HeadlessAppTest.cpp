@@ -70,6 +70,25 @@ TEST_F(HeadlessApp, WelcomesBlinksReactsAndFidgetsAsTheScriptSays) {
     EXPECT_EQ(touches[1]["time"], 5.0);
 }
 
+TEST_F(HeadlessApp, HeSaysHelloInTheRunsLanguageAsHeWavesAfterTheWholeJingle) {
+    const auto events = Run("", {"--seconds", "5", "--no-microphone"});
+    ASSERT_EQ(code, 0) << error;
+    const auto language = Of(events, "language");
+    ASSERT_EQ(language.size(), 1u);
+    const auto welcome = Entered(events, 0, "Welcome");
+    ASSERT_EQ(welcome.size(), 1u);
+    ASSERT_EQ(SoundAt(events, welcome[0]), "clips/fx/welcome-jingle");
+
+    const std::string hello = "clips/voice/" + language[0]["code"].get<std::string>() + "/welcome";
+    std::vector<double> said;
+    for (const auto& e : Of(events, "sound"))
+        if (e["clip"] == hello) said.push_back(e["time"]);
+    ASSERT_EQ(said.size(), 1u) << hello;
+    // The jingle is about a second long, and the wave three.
+    EXPECT_GT(said[0], welcome[0] + 0.9);
+    EXPECT_LT(said[0], welcome[0] + 1.5);
+}
+
 TEST_F(HeadlessApp, EachTouchPlaysAVariantOfItsReactionWithThatVariantsLine) {
     const std::map<std::string, std::string> lines{
         {"HeadPlay0", "clips/fx/ooh"},          {"HeadPlay1", "clips/fx/whee"},
