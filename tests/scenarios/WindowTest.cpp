@@ -164,6 +164,15 @@ protected:
         return test::ReadBytes(dir / "xdotool.out");
     }
 
+    // The window's size in pixels, as xdotool reads it.
+    glm::ivec2 WindowSize(const std::string& window) {
+        std::istringstream geometry(Xdotool({"getwindowgeometry", "--shell", window}));
+        std::map<std::string, int> shell;
+        for (std::string line; std::getline(geometry, line);)
+            if (auto eq = line.find('='); eq != std::string::npos) shell[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
+        return {shell["WIDTH"], shell["HEIGHT"]};
+    }
+
     // The app's window, once it is there.
     std::string Window() {
         const std::string found = Xdotool({"search", "--sync", "--name", "^Tuvik$"});
@@ -188,11 +197,7 @@ TEST_F(WindowTest, AClickOnHisHeadStartsTheHeadReactionOneBesideHimNothingAndThe
     ASSERT_TRUE(Eventually(idle, 120s)) << test::ReadBytes(dir / "window.err");
 
     const std::string window = Window();
-    std::istringstream geometry(Xdotool({"getwindowgeometry", "--shell", window}));
-    std::map<std::string, int> shell;
-    for (std::string line; std::getline(geometry, line);)
-        if (auto eq = line.find('='); eq != std::string::npos) shell[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
-    const glm::ivec2 size{shell["WIDTH"], shell["HEIGHT"]};
+    const glm::ivec2 size = WindowSize(window);
     ASSERT_GT(size.x, 0);
     const auto head = HeadPixel(size);
     ASSERT_TRUE(head) << "no pixel of a " << size.x << "x" << size.y << " screen reaches the head";
@@ -242,11 +247,7 @@ TEST_F(WindowTest, AFingerPressedOnAKeyAndSlidOverTwoMorePlaysAllThree) {
     };
     ASSERT_TRUE(Eventually(saw(R"("name":"Idle")"), 120s)) << test::ReadBytes(dir / "window.err");
     const std::string window = Window();
-    std::istringstream geometry(Xdotool({"getwindowgeometry", "--shell", window}));
-    std::map<std::string, int> shell;
-    for (std::string line; std::getline(geometry, line);)
-        if (auto eq = line.find('='); eq != std::string::npos) shell[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
-    const auto at = KeyPixels({shell["WIDTH"], shell["HEIGHT"]}, {"Menu-instruments", "Key2", "Key3", "Key4"});
+    const auto at = KeyPixels(WindowSize(window), {"Menu-instruments", "Key2", "Key3", "Key4"});
     ASSERT_EQ(at.size(), 4u);
     auto move = [&](glm::ivec2 p) { Xdotool({"mousemove", "--window", window, std::to_string(p.x), std::to_string(p.y)}); };
 
@@ -458,11 +459,7 @@ TEST_F(WindowTest, FromAFreshStartThroughTheDialogTheInterstitialAndTheGateToThe
                        .out = dir / "window.jsonl",
                        .errors = dir / "window.err"});
     const std::string window = Window();
-    std::istringstream geometry(Xdotool({"getwindowgeometry", "--shell", window}));
-    std::map<std::string, int> shell;
-    for (std::string line; std::getline(geometry, line);)
-        if (auto eq = line.find('='); eq != std::string::npos) shell[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
-    const auto at = JourneyPixels({shell["WIDTH"], shell["HEIGHT"]});
+    const auto at = JourneyPixels(WindowSize(window));
     for (const char* name : {"Balloon", "PermissionAllow", "Menu-instruments", "HouseAdClose", "Gate", "Answer0"})
         ASSERT_EQ(at.count(name), 1u) << name;
     const auto saw = [&](const std::string& text) {
@@ -533,11 +530,7 @@ TEST_F(WindowTest, AWindowClosedWhileAScreenIsOpenStillSavesTheGame) {
                        .out = dir / "window.jsonl",
                        .errors = dir / "window.err"});
     const std::string window = Window();
-    std::istringstream geometry(Xdotool({"getwindowgeometry", "--shell", window}));
-    std::map<std::string, int> shell;
-    for (std::string line; std::getline(geometry, line);)
-        if (auto eq = line.find('='); eq != std::string::npos) shell[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
-    const auto at = JourneyPixels({shell["WIDTH"], shell["HEIGHT"]});
+    const auto at = JourneyPixels(WindowSize(window));
     ASSERT_EQ(at.count("Info"), 1u);
     const auto saw = [&](const std::string& text) {
         return [&, text] { return test::ReadBytes(dir / "window.jsonl").find(text) != std::string::npos; };
