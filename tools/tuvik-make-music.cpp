@@ -3,9 +3,10 @@
 //   keys/<piano|trumpet|guitar>/N   N = 0..7, C4 D4 E4 F4 G4 A4 B4 C5
 //   pads/<cymbals|drum>/N           N = 0..3
 //   dances/N                        N = 0..3, seamless loops
-// All mono, 44100 Hz (the mixer's rate, so a loop is played sample for sample), 16-bit. No audio
-// driver, no reverb or chorus, one thread and float output without dither: the same SoundFont
-// gives the same bytes on every run, so the build makes the clips rather than keep them.
+// All mono, 44100 Hz (the mixer's rate, so a loop is played sample for sample), 16-bit, each at its
+// class's loudness (Loudness.h). No audio driver, no reverb or chorus, one thread and float output
+// without dither: the same SoundFont gives the same bytes on every run, so the build makes the clips
+// rather than keep them.
 #include <fluidsynth.h>
 
 #include <CLI/CLI.hpp>
@@ -23,6 +24,7 @@
 
 #include "ClipFile.h"
 #include "DanceTempo.h"
+#include "Loudness.h"
 #include "app/CliParse.h"
 
 namespace {
@@ -115,32 +117,6 @@ private:
 
 int Frames(double seconds) { return static_cast<int>(std::lround(seconds * kClipRate)); }
 
-float Peak(const Samples& samples) {
-    float peak = 0;
-    for (float s : samples) peak = std::max(peak, std::abs(s));
-    return peak;
-}
-
-// The level of the loudest 50 ms: what the ear takes as a short sound's loudness, whatever its
-// attack's peak, so a struck piano and a held trumpet come out alike.
-double Loudness(const Samples& samples) {
-    const std::size_t window = static_cast<std::size_t>(Frames(0.05)), hop = window / 4;
-    double loudest = 0;
-    for (std::size_t at = 0; at + window <= samples.size(); at += hop) {
-        double energy = 0;
-        for (std::size_t i = at; i < at + window; ++i) energy += static_cast<double>(samples[i]) * samples[i];
-        loudest = std::max(loudest, std::sqrt(energy / static_cast<double>(window)));
-    }
-    return loudest;
-}
-
-// Scaled to `level` of loudness (`loudness` measures it), never peaking over 0.95.
-void Normalise(Samples& samples, double level, double loudness) {
-    if (loudness < 1e-6) throw std::runtime_error("it came out silent");
-    const double gain = std::min(level / loudness, 0.95 / Peak(samples));
-    for (float& s : samples) s = static_cast<float>(s * gain);
-}
-
 // The last `seconds` faded out along a half cosine, ending on exact zero, so a clip that is cut
 // off while it still rings does not click.
 void FadeOut(Samples& samples, double seconds) {
@@ -156,7 +132,7 @@ Samples Note(Synth& synth, int channel, int program, int key, double hold, doubl
     std::vector<int> programs(static_cast<std::size_t>(channel) + 1, 0);
     programs[static_cast<std::size_t>(channel)] = program;
     Samples out = synth.Render(programs, {{0, channel, key, 100}, {Frames(hold), channel, key, 0}}, Frames(length));
-    Normalise(out, 0.25, Loudness(out));
+    tuvik::loudness::Level(out, kClipRate, tuvik::loudness::kNoteLufs, tuvik::loudness::kMomentarySeconds);
     FadeOut(out, fade);
     return out;
 }
@@ -358,9 +334,7 @@ Samples Dance(Synth& synth, const Tune& tune) {
     const std::vector<int> programs{tune.melodyProgram, tune.doubleProgram, tune.bassProgram, tune.chordProgram};
     Samples both = synth.Render(programs, events, 2 * loop);
     Samples out(both.begin() + loop, both.end());
-    double energy = 0;
-    for (float s : out) energy += static_cast<double>(s) * s;
-    Normalise(out, 0.16, std::sqrt(energy / static_cast<double>(out.size())));
+    tuvik::loudness::Level(out, kClipRate, tuvik::loudness::kMusicLufs, tuvik::loudness::kShortTermSeconds, true);
     return out;
 }
 
