@@ -1,6 +1,7 @@
 // Every clip the build makes (tools/tuvik-make-sounds, tools/tuvik-make-music) as loud as its class,
 // by the measure the tools level them with (tools/Loudness.h); the classes apart as they should be
-// heard; and keys that play together staying under the mixer's limiter.
+// heard; the keys and pads answering the moment they are touched; and keys that play together
+// staying under the mixer's limiter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,6 +123,22 @@ TEST_F(ClipLevelsTest, TheClassesStandApartAsTheyAreHeard) {
     ASSERT_EQ(instruments.size(), 5u);
     const double piano = Median(instruments["clips/keys/piano"]);
     for (const auto& [instrument, levels] : instruments) EXPECT_NEAR(Median(levels), piano, 0.5) << instrument;
+}
+
+TEST_F(ClipLevelsTest, EveryClipStartsAtOnceAndEveryKeyAndPadSpeaksAtOnce) {
+    for (const auto& [cls, clips] : ByClass()) {
+        if (cls == "dance music") continue;  // loops start mid-tune by design
+        for (const Measured& m : clips) {
+            const auto data = m.clip->data();
+            const double rate = m.clip->frequency();
+            const auto first = std::find_if(data.begin(), data.end(), [](float s) { return std::abs(s) > 1e-3f; });
+            EXPECT_LE(static_cast<double>(first - data.begin()) / rate, 0.002) << m.name << " opens in silence";
+            if (cls != "keys" && cls != "pads") continue;
+            const float peak = Peak(data);
+            const auto half = std::find_if(data.begin(), data.end(), [&](float s) { return std::abs(s) >= peak / 2; });
+            EXPECT_LE(static_cast<double>(half - data.begin()) / rate, 0.02) << m.name << " reaches half its peak late";
+        }
+    }
 }
 
 // A clip played from `at` seconds to its end, or until it is started again.
