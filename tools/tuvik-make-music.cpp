@@ -3,13 +3,15 @@
 //   keys/<piano|trumpet|guitar>/N   N = 0..7, C4 D4 E4 F4 G4 A4 B4 C5
 //   pads/<cymbals|drum>/N           N = 0..3
 //   dances/N                        N = 0..3, seamless loops
-// All mono, 44100 Hz (the mixer's rate, so a loop is played sample for sample), 16-bit. No audio
-// driver, no reverb or chorus, one thread and float output without dither: the same SoundFont
-// gives the same bytes on every run, so the build makes the clips rather than keep them.
+// All mono, 44100 Hz (the mixer's rate, so a loop is played sample for sample), 16-bit, each at its
+// class's loudness (Loudness.h). No audio driver, no reverb or chorus, one thread and float output
+// without dither: the same SoundFont gives the same bytes on every run, so the build makes the clips
+// rather than keep them.
 #include <fluidsynth.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -23,6 +25,7 @@
 
 #include "ClipFile.h"
 #include "DanceTempo.h"
+#include "Loudness.h"
 #include "app/CliParse.h"
 
 namespace {
@@ -77,12 +80,17 @@ public:
                                      ")");
     }
 
-    // From silence, with these General MIDI programs on channels 0, 1, ... (channel 9 is the drums).
-    Samples Render(const std::vector<int>& programs, std::vector<Event> events, int frames) {
+    // From silence, with these General MIDI programs on channels 0, 1, ... (channel 9 is the drums),
+    // their notes bent by `bend` semitones (at most an octave).
+    Samples Render(const std::vector<int>& programs, std::vector<Event> events, int frames, int bend = 0) {
         fluid_synth_system_reset(synth_.get());
         for (std::size_t channel = 0; channel < programs.size(); ++channel)
-            if (static_cast<int>(channel) != kDrumChannel)
+            if (static_cast<int>(channel) != kDrumChannel) {
                 fluid_synth_program_change(synth_.get(), static_cast<int>(channel), programs[channel]);
+                fluid_synth_pitch_wheel_sens(synth_.get(), static_cast<int>(channel), kBendRange);
+                fluid_synth_pitch_bend(synth_.get(), static_cast<int>(channel),
+                                       kBendCentre + bend * kBendCentre / kBendRange);
+            }
         std::stable_sort(events.begin(), events.end(),
                          [](const Event& a, const Event& b) { return a.frame < b.frame; });
         Samples left(kSynthBlock), right(kSynthBlock), out;
@@ -103,6 +111,7 @@ public:
     }
 
 private:
+    static constexpr int kBendRange = 12, kBendCentre = 8192;
     struct DeleteSettings {
         void operator()(fluid_settings_t* s) const { delete_fluid_settings(s); }
     };
@@ -115,32 +124,6 @@ private:
 
 int Frames(double seconds) { return static_cast<int>(std::lround(seconds * kClipRate)); }
 
-float Peak(const Samples& samples) {
-    float peak = 0;
-    for (float s : samples) peak = std::max(peak, std::abs(s));
-    return peak;
-}
-
-// The level of the loudest 50 ms: what the ear takes as a short sound's loudness, whatever its
-// attack's peak, so a struck piano and a held trumpet come out alike.
-double Loudness(const Samples& samples) {
-    const std::size_t window = static_cast<std::size_t>(Frames(0.05)), hop = window / 4;
-    double loudest = 0;
-    for (std::size_t at = 0; at + window <= samples.size(); at += hop) {
-        double energy = 0;
-        for (std::size_t i = at; i < at + window; ++i) energy += static_cast<double>(samples[i]) * samples[i];
-        loudest = std::max(loudest, std::sqrt(energy / static_cast<double>(window)));
-    }
-    return loudest;
-}
-
-// Scaled to `level` of loudness (`loudness` measures it), never peaking over 0.95.
-void Normalise(Samples& samples, double level, double loudness) {
-    if (loudness < 1e-6) throw std::runtime_error("it came out silent");
-    const double gain = std::min(level / loudness, 0.95 / Peak(samples));
-    for (float& s : samples) s = static_cast<float>(s * gain);
-}
-
 // The last `seconds` faded out along a half cosine, ending on exact zero, so a clip that is cut
 // off while it still rings does not click.
 void FadeOut(Samples& samples, double seconds) {
@@ -150,13 +133,33 @@ void FadeOut(Samples& samples, double seconds) {
         samples[from + i] *= static_cast<float>(0.5 + 0.5 * std::cos(std::numbers::pi * (i + 1) / fade));
 }
 
+// From its first sample over 1% of the peak, faded in over a millisecond: some of the SoundFont's
+// samples open with a few milliseconds of near silence, which would make those keys answer late.
+void TrimToOnset(Samples& samples) {
+    float peak = 0;
+    for (float s : samples) peak = std::max(peak, std::abs(s));
+    const auto onset =
+        std::find_if(samples.begin(), samples.end(), [&](float s) { return std::abs(s) > 0.01f * peak; });
+    samples.erase(samples.begin(), onset);
+    const std::size_t fade = std::min(samples.size(), static_cast<std::size_t>(Frames(0.001)));
+    for (std::size_t i = 0; i < fade; ++i) samples[i] *= static_cast<float>(i) / static_cast<float>(fade);
+}
+
+// Rendered past the note's length, so that once trimmed to its onset it still fills it.
+constexpr double kOnsetMargin = 0.05;
+
 // One struck or played note: held `hold` seconds, then let go; `length` seconds in all, the last
-// `fade` of them faded out, at the loudness every instrument shares.
-Samples Note(Synth& synth, int channel, int program, int key, double hold, double length, double fade) {
+// `fade` of them faded out, at the loudness every instrument shares. `bend` semitones under the
+// key, the note is played from that key's sample bent up to it.
+Samples Note(Synth& synth, int channel, int program, int key, double hold, double length, double fade, int bend = 0) {
     std::vector<int> programs(static_cast<std::size_t>(channel) + 1, 0);
     programs[static_cast<std::size_t>(channel)] = program;
-    Samples out = synth.Render(programs, {{0, channel, key, 100}, {Frames(hold), channel, key, 0}}, Frames(length));
-    Normalise(out, 0.25, Loudness(out));
+    const int played = key - bend;
+    Samples out = synth.Render(programs, {{0, channel, played, 100}, {Frames(hold), channel, played, 0}},
+                               Frames(length + kOnsetMargin), bend);
+    TrimToOnset(out);
+    out.resize(static_cast<std::size_t>(Frames(length)), 0.0f);
+    tuvik::loudness::Level(out, kClipRate, tuvik::loudness::kNoteLufs, tuvik::loudness::kMomentarySeconds);
     FadeOut(out, fade);
     return out;
 }
@@ -358,9 +361,7 @@ Samples Dance(Synth& synth, const Tune& tune) {
     const std::vector<int> programs{tune.melodyProgram, tune.doubleProgram, tune.bassProgram, tune.chordProgram};
     Samples both = synth.Render(programs, events, 2 * loop);
     Samples out(both.begin() + loop, both.end());
-    double energy = 0;
-    for (float s : out) energy += static_cast<double>(s) * s;
-    Normalise(out, 0.16, std::sqrt(energy / static_cast<double>(out.size())));
+    tuvik::loudness::Level(out, kClipRate, tuvik::loudness::kMusicLufs, tuvik::loudness::kShortTermSeconds, true);
     return out;
 }
 
@@ -390,16 +391,20 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = std::filesystem::path(out) / "clips";
     try {
         Synth synth(soundFont);
-        // General MIDI programs: acoustic grand, trumpet, nylon guitar.
+        // General MIDI programs: acoustic grand, trumpet, nylon guitar. The trumpet's E4-G4 sample
+        // swells in over 80 ms where its neighbours speak at once, so those keys are played from D4's
+        // and A4's samples, bent (semitones up, by key).
         const struct {
             const char* name;
             int program;
-        } instruments[] = {{"piano", 0}, {"trumpet", 56}, {"guitar", 24}};
+            std::array<int, 8> bends;
+        } instruments[] = {{"piano", 0, {}}, {"trumpet", 56, {0, 0, 2, 3, -2, 0, 0, 0}}, {"guitar", 24, {}}};
         const int scale[] = {60, 62, 64, 65, 67, 69, 71, 72};
         for (const auto& instrument : instruments)
-            for (int n = 0; n < 8; ++n)
+            for (std::size_t n = 0; n < 8; ++n)
                 tuvik::WriteMonoClip(folder / "keys" / instrument.name / (std::to_string(n) + ".wav"), kClipRate,
-                                     Note(synth, 0, instrument.program, scale[n], 0.75, 1.3, 0.15));
+                                     Note(synth, 0, instrument.program, scale[n], 0.75, 1.3, 0.15,
+                                          instrument.bends[n]));
 
         // Cymbals ring on, so they are longer and fade for longer. Crash, ride, splash, open hi-hat;
         // bass drum, snare, high tom, low tom.

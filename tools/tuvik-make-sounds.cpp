@@ -1,8 +1,8 @@
 // tuvik-make-sounds: makes the character's clips into a folder, as <folder>/clips/...: the effects
 // (giggles, boings, the blink, the jingle, the UI click), synthesised without words, and the
 // character's lines (the welcome, the animal game's, the instruments', the animal calls) spoken in
-// each of the app's languages by espeak-ng at a cartoon pitch. All mono,
-// 22050 Hz, 16-bit. Deterministic: the same build gives the same bytes, so the build can make
+// each of the app's languages by espeak-ng at a cartoon pitch. All mono, 22050 Hz, 16-bit, each at
+// its class's loudness (Loudness.h). Deterministic: the same build gives the same bytes, so the build can make
 // them rather than keep them in the source tree.
 #include <espeak-ng/speak_lib.h>
 
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ClipFile.h"
+#include "Loudness.h"
 #include "SpokenLines.h"
 #include "app/CliParse.h"
 #include "platform/core/Random.h"
@@ -89,6 +90,7 @@ Samples Boing(double from, double to, double seconds) {
 struct Effect {
     const char* name;
     std::function<Samples()> make;
+    double lufs = tuvik::loudness::kEffectLufs;
 };
 
 // The effects, by clip name under clips/fx/. The sound tables in assets/sounds name them.
@@ -130,7 +132,7 @@ const std::vector<Effect>& Effects() {
              Add(out, {.seconds = 0.18, .from = 2600, .to = 2200, .level = 0.7, .decay = 25});
              AddNoise(out, 0, 0.02, 0.2, 200);
              return out;
-         }},
+         }, tuvik::loudness::kTickLufs},
         // The welcome without words, for every language: a rising arpeggio.
         {"welcome-jingle", [] {
              Samples out;
@@ -211,16 +213,14 @@ Samples Speak(const std::string& text) {
     return speech;
 }
 
-// Leading and trailing silence off, then the peak at 0.8, so every clip plays at the same level.
-Samples Finished(Samples samples) {
+// Leading and trailing silence off, then at its class's loudness (Loudness.h).
+Samples Finished(Samples samples, double lufs) {
     const auto audible = [](float s) { return std::abs(s) > 1e-3f; };
     const auto first = std::find_if(samples.begin(), samples.end(), audible);
     const auto last = std::find_if(samples.rbegin(), samples.rend(), audible).base();
     if (first >= last) throw std::runtime_error("it came out silent");
     Samples out(first, last);
-    float loudest = 0;
-    for (float s : out) loudest = std::max(loudest, std::abs(s));
-    for (float& s : out) s *= 0.8f / loudest;
+    tuvik::loudness::Level(out, kRate, lufs, tuvik::loudness::kMomentarySeconds);
     return out;
 }
 
@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
             tuvik::Random::Seed(seed++);
             try {
                 tuvik::WriteMonoClip(folder / "fx" / (std::string(effect.name) + ".wav"), kRate,
-                                     Finished(effect.make()));
+                                     Finished(effect.make(), effect.lufs));
             } catch (const std::runtime_error& e) {
                 throw std::runtime_error("effect \"" + std::string(effect.name) + "\": " + e.what());
             }
@@ -264,7 +264,7 @@ int main(int argc, char** argv) {
                 const std::string& line = LineNames()[i];
                 try {
                     tuvik::WriteMonoClip(folder / "voice" / language.code / (line + ".wav"), kRate,
-                                         Finished(Speak((*voice.texts)[i])));
+                                         Finished(Speak((*voice.texts)[i]), tuvik::loudness::kVoiceLufs));
                 } catch (const std::runtime_error& e) {
                     throw std::runtime_error("\"" + line + "\" in \"" + language.code + "\": " + e.what());
                 }

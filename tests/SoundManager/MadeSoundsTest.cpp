@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "Loudness.h"
 #include "SoundManager/ClipStore.h"
 #include "SoundManager/SoundTableStore.h"
 #include "localisation/Translation.h"
@@ -47,9 +47,7 @@ protected:
         const double seconds = static_cast<double>(clip->samples()) / clip->frequency();
         EXPECT_GE(seconds, 0.1) << clip->name();
         EXPECT_LE(seconds, longest) << clip->name();
-        double energy = 0;
-        for (float s : clip->data()) energy += static_cast<double>(s) * s;
-        EXPECT_GT(std::sqrt(energy / static_cast<double>(clip->data().size())), 0.02) << clip->name() << " is silent";
+        EXPECT_GT(loudness::Momentary(clip->data(), clip->frequency()), -40) << clip->name() << " is silent";
     }
 
     std::vector<std::string> Errors() const {

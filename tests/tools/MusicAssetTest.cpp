@@ -1,5 +1,5 @@
 // The clips tools/tuvik-make-music plays into the build's folder, read through the app's clip store,
-// and the songs the keyboard plays by itself.
+// and the songs the keyboard plays by itself. Their levels are ClipLevelsTest's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,19 +50,11 @@ protected:
         for (float s : samples) energy += static_cast<double>(s) * s;
         return samples.empty() ? 0 : std::sqrt(energy / static_cast<double>(samples.size()));
     }
-
-    // The level of the loudest 50 ms.
-    static double Loudness(const AudioClip& clip) {
-        double loudest = 0;
-        for (double at = 0; at + 0.05 <= Seconds(clip); at += 0.01)
-            loudest = std::max(loudest, Rms(Stretch(clip, at, 0.05)));
-        return loudest;
-    }
 };
 
 const std::array<double, 8> kScaleHz{261.63, 293.66, 329.63, 349.23, 392.00, 440.00, 493.88, 523.25};
 
-TEST_F(MusicAssetTest, EveryKeyAndPadSoundsAsLoudAsTheRestAndFadesToSilence) {
+TEST_F(MusicAssetTest, EveryKeyAndPadLastsItsTimeAndFadesToSilence) {
     struct Set {
         const char* prefix;
         int count;
@@ -77,9 +69,6 @@ TEST_F(MusicAssetTest, EveryKeyAndPadSoundsAsLoudAsTheRestAndFadesToSilence) {
             if (!clip) continue;
             EXPECT_GE(Seconds(*clip), set.shortest) << name;
             EXPECT_LE(Seconds(*clip), set.longest) << name;
-            // The instruments are levelled alike, so switching instrument keeps the volume.
-            EXPECT_GT(Loudness(*clip), 0.15) << name;
-            EXPECT_LT(Loudness(*clip), 0.3) << name;
             // Cut short while it rings, a clip would click when it ends.
             const auto tail = Stretch(*clip, Seconds(*clip) - 0.005, 0.005);
             EXPECT_LT(Rms(tail), 1e-3) << name << " does not end in silence";
@@ -112,7 +101,6 @@ TEST_F(MusicAssetTest, EveryDanceLoopComesRoundWithoutAGapOrAClick) {
         const double seconds = Seconds(*clip), level = Rms(clip->data());
         EXPECT_GE(seconds, 6.0) << name;
         EXPECT_LE(seconds, 20.0) << name;
-        EXPECT_GT(level, 0.1) << name;
         // Music right up to the end and from the very start: no gap where the loop comes round.
         EXPECT_GT(Rms(Stretch(*clip, seconds - 0.01, 0.01)), 0.2 * level) << name << " falls silent at its end";
         EXPECT_GT(Rms(Stretch(*clip, 0, 0.01)), 0.2 * level) << name << " starts in silence";
