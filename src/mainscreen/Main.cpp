@@ -226,10 +226,7 @@ void Main::ocultaAnimales() {
     Hide(Animales);
 }
 
-void Main::muestraBailes() {
-    if (auto* bank = SoundManager::SoundBank::instance.get()) bank->DancePlayLoop(0);
-    Show(Bailes);
-}
+void Main::muestraBailes() { Show(Bailes); }
 
 void Main::ocultaBailes() {
     if (auto* bank = SoundManager::SoundBank::instance.get()) bank->StopDanceLoop();
