@@ -15,6 +15,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "activities/PianoKey.h"
+#include "activities/Animales.h"
 #include "ads/SAdsManager.h"
 #include "character/AnimationCtrl.h"
 #include "mainscreen/CheckParental.h"
@@ -164,6 +165,53 @@ TEST_F(MainTest, LeavingTheCardsBeforeTheInstrumentIsDownKeepsThemAwayAtItsPutDo
     engine.RunFrames(150);
     EXPECT_THAT(PanelsIn(), IsEmpty());
     EXPECT_EQ(main->LastUIMode(), UIModes::UIMODE_DEFAULT);
+}
+
+// The frames in which a card game starts (he is asked to imitate an animal) and its cards are dealt.
+class GameLog : public Component {
+public:
+    std::vector<int> starts, deals;
+    void OnParameter(const AnimatorParameterEvent& e) {
+        if (e.name == "PlayAnimal") starts.push_back(time().frameCount);
+    }
+    void OnDealt() { deals.push_back(time().frameCount); }
+};
+
+TEST_F(MainTest, CardsLeftAndComeBackToWithinTheirSlideStartOneGameAtTheEndOfTheNewSlide) {
+    auto& log = scene.CreateObject("GameLog").AddComponent<GameLog>();
+    AnimationCtrl::instance->TuvikAnimator->ParameterSet.AddListener(&log, &GameLog::OnParameter);
+    built.screen.cards->CardsDealt.AddListener(&log, &GameLog::OnDealt);
+    const auto run = [&](int frames) {
+        log.starts.clear();
+        log.deals.clear();
+        engine.RunFrames(frames);
+    };
+    // A clean visit: how long after the entry the slide ends and the game starts.
+    Pick("Menu-animals");
+    const int entered = engine.time().frameCount;
+    run(200);
+    ASSERT_EQ(log.starts.size(), 1u);
+    ASSERT_EQ(log.deals.size(), 1u);
+    const int slide = log.starts[0] - entered;
+    ASSERT_GE(slide, 2);
+    Pick("Menu-home");
+    engine.RunFrames(50);
+
+    // Each row: frames after the entry at which the child leaves, and where to.
+    const std::pair<int, const char*> leaves[] = {
+        {0, "Menu-home"}, {1, "Menu-home"}, {slide / 2, "Menu-dances"}, {slide - 1, "Menu-home"}, {slide - 1, "Menu-dances"}};
+    for (const auto& [after, to] : leaves) {
+        Pick("Menu-animals");
+        engine.RunFrames(after);
+        Pick(to);
+        Pick("Menu-animals");
+        const int reentered = engine.time().frameCount;
+        run(250);
+        EXPECT_THAT(log.starts, ElementsAre(reentered + slide)) << "left for " << to << " " << after << " frames in";
+        EXPECT_EQ(log.deals.size(), 1u) << "left for " << to << " " << after << " frames in";
+        Pick("Menu-home");
+        engine.RunFrames(100);
+    }
 }
 
 TEST_F(MainTest, TheDanceListStartsTheFirstDanceToItsMusicAndHomeStopsIt) {
