@@ -337,7 +337,7 @@ void AnimationCtrl::SetDance(int idx) {
 // The music starts in the step his dance does, so its first beat is his first step: started with the
 // mode, it would run ahead by the put-down of an instrument and the controller's entry.
 void AnimationCtrl::OnStateEntered(const AnimatorStateEvent& e) {
-    if (uiMode_ != UIModes::UIMODE_BAILE || dropping_ || e.layer != 0 || e.state != "Dance" + std::to_string(dance_))
+    if (uiMode_ != UIModes::UIMODE_BAILE || e.layer != 0 || e.state != "Dance" + std::to_string(dance_))
         return;
     if (SoundManager::SoundBank* bank = Bank()) bank->DancePlayLoop(dance_);
 }
