@@ -184,7 +184,7 @@ int InstrumentOf(UIModes mode) {
 
 SoundManager::SoundBank* Bank() {
     SoundManager::SoundBank* bank = SoundManager::SoundBank::instance.get();
-    if (!bank) Log::Error("AnimationCtrl: there is no sound bank: his instruments' lines and the dances' music are not heard");
+    if (!bank) Log::Error("AnimationCtrl: there is no sound bank, his lines and the dances' music are not heard");
     return bank;
 }
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(PianoTest, AKeyTouchedInTheFrameTheSongPlaysItStartsTheNoteOnceAndStillRe
     input().Tap("A");
     input().Tap("B");
     engine.Step();
-    EXPECT_THAT(starts, ElementsAre("3: A", "3: B")) << "the song's start of A's note in the frame of its touch is none";
+    EXPECT_THAT(starts, ElementsAre("3: A", "3: B")) << "no second start of A's note in the touch's frame";
     EXPECT_THAT(log->sounds, ElementsAre("A A/piano", "B B/piano", "A A/piano"));
     EXPECT_THAT(log->commands, ElementsAre("3: 0.0 key 0 on"));
     EXPECT_THAT(log->character, ElementsAre("1: launchPlay reset", "3: launchPlay set", "3: launchPlay set",

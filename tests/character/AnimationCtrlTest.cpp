@@ -462,7 +462,8 @@ class APlaybackCutShort : public AnimationCtrlHomeRun, public ::testing::WithPar
 protected:
     void SetUp() override {
         AnimationCtrlHomeRun::SetUp();
-        AudioSystem::Of(engine).SetListener([this](std::span<const float> out) { heard.assign(out.begin(), out.end()); });
+        AudioSystem::Of(engine).SetListener(
+            [this](std::span<const float> out) { heard.assign(out.begin(), out.end()); });
     }
     // The frame just mixed is the cut's: the recording was heard up to it, fades out over the
     // mixer's 5 ms and is silent after them (and the limiter's look-ahead).

@@ -199,7 +199,8 @@ TEST_F(MainTest, CardsLeftAndComeBackToWithinTheirSlideStartOneGameAtTheEndOfThe
 
     // Each row: frames after the entry at which the child leaves, and where to.
     const std::pair<int, const char*> leaves[] = {
-        {0, "Menu-home"}, {1, "Menu-home"}, {slide / 2, "Menu-dances"}, {slide - 1, "Menu-home"}, {slide - 1, "Menu-dances"}};
+        {0, "Menu-home"},   {1, "Menu-home"}, {slide / 2, "Menu-dances"}, {slide - 1, "Menu-home"},
+        {slide - 1, "Menu-dances"}};
     for (const auto& [after, to] : leaves) {
         Pick("Menu-animals");
         engine.RunFrames(after);
