@@ -34,8 +34,7 @@ public:
     // The welcome jingle, then, as it ends, his spoken hello: the jingle is never cut.
     void Welcome();
     // The dance's music on the sound manager's music player, in place of the one playing, so that
-    // it cuts no line (the goodbye of the instrument he puts down as the dances begin); an entry
-    // outside the list stops it.
+    // it cuts no line; an entry outside the list stops it.
     void DancePlayLoop(int idx);
     void StopDanceLoop();
     void AnimalPlay(int idx);

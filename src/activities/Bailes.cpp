@@ -1,6 +1,5 @@
 #include "activities/Bailes.h"
 
-#include "SoundManager/SoundBank.h"
 #include "character/AnimationCtrl.h"
 #include "platform/core/Log.h"
 
@@ -11,14 +10,11 @@ void Bailes::SetDance(int idx) {
         firstTime = false;
         return;
     }
+    // He starts the dance's music as he starts the dance.
     if (auto* character = AnimationCtrl::instance.get())
         character->SetDance(idx);
     else
         Log::Error("Bailes: there is no character to dance");
-    if (auto* bank = SoundManager::SoundBank::instance.get())
-        bank->DancePlayLoop(idx);
-    else
-        Log::Error("Bailes: there is no sound bank for the dance's music");
 }
 
 }  // namespace tuvik

@@ -83,13 +83,23 @@ void PianoKey::Show(const std::shared_ptr<const Sprite>& sprite) {
 void PianoKey::Play() {
     AudioSource* player = audioTarget.get();
     if (!player) return;
-    player->Stop();
     const bool has = Instrument >= 0 && Instrument < static_cast<int>(Sounds.size()) && Sounds[Instrument];
-    if (!has) return;
+    if (!has) {
+        player->Stop();
+        return;
+    }
     // A copy: a listener may change Sounds.
     const std::shared_ptr<AudioClip> clip = Sounds[static_cast<std::size_t>(Instrument)];
-    player->SetClip(clip);
-    player->Play();
+    // A touch and the song both playing the key in one frame start its note once: a restart would lay
+    // a second attack over the first one's fade.
+    const bool startedThisFrame =
+        startedFrame_ == time().frameCount && player->clip() == clip && player->isPlaying();
+    if (!startedThisFrame) {
+        player->Stop();
+        player->SetClip(clip);
+        player->Play();
+        startedFrame_ = time().frameCount;
+    }
     // Only the last note of a key ends the playing pose.
     CancelInvoke();
     Invoke("StopInstrument", clip->length());

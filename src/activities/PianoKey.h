@@ -43,7 +43,7 @@ public:
     Ref<AudioSource> audioTarget;  // several keys may share one
     std::vector<std::shared_ptr<AudioClip>> Sounds;  // the key's note for each instrument
 
-    // Raised each time the key starts its note.
+    // Raised each time the key is played, a second time in one frame too (the note starts once).
     Notification<const PianoKeySound&> Sounded;
 
     // Pressed by the song player: the pressed picture and the note.
@@ -66,6 +66,8 @@ private:
     void Show(const std::shared_ptr<const Sprite>& sprite);
     void Play();
     void StopInstrument();
+
+    int startedFrame_ = -1;  // the frame in which the key last started its note
 };
 
 }  // namespace tuvik

@@ -34,7 +34,10 @@ void AnimationCtrl::Start() {
     for (const auto& instrument : Instruments)
         if (Animator* prop = instrument.get()) prop->gameObject().SetActive(false);
     if (Animator* car = Car.get()) car->gameObject().SetActive(false);
-    if (!TuvikAnimator) Log::Error("AnimationCtrl on \"" + gameObject().name() + "\": no character animator, he stays still");
+    if (Animator* character = TuvikAnimator.get())
+        character->StateEntered.AddListener(this, &AnimationCtrl::OnStateEntered);
+    else
+        Log::Error("AnimationCtrl on \"" + gameObject().name() + "\": no character animator, he stays still");
     SetDefaultAnimator();
 }
 
@@ -181,7 +184,7 @@ int InstrumentOf(UIModes mode) {
 
 SoundManager::SoundBank* Bank() {
     SoundManager::SoundBank* bank = SoundManager::SoundBank::instance.get();
-    if (!bank) Log::Error("AnimationCtrl: there is no sound bank, the instrument's line is not heard");
+    if (!bank) Log::Error("AnimationCtrl: there is no sound bank, his lines and the dances' music are not heard");
     return bank;
 }
 }  // namespace
@@ -196,6 +199,7 @@ void AnimationCtrl::SetUIMode(UIModes uiMode) {
     }
     uiMode_ = uiMode;
     lastUIMode_ = uiMode;
+    if (uiMode == UIModes::UIMODE_BAILE) dance_ = 0;  // the dance list opens on the first dance
     if (lastInstrument_ == -1) ChangeAnimationControler();
 }
 
@@ -321,9 +325,22 @@ void AnimationCtrl::PlayAnimalEnded() {
 }
 
 // No timer runs while he dances.
-void AnimationCtrl::SetDanceController() { TakeModeController(7, "dances"); }
+void AnimationCtrl::SetDanceController() {
+    if (TakeModeController(7, "dances")) SetInteger("Dance", dance_);
+}
 
-void AnimationCtrl::SetDance(int idx) { SetInteger("Dance", idx); }
+void AnimationCtrl::SetDance(int idx) {
+    dance_ = idx;
+    SetInteger("Dance", idx);
+}
+
+// The music starts in the step his dance does, so its first beat is his first step: started with the
+// mode, it would run ahead by the put-down of an instrument and the controller's entry.
+void AnimationCtrl::OnStateEntered(const AnimatorStateEvent& e) {
+    if (uiMode_ != UIModes::UIMODE_BAILE || e.layer != 0 || e.state != "Dance" + std::to_string(dance_))
+        return;
+    if (SoundManager::SoundBank* bank = Bank()) bank->DancePlayLoop(dance_);
+}
 
 void AnimationCtrl::ChangeController(std::shared_ptr<const AnimatorController> controller) {
     PutCarAway();

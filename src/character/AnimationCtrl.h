@@ -14,6 +14,7 @@ namespace tuvik {
 
 class Animator;
 class AnimatorEndEvent;
+struct AnimatorStateEvent;
 class PhysicsRaycaster;
 
 // Drives Tuvik: his state machine, the controllers he switches between, his props. In the home
@@ -21,7 +22,8 @@ class PhysicsRaycaster;
 // listening and repeating poses of the listen-and-repeat cycle. In an instrument mode he picks the
 // instrument up, blinks and plays a gesture for every note; leaving it he puts the instrument down
 // and takes the next mode's controller only when that animation has ended. In the animals mode he
-// imitates the card game's animal and reacts to the child's pick; in the dances mode he dances.
+// imitates the card game's animal and reacts to the child's pick; in the dances mode he dances, each
+// dance's music starting as his dance does, so that his steps fall on its beat whatever he did before.
 //
 // Every reaction ends the same way: just before starting it, the controller subscribes a one-shot
 // listener to the end event (the first AnimatorEndEvent of the current controller, on the idle
@@ -94,6 +96,7 @@ public:
     void PlayAnimalInactivity();
 
     void SetDanceController();
+    // The dance picked; one picked while he still puts an instrument down is danced once he has.
     void SetDance(int idx);
 
     // Run-time state, read by observers.
@@ -114,6 +117,7 @@ private:
     void RepeatAnimEnded();
     void PlayAnimalEnded();
     void PlayAnimalOrResult(const char* trigger);
+    void OnStateEntered(const AnimatorStateEvent& e);
 
     // Takes animators[index], talking disabled and the home timers cancelled; false (and an error
     // line) when the scene gave none.
@@ -147,6 +151,7 @@ private:
     // An instrument is being put down: the controller changes when that animation ends.
     bool dropping_ = false;
     bool welcome_ = true;
+    int dance_ = 0;
 };
 
 }  // namespace tuvik

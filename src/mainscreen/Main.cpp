@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
+#include "platform/tween/TweenSystem.h"
 #include "platform/ui/Controls.h"
 #include "startup/SSaveLoad.h"
 #include "tweens/UIPositionTween.h"
@@ -29,12 +30,19 @@ bool Active(const Ref<GameObject>& object) { return object && object->activeSelf
 void SetActive(const Ref<GameObject>& object, bool active) {
     if (GameObject* o = object.get()) o->SetActive(active);
 }
-void Show(const Ref<UIPositionTween>& panel) {
-    if (UIPositionTween* tween = panel.get()) tween->PlayTween(false);
+// A slide that turns a panel back first stops the one under way: that one would go on moving the
+// panel and, at its end, report a slide that is over (the cards' deal of a visit already left).
+void Slide(const Ref<UIPositionTween>& panel, bool in) {
+    UIPositionTween* tween = panel.get();
+    if (!tween) return;
+    if (tween->Played != in) TweenSystem::Of(tween->engine()).Stop(tween->gameObject());
+    if (in)
+        tween->PlayTween(false);
+    else
+        tween->ReverseTween(false);
 }
-void Hide(const Ref<UIPositionTween>& panel) {
-    if (UIPositionTween* tween = panel.get()) tween->ReverseTween(false);
-}
+void Show(const Ref<UIPositionTween>& panel) { Slide(panel, true); }
+void Hide(const Ref<UIPositionTween>& panel) { Slide(panel, false); }
 AnimationCtrl* Character() { return AnimationCtrl::instance.get(); }
 
 // Only an https page or a store's own page leaves the app, and only as one unbroken address: a
@@ -226,10 +234,7 @@ void Main::ocultaAnimales() {
     Hide(Animales);
 }
 
-void Main::muestraBailes() {
-    if (auto* bank = SoundManager::SoundBank::instance.get()) bank->DancePlayLoop(0);
-    Show(Bailes);
-}
+void Main::muestraBailes() { Show(Bailes); }
 
 void Main::ocultaBailes() {
     if (auto* bank = SoundManager::SoundBank::instance.get()) bank->StopDanceLoop();

@@ -63,6 +63,9 @@ void TalkListen::DisableTalking() {
     allowListen_ = false;
     disabled_ = true;
     CancelInvoke();
+    // What cuts the cycle (a touch, a cover, a mode) cuts the playback's sound with it: its end is
+    // never told, and the recording would go on playing under whatever comes next.
+    if (auto* source = audioSource_.get(); source && source->isPlaying()) source->Stop();
 }
 
 void TalkListen::Speak() {

@@ -38,6 +38,7 @@ public:
     static Ref<TalkListen> instance;
 
     void EnableTalking();
+    // Stops the cycle where it is, a playback under way with its sound.
     void DisableTalking();
     void Speak();
     void StopSpeak();

@@ -8,6 +8,7 @@
 #include "activities/Canciones.h"
 #include "activities/Keyboard.h"
 #include "activities/SongData.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/ui/Controls.h"
 
 namespace tuvik {
@@ -96,6 +97,30 @@ TEST_F(PianoTest, ANewSongPutsEveryKeyToRestAndStartsFromTimeZero) {
     Steps(20);
     EXPECT_THAT(log->commands, IsEmpty()) << "-1 only stops";
     EXPECT_EQ(Shown(), AtRest());
+}
+
+TEST_F(PianoTest, AKeyTouchedInTheFrameTheSongPlaysItStartsTheNoteOnceAndStillReactsInFull) {
+    std::vector<std::string> starts;
+    AudioSystem::Of(engine).SetPlayObserver([&](const AudioSource& s) {
+        starts.push_back(std::to_string(engine.time().frameCount) + ": " + s.gameObject().name());
+    });
+    // 12/120 = 0.1 s: passed at the song's third step, frame 3, after the taps of that frame's input.
+    piano->songs = {Song({{12, true, 0}, {600, false, 0}})};
+    piano->PlaySong(0);
+    engine.Step();
+    input().Tap("A");
+    input().Tap("B");
+    engine.Step();
+    EXPECT_THAT(starts, ElementsAre("3: A", "3: B")) << "no second start of A's note in the touch's frame";
+    EXPECT_THAT(log->sounds, ElementsAre("A A/piano", "B B/piano", "A A/piano"));
+    EXPECT_THAT(log->commands, ElementsAre("3: 0.0 key 0 on"));
+    EXPECT_THAT(log->character, ElementsAre("1: launchPlay reset", "3: launchPlay set", "3: launchPlay set",
+                                            "3: launchPlay set"));
+    EXPECT_EQ(Shown()[0], "keys/A-pressed");
+
+    input().Tap("A");
+    engine.Step();
+    EXPECT_THAT(starts, ElementsAre("3: A", "3: B", "4: A")) << "a touch in a later frame starts the note again";
 }
 
 TEST_F(PianoTest, ASongItCannotPlayEndsTheRoutineAndNothingElse) {

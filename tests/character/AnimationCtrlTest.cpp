@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -459,10 +460,31 @@ enum class Cut { Touch, Cover, ModeChange };
 
 class APlaybackCutShort : public AnimationCtrlHomeRun, public ::testing::WithParamInterface<Cut> {
 protected:
+    void SetUp() override {
+        AnimationCtrlHomeRun::SetUp();
+        AudioSystem::Of(engine).SetListener(
+            [this](std::span<const float> out) { heard.assign(out.begin(), out.end()); });
+    }
+    // The frame just mixed is the cut's: the recording was heard up to it, fades out over the
+    // mixer's 5 ms and is silent after them (and the limiter's look-ahead).
+    void ExpectTheRecordingCutInTheFrame() {
+        EXPECT_FALSE(talk->audioSource()->isPlaying());
+        const auto peak = [&](std::size_t from, std::size_t to) {
+            float p = 0;
+            for (std::size_t i = from; i < to; ++i) p = std::max(p, std::abs(heard[i]));
+            return p;
+        };
+        const int latency = AudioSystem::Of(engine).mixer().latencyFrames();
+        const auto fade = static_cast<std::size_t>(2 * (AudioSystem::kOutputRate * 5 / 1000 + 1 + latency));
+        ASSERT_GT(heard.size(), fade);
+        EXPECT_GT(peak(0, fade / 4), 0.01f) << "the recording was heard as the frame began";
+        EXPECT_EQ(peak(fade, heard.size()), 0.0f) << "and is silent after the fade";
+    }
     void CutThePlayback() {
         switch (GetParam()) {
             case Cut::Touch:
                 Tap("Head");
+                ExpectTheRecordingCutInTheFrame();
                 EXPECT_EQ(taps.back(), "Head reached") << "touches are on during playback";
                 EXPECT_FALSE(character->GetBool("Repeat"));
                 ASSERT_TRUE(RunUntilState("Idle", 100));
@@ -472,7 +494,9 @@ protected:
                 ctrl->NotInMainScreen();
                 talk->DisableTalking();
                 EXPECT_FALSE(character->GetBool("Repeat"));
-                engine.RunFrames(25);
+                engine.Step();
+                ExpectTheRecordingCutInTheFrame();
+                engine.RunFrames(24);
                 EXPECT_EQ(State(), "Idle");
                 ctrl->BackToMainScreen();
                 talk->EnableTalking();
@@ -480,13 +504,17 @@ protected:
             case Cut::ModeChange:
                 ctrl->animators[6] = home;
                 ctrl->SetUIMode(UIModes::UIMODE_ANIMALS);
-                engine.RunFrames(25);
+                engine.Step();
+                ExpectTheRecordingCutInTheFrame();
+                engine.RunFrames(24);
                 ctrl->SetUIMode(UIModes::UIMODE_DEFAULT);
                 engine.RunFrames(2);
                 EXPECT_EQ(State(), "Idle");
                 break;
         }
     }
+
+    std::vector<float> heard;  // the last frame's mix
 };
 
 TEST_P(APlaybackCutShort, NeverLeavesHimTalkingSilently) {

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,9 +15,11 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "activities/PianoKey.h"
+#include "activities/Animales.h"
 #include "ads/SAdsManager.h"
 #include "character/AnimationCtrl.h"
 #include "mainscreen/CheckParental.h"
+#include "platform/anim/Animator.h"
 #include "platform/ads/ScriptedAdSdk.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/RoomCapture.h"
@@ -164,13 +167,118 @@ TEST_F(MainTest, LeavingTheCardsBeforeTheInstrumentIsDownKeepsThemAwayAtItsPutDo
     EXPECT_EQ(main->LastUIMode(), UIModes::UIMODE_DEFAULT);
 }
 
-TEST_F(MainTest, TheDanceListStartsTheFirstDancesMusicAndHomeStopsIt) {
+// The frames in which a card game starts (he is asked to imitate an animal) and its cards are dealt.
+class GameLog : public Component {
+public:
+    std::vector<int> starts, deals;
+    void OnParameter(const AnimatorParameterEvent& e) {
+        if (e.name == "PlayAnimal") starts.push_back(time().frameCount);
+    }
+    void OnDealt() { deals.push_back(time().frameCount); }
+};
+
+TEST_F(MainTest, CardsLeftAndComeBackToWithinTheirSlideStartOneGameAtTheEndOfTheNewSlide) {
+    auto& log = scene.CreateObject("GameLog").AddComponent<GameLog>();
+    AnimationCtrl::instance->TuvikAnimator->ParameterSet.AddListener(&log, &GameLog::OnParameter);
+    built.screen.cards->CardsDealt.AddListener(&log, &GameLog::OnDealt);
+    const auto run = [&](int frames) {
+        log.starts.clear();
+        log.deals.clear();
+        engine.RunFrames(frames);
+    };
+    // A clean visit: how long after the entry the slide ends and the game starts.
+    Pick("Menu-animals");
+    const int entered = engine.time().frameCount;
+    run(200);
+    ASSERT_EQ(log.starts.size(), 1u);
+    ASSERT_EQ(log.deals.size(), 1u);
+    const int slide = log.starts[0] - entered;
+    ASSERT_GE(slide, 2);
+    Pick("Menu-home");
+    engine.RunFrames(50);
+
+    // Each row: frames after the entry at which the child leaves, and where to.
+    const std::pair<int, const char*> leaves[] = {
+        {0, "Menu-home"},   {1, "Menu-home"}, {slide / 2, "Menu-dances"}, {slide - 1, "Menu-home"},
+        {slide - 1, "Menu-dances"}};
+    for (const auto& [after, to] : leaves) {
+        Pick("Menu-animals");
+        engine.RunFrames(after);
+        Pick(to);
+        Pick("Menu-animals");
+        const int reentered = engine.time().frameCount;
+        run(250);
+        EXPECT_THAT(log.starts, ElementsAre(reentered + slide)) << "left for " << to << " " << after << " frames in";
+        EXPECT_EQ(log.deals.size(), 1u) << "left for " << to << " " << after << " frames in";
+        Pick("Menu-home");
+        engine.RunFrames(100);
+    }
+}
+
+TEST_F(MainTest, TheDanceListStartsTheFirstDanceToItsMusicAndHomeStopsIt) {
     Pick("Menu-dances");
     EXPECT_TRUE(ToggleNamed("Dance0").isOn()) << "the first dance shows as picked";
+    engine.RunFrames(1);  // the dances' controller enters its first dance a step after it is taken
     EXPECT_TRUE(DanceMusic());
     Pick("Menu-home");
     EXPECT_FALSE(DanceMusic());
 }
+
+// Each row: the toggles picked before the dances (each left 100 frames to be taken up), the dance
+// picked in the frame after the dances (none: the first is danced), and one picked once he dances.
+struct DanceRoute {
+    std::vector<const char*> before;
+    const char* atOnce;
+    const char* later;
+};
+
+class DancesInPhase : public MainTest, public ::testing::WithParamInterface<DanceRoute> {
+protected:
+    // The dance he is in, -1 for none, after checking that its music is that dance's loop and is
+    // where his steps are: the frame's pose shows the state's time while its audio starts there, so
+    // once the frame is mixed the music is one frame ahead.
+    int CheckPhase() {
+        const AnimatorStateInfo state = AnimationCtrl::instance->TuvikAnimator->GetCurrentAnimatorStateInfo(0);
+        if (!state.name.starts_with("Dance")) return -1;
+        const int dance = state.name.back() - '0';
+        const AudioSource* music = SoundManager::SSoundManager::GetInstance().musicPlayer();
+        EXPECT_TRUE(music->isPlaying());
+        EXPECT_EQ(music->clip()->name(), "clips/dances/" + std::to_string(dance));
+        const double cycle = state.length / state.speed;
+        const double steps = std::fmod(state.normalizedTime * cycle, cycle);
+        const double heard = std::fmod(music->time() - 1.0 / engine.fps(), cycle);
+        const double off = std::remainder(heard - steps, cycle);
+        EXPECT_NEAR(off, 0, 1e-3) << state.name << " at frame " << engine.time().frameCount << ", in beats: "
+                                  << off / (cycle / 8);
+        return dance;
+    }
+};
+
+TEST_P(DancesInPhase, HisStepsAreOnTheBeatOfTheLoopWhateverCameBefore) {
+    for (const char* pick : GetParam().before) {
+        Pick(pick);
+        engine.RunFrames(100);
+    }
+    Pick("Menu-dances");
+    const int first = GetParam().atOnce ? GetParam().atOnce[5] - '0' : 0;
+    if (GetParam().atOnce) Pick(GetParam().atOnce);
+    for (int frames = 0; frames < 150 && CheckPhase() != first; ++frames) engine.RunFrames(1);
+    ASSERT_EQ(CheckPhase(), first) << "he dances once what he held is down";
+    for (int i = 0; i < 60; ++i, engine.RunFrames(1)) EXPECT_EQ(CheckPhase(), first);
+    if (!GetParam().later) return;
+    Pick(GetParam().later);
+    const int picked = GetParam().later[5] - '0';
+    for (int i = 0; i < 60; ++i, engine.RunFrames(1)) EXPECT_EQ(CheckPhase(), picked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, DancesInPhase,
+                         ::testing::Values(DanceRoute{{}, nullptr, "Dance2"},
+                                           DanceRoute{{"Menu-instruments"}, nullptr, "Dance3"},
+                                           DanceRoute{{"Menu-instruments", "Instrument-trumpet"}, nullptr, nullptr},
+                                           DanceRoute{{"Menu-instruments", "Instrument-cymbals"}, "Dance2", nullptr},
+                                           DanceRoute{{"Menu-instruments", "Instrument-guitar"}, nullptr, "Dance1"},
+                                           DanceRoute{{"Menu-instruments", "Instrument-drum"}, nullptr, nullptr},
+                                           DanceRoute{{}, "Dance3", "Dance0"}));
 
 TEST_F(MainTest, AMenuPickWaitsForTheInterstitialThenTheBannerComesBack) {
     ReadyInterstitials();

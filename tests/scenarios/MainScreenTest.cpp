@@ -7,14 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "SoundManager/ClipStore.h"
 #include "platform/audio/AudioClip.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/audio/WavFile.h"
 #include "support/HeadlessRun.h"
 
 namespace tuvik {
@@ -193,58 +190,47 @@ TEST_F(PlayingWithTuvik, TheFirstDancePickedIsDancedToItsMusic) {
     const auto events = Play("4 mode dances\n6 dance 2\n9 dance 3\n", "10");
     ASSERT_EQ(code, 0) << error;
     const auto sounds = Sounds(events);
-    EXPECT_TRUE(Has(sounds, "clips/dances/0@4")) << "the dance list starts the first dance's music";
+    EXPECT_TRUE(Has(sounds, "clips/dances/0@4.04")) << "the first dance's music starts with his first step of it";
     EXPECT_TRUE(Has(sounds, "clips/dances/2@6")) << "the child's first pick is not swallowed";
     EXPECT_TRUE(Has(sounds, "clips/dances/3@9"));
     std::vector<std::string> dances;
     for (const auto& e : Of(events, "param"))
         if (e["name"] == "Dance") dances.push_back(e["value"].dump() + "@" + Time(e));
-    EXPECT_THAT(dances, ElementsAre("2@6", "3@9"));
+    EXPECT_THAT(dances, ElementsAre("0@4", "2@6", "3@9")) << "the dances begin with the dance the list shows picked";
     EXPECT_FALSE(Entered(events, 0, "Dance2").empty());
 }
 
-// The dances begin while he puts the piano down saying goodbye to it: their music goes on a player
-// of its own, so the line keeps its player to its end and is heard over the music.
-TEST_F(PlayingWithTuvik, TheDancesMusicCutsNotTheGoodbyeOfTheInstrumentHePutsDown) {
-    const auto events = Run("4 mode instruments\n8 mode dances\n", {"--seconds", "11", "--no-microphone", "--seed", "3",
-                                                                     "--ads", "none", "--out", (dir / "heard.wav").string()});
+// The dances are picked while he says goodbye to the piano: the goodbye keeps its player to its end,
+// and the dance's music, on a player of its own, starts as he starts to dance, once the piano is down.
+TEST_F(PlayingWithTuvik, TheDancesMusicStartsWithHisDanceAndCutsNotTheGoodbyeOfThePiano) {
+    const auto events = Play("4 mode instruments\n8 mode dances\n", "11");
     ASSERT_EQ(code, 0) << error;
     const auto players = Seen(events, "sound", "player"), sounds = Sounds(events);
     ASSERT_EQ(players.size(), sounds.size());
-    const auto started = [&](const std::string& clip) {
+    const auto started = [&](const std::string& clip) -> std::pair<std::string, double> {
         for (std::size_t i = 0; i < sounds.size(); ++i)
-            if (sounds[i] == clip) return players[i].substr(0, players[i].find('@'));
-        return std::string("none");
+            if (sounds[i].starts_with(clip + "@"))
+                return {players[i].substr(0, players[i].find('@')), std::stod(sounds[i].substr(clip.size() + 1))};
+        return {"none", 0};
     };
-    const std::string line = "clips/voice/en/piano-bye", music = "clips/dances/0";
-    const std::string linePlayer = started(line + "@8");
+    const std::string line = "clips/voice/en/piano-bye";
+    const auto [linePlayer, lineAt] = started(line);
+    const auto [musicPlayer, musicAt] = started("clips/dances/0");
     ASSERT_NE(linePlayer, "none");
-    EXPECT_NE(started(music + "@8"), "none") << "the dance's music starts with the dances";
-    EXPECT_NE(started(music + "@8"), linePlayer);
+    EXPECT_EQ(lineAt, 8);
+    const auto danced = Entered(events, 0, "Dance0");
+    ASSERT_FALSE(danced.empty());
+    EXPECT_GT(danced[0], 8.5) << "he dances once the piano is down";
+    EXPECT_EQ(musicAt, danced[0]) << "the dance's music starts with his first step";
+    EXPECT_NE(musicPlayer, linePlayer);
 
-    const auto lineClip = SoundManager::ClipStore::Get(line), loop = SoundManager::ClipStore::Get(music);
-    ASSERT_TRUE(lineClip && loop);
-    const double length = lineClip->length();
+    const auto lineClip = SoundManager::ClipStore::Get(line);
+    ASSERT_TRUE(lineClip);
     for (std::size_t i = 0; i < sounds.size(); ++i) {
         const double at = std::stod(sounds[i].substr(sounds[i].find('@') + 1));
-        if (players[i].starts_with(linePlayer + "@") && at > 8 && at < 8 + length)
+        if (players[i].starts_with(linePlayer + "@") && at > 8 && at < 8 + lineClip->length())
             ADD_FAILURE() << sounds[i] << " takes the player of the goodbye before its end";
     }
-    // Over the music it is louder than the music alone at the same point of the loop.
-    auto reader = WavReader::Open(dir / "heard.wav");
-    std::vector<float> frame(2), heard;
-    while (reader.Read(frame) == 1) heard.push_back(0.5f * (frame[0] + frame[1]));
-    const auto rms = [](std::span<const float> samples) {
-        double energy = 0;
-        for (float s : samples) energy += static_cast<double>(s) * s;
-        return std::sqrt(energy / static_cast<double>(samples.size()));
-    };
-    const std::size_t rate = AudioSystem::kOutputRate, from = rate * 3 / 10, to = rate * (length - 0.05);
-    ASSERT_GT(to, from);
-    ASSERT_GE(heard.size(), 8 * rate + to);
-    const double both = rms(std::span(heard).subspan(8 * rate + from, to - from));
-    const double alone = rms(loop->data().subspan(from, to - from));
-    EXPECT_GT(both, 1.2 * alone) << "the goodbye is not heard over the music";
 }
 
 TEST_F(PlayingWithTuvik, TheGateAsksANewQuestionEachTimeAndSaysWhetherTheAnswerWasRight) {

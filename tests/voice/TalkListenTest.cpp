@@ -249,13 +249,15 @@ TEST_F(TalkListenTest, DisableWhileListeningDropsStopListening) {
     EXPECT_THAT(journal.entries, ElementsAre("StartCalibrating@2", "StopCalibrating@20", "StartListening@27"));
 }
 
-TEST_F(TalkListenTest, DisableDuringPlaybackDropsStopSpeaking) {
+TEST_F(TalkListenTest, DisableDuringPlaybackStopsItsSoundAndDropsStopSpeaking) {
     SpeechDetectedIn(27);
     Build();
     RunTo(85);
     talk->Speak();
     RunTo(100);
+    ASSERT_TRUE(source->isPlaying());
     talk->DisableTalking();
+    EXPECT_FALSE(source->isPlaying());
     RunTo(300);
     EXPECT_EQ(journal.entries.back(), "StartSpeaking@85");
 }
