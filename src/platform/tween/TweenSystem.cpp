@@ -59,59 +59,67 @@ TweenSystem& TweenSystem::Of(Engine& engine) {
     return engine.AddSystem(std::make_unique<TweenSystem>(engine));
 }
 
+template <class F>
+void TweenSystem::ForEach(F&& f) {
+    for (auto& t : tweens_) f(t);
+    for (auto& t : incoming_) f(t);
+}
+
 void TweenSystem::Start(GameObject& target, Component& owner, TweenSettings settings) {
-    auto tween = std::make_unique<Running>(target, owner, settings.delay, settings.duration, settings.realTime);
-    tween->curve = EasingCurveNamed(settings.ease);
-    tween->loop = settings.loop == "loop" ? Running::Loop::Loop
-                  : settings.loop == "pingPong" ? Running::Loop::PingPong
-                                                : Running::Loop::None;
-    tween->from = settings.from;
-    tween->to = settings.to;
-    tween->onStart = std::move(settings.onStart);
-    tween->onUpdate = std::move(settings.onUpdate);
-    tween->onComplete = std::move(settings.onComplete);
-    tweens_.push_back(std::move(tween));
+    Running& tween = incoming_.emplace_back(target, owner, settings.delay, settings.duration, settings.realTime);
+    tween.curve = EasingCurveNamed(settings.ease);
+    tween.loop = settings.loop == "loop" ? Running::Loop::Loop
+                 : settings.loop == "pingPong" ? Running::Loop::PingPong
+                                               : Running::Loop::None;
+    tween.from = settings.from;
+    tween.to = settings.to;
+    tween.onStart = std::move(settings.onStart);
+    tween.onUpdate = std::move(settings.onUpdate);
+    tween.onComplete = std::move(settings.onComplete);
 }
 
 void TweenSystem::Shake(GameObject& target, Component& owner, ShakeSettings settings) {
-    for (auto& t : tweens_)
-        if (t->shake && !t->done && t->target.get() == &target && t->property == settings.property) {
-            Rest(*t);
-            t->done = true;
+    ForEach([&](Running& t) {
+        if (t.shake && !t.done && t.target.get() == &target && t.property == settings.property) {
+            Rest(t);
+            t.done = true;
             ended_ = true;
         }
-    auto tween = std::make_unique<Running>(target, owner, settings.delay, settings.duration, settings.realTime);
-    tween->shake = true;
-    tween->property = settings.property;
-    tween->amount = settings.amount;
-    tween->onStart = std::move(settings.onStart);
-    tween->onComplete = std::move(settings.onComplete);
-    tweens_.push_back(std::move(tween));
+    });
+    Running& tween = incoming_.emplace_back(target, owner, settings.delay, settings.duration, settings.realTime);
+    tween.shake = true;
+    tween.property = settings.property;
+    tween.amount = settings.amount;
+    tween.onStart = std::move(settings.onStart);
+    tween.onComplete = std::move(settings.onComplete);
 }
 
 void TweenSystem::Stop(GameObject& target) {
-    for (auto& t : tweens_)
-        if (!t->done && t->target.get() == &target) {
-            if (t->shake) Rest(*t);
-            t->done = true;
+    ForEach([&](Running& t) {
+        if (!t.done && t.target.get() == &target) {
+            if (t.shake) Rest(t);
+            t.done = true;
             ended_ = true;
         }
+    });
 }
 
 void TweenSystem::Pause(GameObject& target) {
-    for (auto& t : tweens_)
-        if (t->target.get() == &target) t->paused = true;
+    ForEach([&](Running& t) {
+        if (t.target.get() == &target) t.paused = true;
+    });
 }
 
 void TweenSystem::Resume(GameObject& target) {
-    for (auto& t : tweens_)
-        if (t->target.get() == &target) t->paused = false;
+    ForEach([&](Running& t) {
+        if (t.target.get() == &target) t.paused = false;
+    });
 }
 
 int TweenSystem::Count(const GameObject& target) const {
-    return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(), [&](const auto& t) {
-        return !t->done && t->target.get() == &target;
-    }));
+    const auto on = [&](const Running& t) { return !t.done && t.target.get() == &target; };
+    return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(), on) +
+                            std::count_if(incoming_.begin(), incoming_.end(), on));
 }
 
 // Most steps are the middle of a pass: one blend and one update. The rest is out of the way.
@@ -190,8 +198,14 @@ void TweenSystem::End(Running& tween) {
 void TweenSystem::Tween(const Time& time) {
     // Tweens started by callbacks take their first step in this slot too.
     bool ended = false;
-    for (std::size_t i = 0; i < tweens_.size(); ++i) {
-        Running& tween = *tweens_[i];
+    for (std::size_t i = 0;; ++i) {
+        if (i == tweens_.size()) {
+            if (incoming_.empty()) break;
+            tweens_.insert(tweens_.end(), std::make_move_iterator(incoming_.begin()),
+                           std::make_move_iterator(incoming_.end()));
+            incoming_.clear();
+        }
+        Running& tween = tweens_[i];
         if (tween.paused && !tween.done) continue;
         if (!tween.done) {
             if (!tween.target || !tween.owner) {
@@ -203,7 +217,7 @@ void TweenSystem::Tween(const Time& time) {
         }
         ended = ended || tween.done;
     }
-    if (ended || ended_) std::erase_if(tweens_, [](const auto& t) { return t->done; });
+    if (ended || ended_) std::erase_if(tweens_, [](const Running& t) { return t.done; });
     ended_ = false;
 }
 
