@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
     for (int curve = 0; curve < static_cast<int>(TweenNames::easeTypes.size()); ++curve)
         benchmark::RegisterBenchmark(("TweensUpdating/" + TweenNames::easeTypes[curve]).c_str(), TweensUpdating, curve)
             ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("TweensUpdating/everyCurve", TweensUpdating, kEveryCurve)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("TweensUpdating/everyCurve", TweensUpdating, kEveryCurve)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
