@@ -45,6 +45,21 @@ struct TweenSystem::Running {
     Running(GameObject& target, Component& owner, float delay, float duration, bool realTime)
         : realTime(realTime), delay(delay), duration(duration), remaining(std::max(0.0f, delay)), target(target),
           owner(owner) {}
+    // Most steps are the middle of a pass: one blend and one update. Anything else is left to Step.
+    bool StepMiddle(const Time& time) {
+        if (first || waiting || shake) return false;
+        const double next = elapsed + (realTime ? time.unscaledDeltaTime : time.deltaTime);
+        const double length = duration;
+        if (!(length > 0 && next < length)) return false;
+        elapsed = next;
+        Update(static_cast<float>(next / length));
+        return true;
+    }
+    void Update(float k) const {
+        const glm::vec4& a = forward ? from : to;
+        const glm::vec4& b = forward ? to : from;
+        if (onUpdate && owner) onUpdate(a + (b - a) * curve(k));
+    }
     // Callbacks go to a live owner only; one may stop this very tween.
     void Call(const std::function<void()>& callback) const {
         if (callback && owner) callback();
@@ -122,8 +137,8 @@ int TweenSystem::Count(const GameObject& target) const {
                             std::count_if(incoming_.begin(), incoming_.end(), on));
 }
 
-// Most steps are the middle of a pass: one blend and one update. The rest is out of the way.
-inline void TweenSystem::Step(Running& tween, const Time& time) {
+// Steps in the middle of a pass are made by the slot's loop itself; the rest is out of the way.
+void TweenSystem::Step(Running& tween, const Time& time) {
     const double dt = tween.first ? 0.0 : tween.realTime ? time.unscaledDeltaTime : time.deltaTime;
     tween.first = false;
     if (tween.waiting) {
@@ -154,9 +169,7 @@ inline void TweenSystem::Step(Running& tween, const Time& time) {
         }
         return;
     }
-    const glm::vec4& from = tween.forward ? tween.from : tween.to;
-    const glm::vec4& to = tween.forward ? tween.to : tween.from;
-    if (tween.onUpdate && tween.owner) tween.onUpdate(from + (to - from) * tween.curve(k));
+    tween.Update(k);
 }
 
 void TweenSystem::Begin(Running& tween) {
@@ -211,7 +224,7 @@ void TweenSystem::Tween(const Time& time) {
             if (!tween.target || !tween.owner) {
                 if (tween.shake) Rest(tween);
                 tween.done = true;
-            } else {
+            } else if (!tween.StepMiddle(time)) {
                 Step(tween, time);
             }
         }

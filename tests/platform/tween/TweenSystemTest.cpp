@@ -81,6 +81,16 @@ TEST_F(Tweens, LoopsWaitTheirDelayBeforeEveryPassAndWithNoDelayTheNextStartComes
                                           "11:p0", "11:pstart", "11:pcomplete"));
 }
 
+TEST_F(Tweens, APingPongGoesBackThroughTheMiddleOfItsPass) {
+    auto pingPong = owner->Settings(0, 1, 0.08f);
+    pingPong.loop = "pingPong";
+    pingPong.ease = "easeInQuad";
+    tweens().Start(object, *owner, pingPong);
+    engine.RunFrames(5);
+    EXPECT_THAT(owner->calls, ElementsAre("2:start", "2:0", "3:0.25", "4:1", "4:start", "4:complete", "5:0.75", "6:0",
+                                          "6:start", "6:complete"));
+}
+
 TEST_F(Tweens, StopPauseAndResumeActOnEveryTweenOfTheObject) {
     auto& other = object.AddComponent<Tweened>();
     tweens().Start(object, *owner, owner->Settings(0, 1, 0.4f, "a"));
