@@ -1,10 +1,10 @@
 // 10,000 tweens running in the tween library, each with start, update and completion callbacks to
 // a component that writes the value it is handed, as the tween components do: looping and
-// ping-pong passes of different lengths and delays, so that pass ends come every frame, either all
-// on the components' default curve (linear:1) or on every curve in turn (linear:0, the worst case:
-// the trigonometric and power curves cost most, and a different curve at every step defeats the
-// branch predictor). The figures to read are "per_tween_frame" (the cost of one tween's step in the
-// tween slot) and "allocations_per_frame" (operator-new calls during the slot: none are wanted).
+// ping-pong passes of different lengths and delays, so that pass ends come every frame. There is
+// one benchmark per curve ("TweensUpdating/easeOutBack", ...), and one with every curve in turn
+// ("TweensUpdating/everyCurve", the worst case: a different curve at every step defeats the branch
+// predictor). The figures to read are "per_tween_frame" (the cost of one tween's step in the tween
+// slot) and "allocations_per_frame" (operator-new calls during the slot: none are wanted).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,7 +27,10 @@ public:
     int passes = 0;
 };
 
-void TweensUpdating(benchmark::State& state) {
+constexpr int kEveryCurve = -1;
+
+// `curve` is an EaseType, or kEveryCurve for tween i on curve i % 32.
+void TweensUpdating(benchmark::State& state, int curve) {
     constexpr int kTweens = 10000, kObjects = 1000;
     Engine engine;
     auto& scene = engine.CreateScene("s");
@@ -42,7 +45,7 @@ void TweensUpdating(benchmark::State& state) {
         s.to = glm::vec4(static_cast<float>(i));
         s.duration = 0.2f + 0.01f * static_cast<float>(i % 50);
         s.delay = i % 3 == 0 ? 0.04f : 0.0f;
-        s.ease = TweenNames::Ease(state.range(0) ? EaseType::Linear : i % 32);
+        s.ease = TweenNames::Ease(curve == kEveryCurve ? i % 32 : curve);
         s.loop = TweenNames::Loop(1 + i % 2);
         s.onStart = [owner] { ++owner->passes; };
         s.onUpdate = [owner](const glm::vec4& v) { owner->value = v; };
@@ -67,8 +70,19 @@ void TweensUpdating(benchmark::State& state) {
     state.counters["allocations_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
-BENCHMARK(TweensUpdating)->ArgName("linear")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The benchmarks are named after the curves, which are known only once static initialisation is done.
+int main(int argc, char** argv) {
+    for (int curve = 0; curve < static_cast<int>(TweenNames::easeTypes.size()); ++curve)
+        benchmark::RegisterBenchmark(("TweensUpdating/" + TweenNames::easeTypes[curve]).c_str(), TweensUpdating, curve)
+            ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("TweensUpdating/everyCurve", TweensUpdating, kEveryCurve)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -55,14 +55,15 @@ float InOutQuint(float k) {
 float InSine(float k) { return 1 - std::cos(k * kPi / 2); }
 float OutSine(float k) { return std::sin(k * kPi / 2); }
 float InOutSine(float k) { return -0.5f * (std::cos(kPi * k) - 1); }
-// The exponential curves with their end cases, so that a pass ends on its end value.
-float InExpo(float k) { return k <= 0 ? 0 : k >= 1 ? 1 : std::pow(2.0f, 10 * (k - 1)); }
-float OutExpo(float k) { return k <= 0 ? 0 : k >= 1 ? 1 : 1 - std::pow(2.0f, -10 * k); }
+// The exponential curves with their end cases, so that a pass ends on its end value. 2^x is
+// exp2(x), a little cheaper than pow(2, x) and equal to it for every float the curves pass it.
+float InExpo(float k) { return k <= 0 ? 0 : k >= 1 ? 1 : std::exp2(10 * (k - 1)); }
+float OutExpo(float k) { return k <= 0 ? 0 : k >= 1 ? 1 : 1 - std::exp2(-10 * k); }
 float InOutExpo(float k) {
     if (k <= 0) return 0;
     if (k >= 1) return 1;
     const float t = k * 2;
-    return t < 1 ? 0.5f * std::pow(2.0f, 10 * (t - 1)) : 0.5f * (2 - std::pow(2.0f, -10 * (t - 1)));
+    return t < 1 ? 0.5f * std::exp2(10 * (t - 1)) : 0.5f * (2 - std::exp2(-10 * (t - 1)));
 }
 float InCirc(float k) { return -(std::sqrt(1 - k * k) - 1); }
 float OutCirc(float k) {
@@ -116,19 +117,19 @@ float InElastic(float k) {
     if (k <= 0) return 0;
     if (k >= 1) return 1;
     const float u = k - 1;
-    return -(std::pow(2.0f, 10 * u) * std::sin((u - kShift) * 2 * kPi / kPeriod));
+    return -(std::exp2(10 * u) * std::sin((u - kShift) * 2 * kPi / kPeriod));
 }
 float OutElastic(float k) {
     if (k <= 0) return 0;
     if (k >= 1) return 1;
-    return std::pow(2.0f, -10 * k) * std::sin((k - kShift) * 2 * kPi / kPeriod) + 1;
+    return std::exp2(-10 * k) * std::sin((k - kShift) * 2 * kPi / kPeriod) + 1;
 }
 float InOutElastic(float k) {
     if (k <= 0) return 0;
     if (k * 2 >= 2) return 1;
     const float u = k * 2 - 1;
-    if (k * 2 < 1) return -0.5f * std::pow(2.0f, 10 * u) * std::sin((u - kShift) * 2 * kPi / kPeriod);
-    return 0.5f * std::pow(2.0f, -10 * u) * std::sin((u - kShift) * 2 * kPi / kPeriod) + 1;
+    if (k * 2 < 1) return -0.5f * std::exp2(10 * u) * std::sin((u - kShift) * 2 * kPi / kPeriod);
+    return 0.5f * std::exp2(-10 * u) * std::sin((u - kShift) * 2 * kPi / kPeriod) + 1;
 }
 
 }  // namespace Easing

@@ -45,6 +45,21 @@ struct TweenSystem::Running {
     Running(GameObject& target, Component& owner, float delay, float duration, bool realTime)
         : realTime(realTime), delay(delay), duration(duration), remaining(std::max(0.0f, delay)), target(target),
           owner(owner) {}
+    // Most steps are the middle of a pass: one blend and one update. Anything else is left to Step.
+    bool StepMiddle(const Time& time) {
+        if (first || waiting || shake) return false;
+        const double next = elapsed + (realTime ? time.unscaledDeltaTime : time.deltaTime);
+        const double length = duration;
+        if (!(length > 0 && next < length)) return false;
+        elapsed = next;
+        Update(static_cast<float>(next / length));
+        return true;
+    }
+    void Update(float k) const {
+        const glm::vec4& a = forward ? from : to;
+        const glm::vec4& b = forward ? to : from;
+        if (onUpdate && owner) onUpdate(a + (b - a) * curve(k));
+    }
     // Callbacks go to a live owner only; one may stop this very tween.
     void Call(const std::function<void()>& callback) const {
         if (callback && owner) callback();
@@ -59,63 +74,71 @@ TweenSystem& TweenSystem::Of(Engine& engine) {
     return engine.AddSystem(std::make_unique<TweenSystem>(engine));
 }
 
+template <class F>
+void TweenSystem::ForEach(F&& f) {
+    for (auto& t : tweens_) f(t);
+    for (auto& t : incoming_) f(t);
+}
+
 void TweenSystem::Start(GameObject& target, Component& owner, TweenSettings settings) {
-    auto tween = std::make_unique<Running>(target, owner, settings.delay, settings.duration, settings.realTime);
-    tween->curve = EasingCurveNamed(settings.ease);
-    tween->loop = settings.loop == "loop" ? Running::Loop::Loop
-                  : settings.loop == "pingPong" ? Running::Loop::PingPong
-                                                : Running::Loop::None;
-    tween->from = settings.from;
-    tween->to = settings.to;
-    tween->onStart = std::move(settings.onStart);
-    tween->onUpdate = std::move(settings.onUpdate);
-    tween->onComplete = std::move(settings.onComplete);
-    tweens_.push_back(std::move(tween));
+    Running& tween = incoming_.emplace_back(target, owner, settings.delay, settings.duration, settings.realTime);
+    tween.curve = EasingCurveNamed(settings.ease);
+    tween.loop = settings.loop == "loop" ? Running::Loop::Loop
+                 : settings.loop == "pingPong" ? Running::Loop::PingPong
+                                               : Running::Loop::None;
+    tween.from = settings.from;
+    tween.to = settings.to;
+    tween.onStart = std::move(settings.onStart);
+    tween.onUpdate = std::move(settings.onUpdate);
+    tween.onComplete = std::move(settings.onComplete);
 }
 
 void TweenSystem::Shake(GameObject& target, Component& owner, ShakeSettings settings) {
-    for (auto& t : tweens_)
-        if (t->shake && !t->done && t->target.get() == &target && t->property == settings.property) {
-            Rest(*t);
-            t->done = true;
+    ForEach([&](Running& t) {
+        if (t.shake && !t.done && t.target.get() == &target && t.property == settings.property) {
+            Rest(t);
+            t.done = true;
             ended_ = true;
         }
-    auto tween = std::make_unique<Running>(target, owner, settings.delay, settings.duration, settings.realTime);
-    tween->shake = true;
-    tween->property = settings.property;
-    tween->amount = settings.amount;
-    tween->onStart = std::move(settings.onStart);
-    tween->onComplete = std::move(settings.onComplete);
-    tweens_.push_back(std::move(tween));
+    });
+    Running& tween = incoming_.emplace_back(target, owner, settings.delay, settings.duration, settings.realTime);
+    tween.shake = true;
+    tween.property = settings.property;
+    tween.amount = settings.amount;
+    tween.onStart = std::move(settings.onStart);
+    tween.onComplete = std::move(settings.onComplete);
 }
 
 void TweenSystem::Stop(GameObject& target) {
-    for (auto& t : tweens_)
-        if (!t->done && t->target.get() == &target) {
-            if (t->shake) Rest(*t);
-            t->done = true;
+    ForEach([&](Running& t) {
+        if (!t.done && t.target.get() == &target) {
+            if (t.shake) Rest(t);
+            t.done = true;
             ended_ = true;
         }
+    });
 }
 
 void TweenSystem::Pause(GameObject& target) {
-    for (auto& t : tweens_)
-        if (t->target.get() == &target) t->paused = true;
+    ForEach([&](Running& t) {
+        if (t.target.get() == &target) t.paused = true;
+    });
 }
 
 void TweenSystem::Resume(GameObject& target) {
-    for (auto& t : tweens_)
-        if (t->target.get() == &target) t->paused = false;
+    ForEach([&](Running& t) {
+        if (t.target.get() == &target) t.paused = false;
+    });
 }
 
 int TweenSystem::Count(const GameObject& target) const {
-    return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(), [&](const auto& t) {
-        return !t->done && t->target.get() == &target;
-    }));
+    const auto on = [&](const Running& t) { return !t.done && t.target.get() == &target; };
+    return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(), on) +
+                            std::count_if(incoming_.begin(), incoming_.end(), on));
 }
 
-// Most steps are the middle of a pass: one blend and one update. The rest is out of the way.
-inline void TweenSystem::Step(Running& tween, const Time& time) {
+// Steps in the middle of a pass are made by the slot's loop itself; the rest is out of the way.
+void TweenSystem::Step(Running& tween, const Time& time) {
     const double dt = tween.first ? 0.0 : tween.realTime ? time.unscaledDeltaTime : time.deltaTime;
     tween.first = false;
     if (tween.waiting) {
@@ -146,9 +169,7 @@ inline void TweenSystem::Step(Running& tween, const Time& time) {
         }
         return;
     }
-    const glm::vec4& from = tween.forward ? tween.from : tween.to;
-    const glm::vec4& to = tween.forward ? tween.to : tween.from;
-    if (tween.onUpdate && tween.owner) tween.onUpdate(from + (to - from) * tween.curve(k));
+    tween.Update(k);
 }
 
 void TweenSystem::Begin(Running& tween) {
@@ -190,20 +211,26 @@ void TweenSystem::End(Running& tween) {
 void TweenSystem::Tween(const Time& time) {
     // Tweens started by callbacks take their first step in this slot too.
     bool ended = false;
-    for (std::size_t i = 0; i < tweens_.size(); ++i) {
-        Running& tween = *tweens_[i];
+    for (std::size_t i = 0;; ++i) {
+        if (i == tweens_.size()) {
+            if (incoming_.empty()) break;
+            tweens_.insert(tweens_.end(), std::make_move_iterator(incoming_.begin()),
+                           std::make_move_iterator(incoming_.end()));
+            incoming_.clear();
+        }
+        Running& tween = tweens_[i];
         if (tween.paused && !tween.done) continue;
         if (!tween.done) {
             if (!tween.target || !tween.owner) {
                 if (tween.shake) Rest(tween);
                 tween.done = true;
-            } else {
+            } else if (!tween.StepMiddle(time)) {
                 Step(tween, time);
             }
         }
         ended = ended || tween.done;
     }
-    if (ended || ended_) std::erase_if(tweens_, [](const auto& t) { return t->done; });
+    if (ended || ended_) std::erase_if(tweens_, [](const Running& t) { return t.done; });
     ended_ = false;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,8 +86,14 @@ private:
     void Begin(Running& tween);  // a pass starts
     void End(Running& tween);    // a pass ends
     void Rest(Running& shake);
+    template <class F>
+    void ForEach(F&& f);
 
-    std::vector<std::unique_ptr<Running>> tweens_;
+    // The running tweens lie side by side, so that a frame's steps read them in order. A tween
+    // started meanwhile waits in `incoming_` until the slot reaches the end of the list: the list
+    // never grows under a callback, which may be running from one of its entries.
+    std::vector<Running> tweens_;
+    std::vector<Running> incoming_;
     bool ended_ = false;  // a tween has ended since the last sweep of the list
 };
 

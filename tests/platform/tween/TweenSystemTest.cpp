@@ -81,6 +81,16 @@ TEST_F(Tweens, LoopsWaitTheirDelayBeforeEveryPassAndWithNoDelayTheNextStartComes
                                           "11:p0", "11:pstart", "11:pcomplete"));
 }
 
+TEST_F(Tweens, APingPongGoesBackThroughTheMiddleOfItsPass) {
+    auto pingPong = owner->Settings(0, 1, 0.08f);
+    pingPong.loop = "pingPong";
+    pingPong.ease = "easeInQuad";
+    tweens().Start(object, *owner, pingPong);
+    engine.RunFrames(5);
+    EXPECT_THAT(owner->calls, ElementsAre("2:start", "2:0", "3:0.25", "4:1", "4:start", "4:complete", "5:0.75", "6:0",
+                                          "6:start", "6:complete"));
+}
+
 TEST_F(Tweens, StopPauseAndResumeActOnEveryTweenOfTheObject) {
     auto& other = object.AddComponent<Tweened>();
     tweens().Start(object, *owner, owner->Settings(0, 1, 0.4f, "a"));
@@ -98,6 +108,35 @@ TEST_F(Tweens, StopPauseAndResumeActOnEveryTweenOfTheObject) {
     engine.RunFrames(20);
     EXPECT_EQ(owner->calls.size(), 4u) << "no callback after a stop";
     EXPECT_EQ(other.calls.size(), 2u);
+}
+
+TEST_F(Tweens, TweensStartedByACallbackStepInTheSameSlotAfterTheRestAndCanBeStoppedBeforeTheirFirstStep) {
+    auto a = owner->Settings(0, 1, 0.08f, "a");
+    a.onStart = [this, noted = a.onStart] {
+        noted();
+        // Enough of them that the list must grow while a's callback runs.
+        TweenSettings quiet;
+        quiet.duration = 0.04f;
+        for (int i = 0; i < 64; ++i) tweens().Start(object, *owner, quiet);
+        tweens().Start(object, *owner, owner->Settings(0, 1, 0.04f, "b"));
+    };
+    tweens().Start(object, *owner, a);
+    tweens().Start(object, *owner, owner->Settings(0, 1, 0.04f, "c"));
+    engine.RunFrames(2);
+    EXPECT_THAT(owner->calls, ElementsAre("2:astart", "2:a0", "2:cstart", "2:c0", "2:bstart", "2:b0", "3:a0.5", "3:c1",
+                                          "3:ccomplete", "3:b1", "3:bcomplete"));
+
+    tweens().Stop(object);
+    owner->calls.clear();
+    auto d = owner->Settings(0, 1, 0.04f, "d");
+    d.onStart = [this] {
+        tweens().Start(object, *owner, owner->Settings(0, 1, 0.04f, "e"));
+        tweens().Stop(object);
+    };
+    tweens().Start(object, *owner, d);
+    engine.RunFrames(2);
+    EXPECT_THAT(owner->calls, ElementsAre()) << "both stopped before any further callback";
+    EXPECT_EQ(tweens().Count(object), 0);
 }
 
 TEST_F(Tweens, CallbacksAreHeldWeaklyAndRealTimeIgnoresTheTimeScale) {
