@@ -666,6 +666,45 @@ TEST(ModelAsset, PropsLieOnTheFloorAndRideInHisHands) {
     }
 }
 
+// While he holds the trumpet and plays it, it leaves his face to the camera: no part of the horn
+// lies across the line of sight to his nose or either eye (the horn's vertices are 5 mm apart).
+TEST(ModelAsset, TrumpetLeavesHisFaceInSight) {
+    const tinygltf::Model& tuvik = Load("tuvik.glb");
+    const tinygltf::Model& trumpet = Load("trumpet.glb");
+    const int horn = NodeNamed(trumpet, "Horn");
+    const std::vector<double> v = Values(
+        trumpet,
+        trumpet.meshes.at(static_cast<std::size_t>(trumpet.nodes.at(static_cast<std::size_t>(horn)).mesh))
+            .primitives.at(0)
+            .attributes.at("POSITION"));
+    const glm::dvec3 camera(0, 0.55, 3.4);
+    // From the head's joint: the tip of the nose and the middle of each pupil.
+    const std::pair<const char*, glm::dvec3> face[] = {
+        {"nose", {0, 0.118, 0.238}}, {"left eye", {0.083, 0.185, 0.232}}, {"right eye", {-0.083, 0.185, 0.232}}};
+    const auto character = BaseStates("trumpet");
+    for (const auto& [name, state] : BaseStates("trumpet-prop")) {
+        if (name == "Down" || name == "PickUp" || name == "PutDown") continue;
+        SCOPED_TRACE(name);
+        const State& his = character.at(name);
+        for (double fraction : {0.0, 0.25, 0.5, 0.75}) {
+            const auto posed = PosedNodes(trumpet, *AnimationNamed(trumpet, state.clip), fraction * state.length);
+            const auto body = PosedNodes(tuvik, *AnimationNamed(tuvik, his.clip), fraction * his.length);
+            const glm::dmat4& head = body[static_cast<std::size_t>(NodeNamed(tuvik, "Head"))];
+            for (const auto& [part, offset] : face) {
+                const glm::dvec3 at(head * glm::dvec4(offset, 1));
+                double nearest = 1e9;  // from the line of sight to the horn
+                for (std::size_t k = 0; k + 2 < v.size(); k += 3) {
+                    const glm::dvec3 p(posed[static_cast<std::size_t>(horn)] * glm::dvec4(v[k], v[k + 1], v[k + 2], 1));
+                    const double along = std::clamp(glm::dot(p - at, camera - at) / glm::dot(camera - at, camera - at),
+                                                    0.0, 1.0);
+                    nearest = std::min(nearest, glm::length(p - (at + along * (camera - at))));
+                }
+                EXPECT_GT(nearest, 0.01) << "the horn hides his " << part << " at " << fraction;
+            }
+        }
+    }
+}
+
 // His playing shows on the prop: the piano's keys dip under his hands and the cymbals meet, in the
 // gestures and not while he only holds them.
 TEST(ModelAsset, PropsArePlayedAsHePlays) {
