@@ -262,6 +262,41 @@ TEST(ModelAsset, CharacterSkinHoldsEveryJointAndEachVertexWeighsOne) {
         EXPECT_TRUE(used.count(part)) << part << " moves no vertex";
 }
 
+// His arms are round at any screen size: along an upper arm or a forearm, no edge of the mesh turns its
+// normal more than the two-tone shading can hide (a coarser mesh shows its facets as lumps along
+// the light's edge). The mesh keeps within what software rasterisers draw at the frame rate.
+TEST(ModelAsset, CharacterArmsAreFineEnoughToShadeSmoothly) {
+    const tinygltf::Model& model = Load("tuvik.glb");
+    const tinygltf::Primitive& primitive = CharacterPrimitive();
+    const std::vector<double> normals = Values(model, primitive.attributes.at("NORMAL"));
+    const std::vector<double> joints = Values(model, primitive.attributes.at("JOINTS_0"));
+    const std::vector<double> weights = Values(model, primitive.attributes.at("WEIGHTS_0"));
+    const std::vector<double> indices = Values(model, primitive.indices);
+    const std::vector<int>& skin = model.skins.at(0).joints;
+    std::set<int> arms;
+    for (const char* joint : {"Arm.L", "Arm.R", "Forearm.L", "Forearm.R"})
+        arms.insert(static_cast<int>(std::find(skin.begin(), skin.end(), NodeNamed(model, joint)) - skin.begin()));
+    // Almost wholly on an arm's joints: the fillets into the chest turn with the body.
+    const auto onArm = [&](std::size_t v) {
+        double share = 0;
+        for (std::size_t i = 4 * v; i < 4 * v + 4; ++i) share += arms.count(static_cast<int>(joints[i])) ? weights[i] : 0;
+        return share > 0.99;
+    };
+    const auto normal = [&](std::size_t v) { return glm::dvec3(normals[3 * v], normals[3 * v + 1], normals[3 * v + 2]); };
+    double most = 0;
+    std::size_t edges = 0;
+    for (std::size_t i = 0; i < indices.size(); i += 3)
+        for (std::size_t c = 0; c < 3; ++c) {
+            const auto a = static_cast<std::size_t>(indices[i + c]), b = static_cast<std::size_t>(indices[i + (c + 1) % 3]);
+            if (!onArm(a) || !onArm(b)) continue;
+            ++edges;
+            most = std::max(most, glm::degrees(std::acos(std::min(1.0, glm::dot(normal(a), normal(b))))));
+        }
+    EXPECT_GT(edges, 500u);
+    EXPECT_LT(most, 24.0);
+    EXPECT_LT(indices.size() / 3, 24000u) << "triangles";
+}
+
 TEST(ModelAsset, FaceMorphsAreNamedAndMoveOnlyTheMouth) {
     const tinygltf::Model& model = Load("tuvik.glb");
     const tinygltf::Primitive& primitive = CharacterPrimitive();
