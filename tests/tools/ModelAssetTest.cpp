@@ -142,6 +142,22 @@ const tinygltf::Primitive& CharacterPrimitive() {
     throw std::runtime_error("tuvik.glb has no skinned mesh");
 }
 
+// How much of each vertex of his mesh the joints named carry, 0 to 1.
+std::vector<double> SharesOn(const std::vector<std::string>& names) {
+    const tinygltf::Model& model = Load("tuvik.glb");
+    const tinygltf::Primitive& primitive = CharacterPrimitive();
+    const std::vector<double> joints = Values(model, primitive.attributes.at("JOINTS_0"));
+    const std::vector<double> weights = Values(model, primitive.attributes.at("WEIGHTS_0"));
+    const std::vector<int>& skin = model.skins.at(0).joints;
+    std::set<double> chosen;
+    for (const std::string& name : names)
+        chosen.insert(static_cast<double>(std::find(skin.begin(), skin.end(), NodeNamed(model, name)) - skin.begin()));
+    std::vector<double> shares(weights.size() / 4, 0.0);
+    for (std::size_t i = 0; i < weights.size(); ++i)
+        if (chosen.count(joints[i])) shares[i / 4] += weights[i];
+    return shares;
+}
+
 struct State {
     std::string layer, name, clip;
     double length;
@@ -269,19 +285,10 @@ TEST(ModelAsset, CharacterArmsAreFineEnoughToShadeSmoothly) {
     const tinygltf::Model& model = Load("tuvik.glb");
     const tinygltf::Primitive& primitive = CharacterPrimitive();
     const std::vector<double> normals = Values(model, primitive.attributes.at("NORMAL"));
-    const std::vector<double> joints = Values(model, primitive.attributes.at("JOINTS_0"));
-    const std::vector<double> weights = Values(model, primitive.attributes.at("WEIGHTS_0"));
     const std::vector<double> indices = Values(model, primitive.indices);
-    const std::vector<int>& skin = model.skins.at(0).joints;
-    std::set<int> arms;
-    for (const char* joint : {"Arm.L", "Arm.R", "Forearm.L", "Forearm.R"})
-        arms.insert(static_cast<int>(std::find(skin.begin(), skin.end(), NodeNamed(model, joint)) - skin.begin()));
     // Almost wholly on an arm's joints: the fillets into the chest turn with the body.
-    const auto onArm = [&](std::size_t v) {
-        double share = 0;
-        for (std::size_t i = 4 * v; i < 4 * v + 4; ++i) share += arms.count(static_cast<int>(joints[i])) ? weights[i] : 0;
-        return share > 0.99;
-    };
+    const std::vector<double> arms = SharesOn({"Arm.L", "Arm.R", "Forearm.L", "Forearm.R"});
+    const auto onArm = [&](std::size_t v) { return arms[v] > 0.99; };
     const auto normal = [&](std::size_t v) { return glm::dvec3(normals[3 * v], normals[3 * v + 1], normals[3 * v + 2]); };
     double most = 0;
     std::size_t edges = 0;
@@ -295,6 +302,36 @@ TEST(ModelAsset, CharacterArmsAreFineEnoughToShadeSmoothly) {
     EXPECT_GT(edges, 500u);
     EXPECT_LT(most, 24.0);
     EXPECT_LT(indices.size() / 3, 24000u) << "triangles";
+}
+
+// Each lid is a shell turning about its eye's middle (its joint), wholly on its joint, so the gap
+// it keeps from the eyeball (0.072 round) at rest is the gap at every moment of a blink: wide
+// enough that the two never fight for the same pixels, narrow enough to hug the eye.
+TEST(ModelAsset, LidsClearTheEyeballsAtEveryTurn) {
+    const tinygltf::Model& model = Load("tuvik.glb");
+    const tinygltf::Primitive& primitive = CharacterPrimitive();
+    const std::vector<double> positions = Values(model, primitive.attributes.at("POSITION"));
+    const tinygltf::Animation* open = AnimationNamed(model, "eyes_open");
+    ASSERT_NE(open, nullptr);
+    const auto rest = PosedNodes(model, *open, 0);
+    for (const char* lid : {"Lid.L", "Lid.R"}) {
+        SCOPED_TRACE(lid);
+        const glm::dvec3 centre(rest.at(static_cast<std::size_t>(NodeNamed(model, lid)))[3]);
+        const std::vector<double> shares = SharesOn({lid});
+        double nearest = 1e9, farthest = 0;
+        std::size_t count = 0;
+        for (std::size_t v = 0; v < shares.size(); ++v) {
+            if (shares[v] == 0) continue;
+            EXPECT_NEAR(shares[v], 1.0, 1e-6) << "vertex " << v << " bends between the lid and the head";
+            const double r = glm::length(glm::dvec3(positions[3 * v], positions[3 * v + 1], positions[3 * v + 2]) - centre);
+            nearest = std::min(nearest, r);
+            farthest = std::max(farthest, r);
+            ++count;
+        }
+        EXPECT_GT(count, 100u);
+        EXPECT_GT(nearest, 0.072 + 0.0015);
+        EXPECT_LT(farthest, 0.072 + 0.015);
+    }
 }
 
 TEST(ModelAsset, FaceMorphsAreNamedAndMoveOnlyTheMouth) {

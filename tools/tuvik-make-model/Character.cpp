@@ -214,7 +214,9 @@ Painted Eye(const dvec3& centre) {
 
 // An upper lid over the eye at `centre`: a shell round the eyeball, open (turned up and back).
 Painted Lid(const dvec3& centre) {
-    constexpr double outer = kEyeRadius + 0.007, inner = kEyeRadius + 0.002, reach = 97;
+    // Thick enough to stand clear of the head where it sinks into it above the eye, so that its
+    // outline there runs on unbroken instead of breaking into dark specks against the head.
+    constexpr double outer = kEyeRadius + 0.011, inner = kEyeRadius + 0.002, reach = 97;
     std::vector<ProfilePoint> profile;
     constexpr int steps = 10;
     for (int i = 0; i <= steps; ++i) {
