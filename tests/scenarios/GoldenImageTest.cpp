@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <tuple>
 
 #include "app/HeadlessApp.h"
 #include "support/Files.h"
@@ -103,6 +104,29 @@ TEST_F(GoldenImages, Welcome) { Compare("welcome"); }
 TEST_F(GoldenImages, Idle) { Compare("idle"); }
 TEST_F(GoldenImages, HeadReaction) { Compare("head-reaction"); }
 TEST_F(GoldenImages, Listening) { Compare("listening"); }
+
+// His outline runs on all round his head, on the side in shade as on the lit one: across each row
+// of the head's sides, the first pixels in from the background on either side hold the outline's ink.
+TEST_F(GoldenImages, OutlineRunsRoundHisHead) {
+    ASSERT_EQ(code, 0) << problem;
+    const auto picture = ReadPng(dir->path() / "idle.png");
+    ASSERT_TRUE(picture);
+    const auto pixel = [&](int x, int y) { return &picture->rgb[3 * (static_cast<std::size_t>(y) * picture->width + x)]; };
+    const auto luma = [&](int x, int y) { return 0.299 * pixel(x, y)[0] + 0.587 * pixel(x, y)[1] + 0.114 * pixel(x, y)[2]; };
+    const double background = luma(2, picture->height / 2);
+    // Rows of the head between the ears and the cheeks, in the 180×320 picture.
+    for (int y = 118; y <= 158; y += 4) {
+        std::vector<int> body;
+        for (int x = 20; x < picture->width - 20; ++x)
+            if (std::abs(luma(x, y) - background) > 12) body.push_back(x);
+        ASSERT_FALSE(body.empty()) << "row " << y;
+        for (const auto& [side, from, step] : {std::tuple{"left", body.front(), 1}, std::tuple{"right", body.back(), -1}}) {
+            double darkest = 255;
+            for (int i = 0; i < 3; ++i) darkest = std::min(darkest, luma(from + step * i, y));
+            EXPECT_LT(darkest, 80) << "no outline on the " << side << " at row " << y;
+        }
+    }
+}
 
 // Every play mode through the menu, each pictured once he holds its instrument or its panel is in:
 // the keyboard, the pads, the cards turned over, the dance list and the gate over everything.

@@ -142,6 +142,22 @@ const tinygltf::Primitive& CharacterPrimitive() {
     throw std::runtime_error("tuvik.glb has no skinned mesh");
 }
 
+// How much of each vertex of his mesh the joints named carry, 0 to 1.
+std::vector<double> SharesOn(const std::vector<std::string>& names) {
+    const tinygltf::Model& model = Load("tuvik.glb");
+    const tinygltf::Primitive& primitive = CharacterPrimitive();
+    const std::vector<double> joints = Values(model, primitive.attributes.at("JOINTS_0"));
+    const std::vector<double> weights = Values(model, primitive.attributes.at("WEIGHTS_0"));
+    const std::vector<int>& skin = model.skins.at(0).joints;
+    std::set<double> chosen;
+    for (const std::string& name : names)
+        chosen.insert(static_cast<double>(std::find(skin.begin(), skin.end(), NodeNamed(model, name)) - skin.begin()));
+    std::vector<double> shares(weights.size() / 4, 0.0);
+    for (std::size_t i = 0; i < weights.size(); ++i)
+        if (chosen.count(joints[i])) shares[i / 4] += weights[i];
+    return shares;
+}
+
 struct State {
     std::string layer, name, clip;
     double length;
@@ -260,6 +276,62 @@ TEST(ModelAsset, CharacterSkinHoldsEveryJointAndEachVertexWeighsOne) {
     for (const char* part :
          {"Head", "Lid.L", "Lid.R", "Hand.L", "Hand.R", "Toe.L", "Toe.R", "Chest", "Thigh.R", "Forearm.L"})
         EXPECT_TRUE(used.count(part)) << part << " moves no vertex";
+}
+
+// His arms are round at any screen size: along an upper arm or a forearm, no edge of the mesh turns its
+// normal more than the two-tone shading can hide (a coarser mesh shows its facets as lumps along
+// the light's edge). The mesh keeps within what software rasterisers draw at the frame rate.
+TEST(ModelAsset, CharacterArmsAreFineEnoughToShadeSmoothly) {
+    const tinygltf::Model& model = Load("tuvik.glb");
+    const tinygltf::Primitive& primitive = CharacterPrimitive();
+    const std::vector<double> normals = Values(model, primitive.attributes.at("NORMAL"));
+    const std::vector<double> indices = Values(model, primitive.indices);
+    // Almost wholly on an arm's joints: the fillets into the chest turn with the body.
+    const std::vector<double> arms = SharesOn({"Arm.L", "Arm.R", "Forearm.L", "Forearm.R"});
+    const auto onArm = [&](std::size_t v) { return arms[v] > 0.99; };
+    const auto normal = [&](std::size_t v) { return glm::dvec3(normals[3 * v], normals[3 * v + 1], normals[3 * v + 2]); };
+    double most = 0;
+    std::size_t edges = 0;
+    for (std::size_t i = 0; i < indices.size(); i += 3)
+        for (std::size_t c = 0; c < 3; ++c) {
+            const auto a = static_cast<std::size_t>(indices[i + c]), b = static_cast<std::size_t>(indices[i + (c + 1) % 3]);
+            if (!onArm(a) || !onArm(b)) continue;
+            ++edges;
+            most = std::max(most, glm::degrees(std::acos(std::min(1.0, glm::dot(normal(a), normal(b))))));
+        }
+    EXPECT_GT(edges, 500u);
+    EXPECT_LT(most, 24.0);
+    EXPECT_LT(indices.size() / 3, 24000u) << "triangles";
+}
+
+// Each lid is a shell turning about its eye's middle (its joint), wholly on its joint, so the gap
+// it keeps from the eyeball (0.072 round) at rest is the gap at every moment of a blink: wide
+// enough that the two never fight for the same pixels, narrow enough to hug the eye.
+TEST(ModelAsset, LidsClearTheEyeballsAtEveryTurn) {
+    const tinygltf::Model& model = Load("tuvik.glb");
+    const tinygltf::Primitive& primitive = CharacterPrimitive();
+    const std::vector<double> positions = Values(model, primitive.attributes.at("POSITION"));
+    const tinygltf::Animation* open = AnimationNamed(model, "eyes_open");
+    ASSERT_NE(open, nullptr);
+    const auto rest = PosedNodes(model, *open, 0);
+    for (const char* lid : {"Lid.L", "Lid.R"}) {
+        SCOPED_TRACE(lid);
+        const glm::dvec3 centre(rest.at(static_cast<std::size_t>(NodeNamed(model, lid)))[3]);
+        const std::vector<double> shares = SharesOn({lid});
+        double nearest = 1e9, farthest = 0;
+        std::size_t count = 0;
+        for (std::size_t v = 0; v < shares.size(); ++v) {
+            if (shares[v] == 0) continue;
+            EXPECT_NEAR(shares[v], 1.0, 1e-6) << "vertex " << v << " bends between the lid and the head";
+            const double r = glm::length(glm::dvec3(positions[3 * v], positions[3 * v + 1], positions[3 * v + 2]) - centre);
+            nearest = std::min(nearest, r);
+            farthest = std::max(farthest, r);
+            ++count;
+        }
+        EXPECT_GT(count, 100u);
+        EXPECT_GT(nearest, 0.072 + 0.0015);
+        EXPECT_LT(farthest, 0.072 + 0.015);
+    }
 }
 
 TEST(ModelAsset, FaceMorphsAreNamedAndMoveOnlyTheMouth) {
@@ -661,6 +733,45 @@ TEST(ModelAsset, PropsLieOnTheFloorAndRideInHisHands) {
                     }
                     EXPECT_LT(nearest, 0.2) << prop.nodes[part].name << " out of his hands at " << fraction;
                 }
+            }
+        }
+    }
+}
+
+// While he holds the trumpet and plays it, it leaves his face to the camera: no part of the horn
+// lies across the line of sight to his nose or either eye (the horn's vertices are 5 mm apart).
+TEST(ModelAsset, TrumpetLeavesHisFaceInSight) {
+    const tinygltf::Model& tuvik = Load("tuvik.glb");
+    const tinygltf::Model& trumpet = Load("trumpet.glb");
+    const int horn = NodeNamed(trumpet, "Horn");
+    const std::vector<double> v = Values(
+        trumpet,
+        trumpet.meshes.at(static_cast<std::size_t>(trumpet.nodes.at(static_cast<std::size_t>(horn)).mesh))
+            .primitives.at(0)
+            .attributes.at("POSITION"));
+    const glm::dvec3 camera(0, 0.55, 3.4);
+    // From the head's joint: the tip of the nose and the middle of each pupil.
+    const std::pair<const char*, glm::dvec3> face[] = {
+        {"nose", {0, 0.118, 0.238}}, {"left eye", {0.083, 0.185, 0.232}}, {"right eye", {-0.083, 0.185, 0.232}}};
+    const auto character = BaseStates("trumpet");
+    for (const auto& [name, state] : BaseStates("trumpet-prop")) {
+        if (name == "Down" || name == "PickUp" || name == "PutDown") continue;
+        SCOPED_TRACE(name);
+        const State& his = character.at(name);
+        for (double fraction : {0.0, 0.25, 0.5, 0.75}) {
+            const auto posed = PosedNodes(trumpet, *AnimationNamed(trumpet, state.clip), fraction * state.length);
+            const auto body = PosedNodes(tuvik, *AnimationNamed(tuvik, his.clip), fraction * his.length);
+            const glm::dmat4& head = body[static_cast<std::size_t>(NodeNamed(tuvik, "Head"))];
+            for (const auto& [part, offset] : face) {
+                const glm::dvec3 at(head * glm::dvec4(offset, 1));
+                double nearest = 1e9;  // from the line of sight to the horn
+                for (std::size_t k = 0; k + 2 < v.size(); k += 3) {
+                    const glm::dvec3 p(posed[static_cast<std::size_t>(horn)] * glm::dvec4(v[k], v[k + 1], v[k + 2], 1));
+                    const double along = std::clamp(glm::dot(p - at, camera - at) / glm::dot(camera - at, camera - at),
+                                                    0.0, 1.0);
+                    nearest = std::min(nearest, glm::length(p - (at + along * (camera - at))));
+                }
+                EXPECT_GT(nearest, 0.01) << "the horn hides his " << part << " at " << fraction;
             }
         }
     }

@@ -36,7 +36,10 @@ const std::array<Bone, kJointCount> kBones{{
 
 namespace {
 
-constexpr double kCell = 0.018;  // the meshing grid: fine enough for the mouth, coarse enough to draw fast in software
+// The meshing grid, coarse enough to draw fast in software; where neighbouring normals on it turn
+// more than kRefineDegrees (the arms, hands, ears and mouth) its edges are split, as the grid alone
+// shows those curves as lumps in the shading.
+constexpr double kCell = 0.022, kRefineDegrees = 14;
 constexpr double kEyeRadius = 0.072;
 
 // A shape of the body, moved by `bone` (kTrunk: by the spine's joints, by height); `blend` is how
@@ -211,7 +214,9 @@ Painted Eye(const dvec3& centre) {
 
 // An upper lid over the eye at `centre`: a shell round the eyeball, open (turned up and back).
 Painted Lid(const dvec3& centre) {
-    constexpr double outer = kEyeRadius + 0.007, inner = kEyeRadius + 0.002, reach = 97;
+    // Thick enough to stand clear of the head where it sinks into it above the eye, so that its
+    // outline there runs on unbroken instead of breaking into dark specks against the head.
+    constexpr double outer = kEyeRadius + 0.011, inner = kEyeRadius + 0.002, reach = 97;
     std::vector<ProfilePoint> profile;
     constexpr int steps = 10;
     for (int i = 0; i <= steps; ++i) {
@@ -260,9 +265,10 @@ Part RigidPart(Painted surface, int joint) {
 Part Body() {
     const std::vector<Shape> shapes = Shapes();
     const Field field = [&shapes](const dvec3& p) { return BodyField(shapes, p); };
+    Surface surface = MeshField(field, {-0.42, -0.03, -0.27}, {0.42, 1.03, 0.30}, kCell);
+    RefineCurves(surface, field, kRefineDegrees);
     Part part;
-    part.surface =
-        PaintSurface(MeshField(field, {-0.42, -0.03, -0.27}, {0.42, 1.03, 0.30}, kCell), kTeal, BodyPaints());
+    part.surface = PaintSurface(surface, kTeal, BodyPaints());
     for (const PaintedVertex& v : part.surface.vertices) {
         part.joints.emplace_back();
         part.weights.emplace_back();

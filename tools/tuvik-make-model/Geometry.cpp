@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <optional>
 
 namespace tuvik::model {
 
@@ -143,6 +144,56 @@ Surface MeshField(const Field& sdf, const dvec3& lo, const dvec3& hi, double cel
             }
     OrientOutward(surface);
     return surface;
+}
+
+void RefineCurves(Surface& surface, const Field& sdf, double degrees) {
+    const double limit = std::cos(glm::radians(degrees));
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> middles;
+    // The middle of the edge a-b, made once for both triangles on it; none when the edge is flat enough.
+    const auto middle = [&](std::uint32_t a, std::uint32_t b) -> std::optional<std::uint32_t> {
+        if (glm::dot(surface.normals[a], surface.normals[b]) >= limit) return std::nullopt;
+        const auto [it, added] =
+            middles.try_emplace(std::minmax(a, b), static_cast<std::uint32_t>(surface.positions.size()));
+        if (added) {
+            dvec3 q = (surface.positions[a] + surface.positions[b]) / 2.0;
+            for (int step = 0; step < 4; ++step) {
+                const dvec3 g = Gradient(sdf, q);
+                q -= g * (sdf(q) / std::max(glm::dot(g, g), 1e-12));
+            }
+            surface.positions.push_back(q);
+            surface.normals.push_back(glm::normalize(Gradient(sdf, q)));
+        }
+        return it->second;
+    };
+    std::vector<Triangle> refined;
+    for (const Triangle& t : surface.triangles) {
+        std::array<std::optional<std::uint32_t>, 3> m;  // m[c]: the middle of the edge from corner c
+        int split = 0;
+        for (int c = 0; c < 3; ++c) split += (m[c] = middle(t[c], t[(c + 1) % 3])).has_value();
+        if (split == 0) {
+            refined.push_back(t);
+            continue;
+        }
+        // Turned so that corner 0 starts a split edge and, for two, corner 2 starts the whole one.
+        int r = 0;
+        while (!m[r] || (split == 2 && m[(r + 2) % 3])) ++r;
+        const auto v = [&](int c) { return t[(r + c) % 3]; };
+        const auto mid = [&](int c) { return *m[(r + c) % 3]; };
+        if (split == 1) {
+            refined.push_back({v(0), mid(0), v(2)});
+            refined.push_back({mid(0), v(1), v(2)});
+        } else if (split == 2) {
+            refined.push_back({mid(0), v(1), mid(1)});
+            refined.push_back({v(0), mid(0), mid(1)});
+            refined.push_back({v(0), mid(1), v(2)});
+        } else {
+            refined.push_back({v(0), mid(0), mid(2)});
+            refined.push_back({mid(0), v(1), mid(1)});
+            refined.push_back({mid(2), mid(1), v(2)});
+            refined.push_back({mid(0), mid(1), mid(2)});
+        }
+    }
+    surface.triangles = std::move(refined);
 }
 
 Surface Revolve(const std::vector<ProfilePoint>& profile, int sectors) {

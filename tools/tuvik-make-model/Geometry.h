@@ -36,6 +36,13 @@ struct Surface {
 // `cell`: one vertex a crossed cell, pulled onto the surface, its normal the field's gradient.
 Surface MeshField(const Field& sdf, const dvec3& lo, const dvec3& hi, double cell);
 
+// Splits every edge whose ends' normals differ by more than `degrees` at its middle, pulled onto the
+// surface of `sdf` with the field's gradient as its normal, and the triangles along them to match
+// (no crack between a split triangle and a whole one). Tight curves (arms, hands, creases) get a
+// mesh fine enough for smooth shading where the grid alone is too coarse; broad parts keep the
+// grid's triangles.
+void RefineCurves(Surface& surface, const Field& sdf, double degrees);
+
 // A point of a profile to turn about the z axis: distance from the axis, height, and the
 // profile's outward normal in the same two coordinates.
 struct ProfilePoint {

@@ -351,7 +351,10 @@ const std::vector<Instrument>& Instruments() {
            Trumpet,
            kHandR,
            kHead,
-           [](const Rig& hold) { return JointSpaces(hold)[kHead] * Place(kMouth, TurnAbout(kX, -8)); },
+           [](const Rig& hold) {
+               // Out to his right and down from his lips, so that the bell is beside his face, not over it.
+               return JointSpaces(hold)[kHead] * Place(kMouth, TurnAbout(kY, -55) * TurnAbout(kX, 22));
+           },
            glm::dmat3(1),
            {0, 0, -0.1}}},
          false},

@@ -374,10 +374,11 @@ void GlRenderer::DrawScene(Engine& engine, glm::ivec2 size) {
     const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
     const glm::mat4 viewProjection = camera->projectionMatrix(aspect) * camera->viewMatrix();
     const glm::vec3 eye = camera->gameObject().transform().position();
-    // Three pixels of outline on a 1280-pixel-high frame, scaled with the frame.
+    // Three pixels of outline on a 1280-pixel-high frame, scaled with the frame, and never under 2.5:
+    // the edge smoothing pass dissolves a thinner line into dots, most on the side in shade.
     const float pixels = 3.0f * static_cast<float>(size.y) / 1280.0f;
     const float outline =
-        std::max(pixels, 1.5f) * 2.0f * std::tan(glm::radians(camera->fieldOfView) / 2.0f) / static_cast<float>(size.y);
+        std::max(pixels, 2.5f) * 2.0f * std::tan(glm::radians(camera->fieldOfView) / 2.0f) / static_cast<float>(size.y);
 
     glUseProgram(meshProgram_);
     const GLint model = glGetUniformLocation(meshProgram_, "uModel");
