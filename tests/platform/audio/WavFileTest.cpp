@@ -304,16 +304,20 @@ TEST_F(WavFileTest, WriterOutputReadsBackExactly) {
 }
 
 TEST_F(WavFileTest, SixteenBitOutputRoundsAndClipsToTheNearestStep) {
-    const std::vector<float> samples{0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 1.7f, -3.0f, 1.0f / 32767.0f};
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const std::vector<float> samples{0.0f,  0.5f,      -0.5f, 1.0f,     -1.0f,     1.7f,           -3.0f,
+                                     1.0f / 32767.0f, kNan, -kNan, kInfinity, -kInfinity, 1.5f / 32767.0f,
+                                     std::nextafter(-1.0f, -2.0f)};
     WavWriter writer(dir / "pcm.wav", 44100, 2, WavWriter::Encoding::Pcm16);
     writer.Write(samples);
     writer.Finish();
     WavReader reader = WavReader::Open(dir / "pcm.wav");
     EXPECT_EQ(reader.format().bitsPerSample, 16);
     EXPECT_FALSE(reader.format().isFloat);
-    EXPECT_EQ(reader.format().frames, 4);
+    EXPECT_EQ(reader.format().frames, 7);
     const auto back = ReadAll(reader, 3);
-    const std::vector<int> steps{0, 16384, -16384, 32767, -32767, 32767, -32767, 1};
+    const std::vector<int> steps{0, 16384, -16384, 32767, -32767, 32767, -32767, 1, 0, 0, 32767, -32767, 2, -32767};
     ASSERT_EQ(back.size(), steps.size());
     for (std::size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(std::lround(back[i] * 32768.0f), steps[i]) << i;
 }
