@@ -14,6 +14,7 @@
 #include "platform/audio/PeakLimiter.h"
 #include "platform/audio/RoomCapture.h"
 #include "platform/audio/WavFile.h"
+#include "support/Files.h"
 #include "support/Rooms.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/Spectrum.h"
@@ -171,6 +172,26 @@ TEST_F(ListenLab, RepeatsEachSpokenPhraseFasterAndHigher) {
         std::span<const float> r(room.data() + rFirst, rLast - rFirst), h(heard.data() + hFirst, hLast - hFirst);
         EXPECT_NEAR(test::SpectralCentroid(h, kRate) / test::SpectralCentroid(r, roomRate), 1.4, 0.1) << "higher";
     }
+}
+
+// With no heard file nothing is mixed, and the events are the same to the byte: the repeat's
+// position among them is the one asked for, not one the mix moved.
+TEST_F(ListenLab, WritesTheSameEventsWithOrWithoutTheHeardFile) {
+    std::vector<float> room(static_cast<std::size_t>(1.5 * kRate), 0.0f);
+    for (int i = 0; i < 2; ++i) {
+        auto tone = test::Tone(700, 1.5, 0.5f, kRate);
+        room.insert(room.end(), tone.begin(), tone.end());
+        room.resize(room.size() + 7 * kRate, 0.0f);
+    }
+    test::WriteWav(dir / "room.wav", room, kRate);
+    auto heard = Lab({"--mic", P("room.wav"), "--events", P("heard.jsonl"), "--out", P("heard.wav"), "--pose-seconds", "0.5"});
+    auto only = Lab({"--mic", P("room.wav"), "--events", P("only.jsonl"), "--pose-seconds", "0.5"});
+    ASSERT_EQ(heard.code, 0) << heard.errors;
+    ASSERT_EQ(only.code, 0) << only.errors;
+    const auto speaking = Named(ReadEvents(dir / "heard.jsonl"), "StartSpeaking");
+    ASSERT_EQ(speaking.size(), 2u);
+    EXPECT_GT(speaking[1]["position"].get<double>(), 0.0);
+    EXPECT_EQ(test::ReadBytes(dir / "only.jsonl"), test::ReadBytes(dir / "heard.jsonl"));
 }
 
 TEST_F(ListenLab, KeepsTheHeardSoundAsFloatWhenAsked) {
