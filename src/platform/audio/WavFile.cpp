@@ -52,6 +52,26 @@ private:
             setg(data_, data_, data_ + n);
             return traits_type::to_int_type(data_[0]);
         }
+        // What is buffered, then reads of a buffer or more straight into the caller's memory: the
+        // samples are not copied twice.
+        std::streamsize xsgetn(char* out, std::streamsize count) override {
+            std::streamsize done = 0;
+            while (done < count) {
+                if (gptr() == egptr() && count - done >= static_cast<std::streamsize>(sizeof data_)) {
+                    const ssize_t n = ::read(fd_, out + done, static_cast<std::size_t>(count - done));
+                    if (n < 0 && errno == EINTR) continue;
+                    if (n <= 0) break;
+                    done += n;
+                    continue;
+                }
+                if (gptr() == egptr() && traits_type::eq_int_type(underflow(), traits_type::eof())) break;
+                const auto n = std::min<std::streamsize>(count - done, egptr() - gptr());
+                std::copy_n(gptr(), n, out + done);
+                gbump(static_cast<int>(n));
+                done += n;
+            }
+            return done;
+        }
         pos_type seekoff(off_type off, std::ios::seekdir dir, std::ios::openmode) override {
             // What is buffered but not yet read lies between the descriptor's offset and ours.
             if (dir == std::ios::cur) off -= egptr() - gptr();
