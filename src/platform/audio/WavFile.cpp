@@ -383,8 +383,10 @@ void WavWriter::Write(std::span<const float> interleaved) {
     // Samples go out in the machine's order, which is the file's: whole blocks copy, and the
     // conversion loop vectorises.
     static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");
-    const std::size_t at = bytes_.size();
-    bytes_.resize(at + interleaved.size() * bytesPerSample);
+    // The buffer only grows: resizing it down and up again would clear the bytes each time.
+    const std::size_t at = pending_;
+    pending_ += interleaved.size() * bytesPerSample;
+    if (bytes_.size() < pending_) bytes_.resize(pending_);
     char* out = bytes_.data() + at;
     if (encoding_ == Encoding::Float32) {
         std::memcpy(out, interleaved.data(), interleaved.size() * bytesPerSample);
@@ -406,17 +408,17 @@ void WavWriter::Write(std::span<const float> interleaved) {
     frames_ += frames;
     // Writes go out in large blocks: a write per engine frame cost more in the kernel than the
     // conversion.
-    if (bytes_.size() >= kWriteBytes) Flush();
+    if (pending_ >= kWriteBytes) Flush();
 }
 
 void WavWriter::Flush() {
     try {
-        file_.Write(std::string_view(bytes_.data(), bytes_.size()));
+        file_.Write(std::string_view(bytes_.data(), pending_));
     } catch (const std::runtime_error& e) {
         failure_ = e.what();
         throw;
     }
-    bytes_.clear();
+    pending_ = 0;
 }
 
 void WavWriter::Finish() {

@@ -85,7 +85,7 @@ private:
     static int SampleBytes(Encoding encoding) { return encoding == Encoding::Float32 ? 4 : 2; }
     int SampleBytes() const { return SampleBytes(encoding_); }
     void RequireUsable() const;
-    void Flush();  // writes out bytes_
+    void Flush();  // writes out what is pending
 
     AtomicFile file_;
     int channels_;
@@ -93,7 +93,8 @@ private:
     std::int64_t frames_ = 0;
     bool finished_ = false;
     std::string failure_;      // the first reason a write failed; the file is then abandoned
-    std::vector<char> bytes_;  // samples as little-endian bytes, not yet written
+    std::vector<char> bytes_;   // samples as little-endian bytes, the first pending_ not yet written
+    std::size_t pending_ = 0;
 };
 
 }  // namespace tuvik
