@@ -154,8 +154,10 @@ int RunListenLab(const ListenLabOptions& options, std::ostream& out, std::ostrea
         }
         ProcessState::ResetAll();
         if (!failure().empty()) throw std::runtime_error(failure());
-        events.Finish();
+        // The heard file first: its last block is written as it finishes, so it is the one more
+        // likely to fail now, and the events then do not appear without it.
         if (heard) heard->Finish();
+        events.Finish();
         return 0;
     } catch (const std::exception& e) {
         errors << e.what() << "\n";

@@ -184,7 +184,8 @@ TEST_F(ListenLab, WritesTheSameEventsWithOrWithoutTheHeardFile) {
         room.resize(room.size() + 7 * kRate, 0.0f);
     }
     test::WriteWav(dir / "room.wav", room, kRate);
-    auto heard = Lab({"--mic", P("room.wav"), "--events", P("heard.jsonl"), "--out", P("heard.wav"), "--pose-seconds", "0.5"});
+    auto heard =
+        Lab({"--mic", P("room.wav"), "--events", P("heard.jsonl"), "--out", P("heard.wav"), "--pose-seconds", "0.5"});
     auto only = Lab({"--mic", P("room.wav"), "--events", P("only.jsonl"), "--pose-seconds", "0.5"});
     ASSERT_EQ(heard.code, 0) << heard.errors;
     ASSERT_EQ(only.code, 0) << only.errors;
@@ -232,15 +233,21 @@ TEST_F(ListenLab, WritesOutputsThroughLinksAndTheLinksStay) {
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"events-link.jsonl", "heard-link.wav", "room.wav", "takes"}));
 }
 
-TEST_F(ListenLab, AnOutputThatFailsMidRunEndsItWithTheFirstReason) {
-    LabRun run;
-    {
-        test::ScopedFileSizeLimit limit(64 * 1024);
-        run = Lab({"--no-microphone", "--seconds", "20", "--out", P("heard.wav")});
+// The heard file fails mid-run in a long run, and only as it is finished in a short one (its last
+// block is written then); either way no output appears.
+TEST_F(ListenLab, AnOutputThatFailsEndsTheRunWithTheFirstReason) {
+    for (const char* seconds : {"20", "0.2"}) {
+        SCOPED_TRACE(seconds);
+        LabRun run;
+        {
+            test::ScopedFileSizeLimit limit(16 * 1024);
+            run = Lab({"--no-microphone", "--seconds", seconds, "--out", P("heard.wav"), "--events",
+                       P("events.jsonl")});
+        }
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.errors, "tuvik-listen: cannot write " + P("heard.wav") + ": File too large\n");
+        EXPECT_TRUE(dir.Entries().empty());
     }
-    EXPECT_EQ(run.code, 2);
-    EXPECT_EQ(run.errors, "tuvik-listen: cannot write " + P("heard.wav") + ": File too large\n");
-    EXPECT_TRUE(dir.Entries().empty());
 }
 
 // A test name from command-line words: {"--fps", "-1", "@room.wav"} gives "FpsMinus1RoomWav".
