@@ -1,5 +1,6 @@
 // The cost of the listen-and-repeat loop: one engine frame of it, and the listen lab over ten
-// minutes of room sound (goal: 600× real time, peak memory under 64 MB).
+// minutes of room sound (goals: 850× real time writing the heard file, 2000× writing events only,
+// peak memory under 64 MB).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>

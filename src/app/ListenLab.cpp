@@ -135,7 +135,11 @@ int RunListenLab(const ListenLabOptions& options, std::ostream& out, std::ostrea
                 });
             auto& scene = engine.CreateScene("listen lab");
             auto& tuvik = scene.CreateObject("Tuvik");
-            tuvik.AddComponent<AudioSource>();
+            auto& player = tuvik.AddComponent<AudioSource>();
+            // With no heard file nothing takes the mix, and no event reads it (the speaking event's
+            // position is where the repeat was asked to start): the player stays off, and nothing
+            // is resampled or mixed.
+            if (!heard) player.SetEnabled(false);
             auto& talk = tuvik.AddComponent<TalkListen>();
             auto& driver = scene.CreateObject("Character").AddComponent<ListenLabDriver>(talk, events, options.poseSeconds);
             talk.StartCalibrating.AddListener(&driver, &ListenLabDriver::OnStartCalibrating);
@@ -150,8 +154,10 @@ int RunListenLab(const ListenLabOptions& options, std::ostream& out, std::ostrea
         }
         ProcessState::ResetAll();
         if (!failure().empty()) throw std::runtime_error(failure());
-        events.Finish();
+        // The heard file first: its last block is written as it finishes, so it is the one more
+        // likely to fail now, and the events then do not appear without it.
         if (heard) heard->Finish();
+        events.Finish();
         return 0;
     } catch (const std::exception& e) {
         errors << e.what() << "\n";

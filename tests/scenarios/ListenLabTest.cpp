@@ -14,6 +14,7 @@
 #include "platform/audio/PeakLimiter.h"
 #include "platform/audio/RoomCapture.h"
 #include "platform/audio/WavFile.h"
+#include "support/Files.h"
 #include "support/Rooms.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/Spectrum.h"
@@ -173,6 +174,27 @@ TEST_F(ListenLab, RepeatsEachSpokenPhraseFasterAndHigher) {
     }
 }
 
+// With no heard file nothing is mixed, and the events are the same to the byte: the repeat's
+// position among them is the one asked for, not one the mix moved.
+TEST_F(ListenLab, WritesTheSameEventsWithOrWithoutTheHeardFile) {
+    std::vector<float> room(static_cast<std::size_t>(1.5 * kRate), 0.0f);
+    for (int i = 0; i < 2; ++i) {
+        auto tone = test::Tone(700, 1.5, 0.5f, kRate);
+        room.insert(room.end(), tone.begin(), tone.end());
+        room.resize(room.size() + 7 * kRate, 0.0f);
+    }
+    test::WriteWav(dir / "room.wav", room, kRate);
+    auto heard =
+        Lab({"--mic", P("room.wav"), "--events", P("heard.jsonl"), "--out", P("heard.wav"), "--pose-seconds", "0.5"});
+    auto only = Lab({"--mic", P("room.wav"), "--events", P("only.jsonl"), "--pose-seconds", "0.5"});
+    ASSERT_EQ(heard.code, 0) << heard.errors;
+    ASSERT_EQ(only.code, 0) << only.errors;
+    const auto speaking = Named(ReadEvents(dir / "heard.jsonl"), "StartSpeaking");
+    ASSERT_EQ(speaking.size(), 2u);
+    EXPECT_GT(speaking[1]["position"].get<double>(), 0.0);
+    EXPECT_EQ(test::ReadBytes(dir / "only.jsonl"), test::ReadBytes(dir / "heard.jsonl"));
+}
+
 TEST_F(ListenLab, KeepsTheHeardSoundAsFloatWhenAsked) {
     WriteToneRoom(dir / "room.wav");
     auto pcm = Lab({"--mic", P("room.wav"), "--out", P("pcm.wav")});
@@ -211,15 +233,21 @@ TEST_F(ListenLab, WritesOutputsThroughLinksAndTheLinksStay) {
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"events-link.jsonl", "heard-link.wav", "room.wav", "takes"}));
 }
 
-TEST_F(ListenLab, AnOutputThatFailsMidRunEndsItWithTheFirstReason) {
-    LabRun run;
-    {
-        test::ScopedFileSizeLimit limit(64 * 1024);
-        run = Lab({"--no-microphone", "--seconds", "20", "--out", P("heard.wav")});
+// The heard file fails mid-run in a long run, and only as it is finished in a short one (its last
+// block is written then); either way no output appears.
+TEST_F(ListenLab, AnOutputThatFailsEndsTheRunWithTheFirstReason) {
+    for (const char* seconds : {"20", "0.2"}) {
+        SCOPED_TRACE(seconds);
+        LabRun run;
+        {
+            test::ScopedFileSizeLimit limit(16 * 1024);
+            run = Lab({"--no-microphone", "--seconds", seconds, "--out", P("heard.wav"), "--events",
+                       P("events.jsonl")});
+        }
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.errors, "tuvik-listen: cannot write " + P("heard.wav") + ": File too large\n");
+        EXPECT_TRUE(dir.Entries().empty());
     }
-    EXPECT_EQ(run.code, 2);
-    EXPECT_EQ(run.errors, "tuvik-listen: cannot write " + P("heard.wav") + ": File too large\n");
-    EXPECT_TRUE(dir.Entries().empty());
 }
 
 // A test name from command-line words: {"--fps", "-1", "@room.wav"} gives "FpsMinus1RoomWav".

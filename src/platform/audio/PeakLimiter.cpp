@@ -1,6 +1,7 @@
 #include "platform/audio/PeakLimiter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <stdexcept>
 
@@ -91,10 +92,20 @@ void PeakLimiter::Delay(std::span<float> stereo) {
 void PeakLimiter::Process(std::span<float> stereo) {
     const std::size_t frames = stereo.size() / 2;
     if (Idle()) {
-        bool over = false;  // or not finite
-        for (float x : stereo) over |= !(std::abs(x) <= kCeiling);
-        if (!over) {  // the usual case: the gain stays exactly 1, a plain delay
-            Delay(stereo);
+        // On the bits, as float comparisons may trap and so keep the compiler from vectorising the
+        // scan: for magnitudes the order of the bits is that of the values, and not-a-number and the
+        // infinities lie above the ceiling.
+        constexpr std::uint32_t kCeilingBits = std::bit_cast<std::uint32_t>(kCeiling);
+        std::uint32_t over = 0, set = 0;
+        for (float x : stereo) {
+            const auto bits = std::bit_cast<std::uint32_t>(x);
+            over |= static_cast<std::uint32_t>((bits & 0x7FFFFFFFu) > kCeilingBits);
+            set |= bits;
+        }
+        if (over == 0) {  // the usual case: the gain stays exactly 1, a plain delay
+            // Silence into a silent delay line comes out as it goes in.
+            const auto sounds = [](float x) { return std::bit_cast<std::uint32_t>(x) != 0; };
+            if (set != 0 || std::any_of(delay_.begin(), delay_.end(), sounds)) Delay(stereo);
             frame_ += static_cast<std::int64_t>(frames);
             return;
         }

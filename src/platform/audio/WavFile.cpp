@@ -52,6 +52,26 @@ private:
             setg(data_, data_, data_ + n);
             return traits_type::to_int_type(data_[0]);
         }
+        // What is buffered, then reads of a buffer or more straight into the caller's memory: the
+        // samples are not copied twice.
+        std::streamsize xsgetn(char* out, std::streamsize count) override {
+            std::streamsize done = 0;
+            while (done < count) {
+                if (gptr() == egptr() && count - done >= static_cast<std::streamsize>(sizeof data_)) {
+                    const ssize_t n = ::read(fd_, out + done, static_cast<std::size_t>(count - done));
+                    if (n < 0 && errno == EINTR) continue;
+                    if (n <= 0) break;
+                    done += n;
+                    continue;
+                }
+                if (gptr() == egptr() && traits_type::eq_int_type(underflow(), traits_type::eof())) break;
+                const auto n = std::min<std::streamsize>(count - done, egptr() - gptr());
+                std::copy_n(gptr(), n, out + done);
+                gbump(static_cast<int>(n));
+                done += n;
+            }
+            return done;
+        }
         pos_type seekoff(off_type off, std::ios::seekdir dir, std::ios::openmode) override {
             // What is buffered but not yet read lies between the descriptor's offset and ours.
             if (dir == std::ios::cur) off -= egptr() - gptr();
@@ -310,6 +330,7 @@ std::size_t WavReader::Read(std::span<float> interleaved) {
 namespace {
 constexpr std::size_t kWriterHeaderBytes = 58;  // RIFF + fmt (18) + fact + data headers
 constexpr std::uint64_t kMaxDataBytes = 0xFFFFFFFFull - (kWriterHeaderBytes - 8);
+constexpr std::size_t kWriteBytes = 64 * 1024;
 }  // namespace
 
 WavWriter::WavWriter(const std::filesystem::path& path, int sampleRate, int channels, Encoding encoding)
@@ -359,32 +380,50 @@ void WavWriter::Write(std::span<const float> interleaved) {
         failure_ = "cannot write " + file_.target().string() + ": longer than a WAV file can hold";
         throw WavError(failure_);
     }
-    bytes_.resize(interleaved.size() * bytesPerSample);
+    // Samples go out in the machine's order, which is the file's: whole blocks copy, and the
+    // conversion loop vectorises.
+    static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");
+    // The buffer only grows: resizing it down and up again would clear the bytes each time.
+    const std::size_t at = pending_;
+    pending_ += interleaved.size() * bytesPerSample;
+    if (bytes_.size() < pending_) bytes_.resize(pending_);
+    char* out = bytes_.data() + at;
     if (encoding_ == Encoding::Float32) {
-        for (std::size_t i = 0; i < interleaved.size(); ++i)
-            PutU32(bytes_.data() + 4 * i, std::bit_cast<std::uint32_t>(interleaved[i]));
+        std::memcpy(out, interleaved.data(), interleaved.size() * bytesPerSample);
     } else {
-        // Voices add up, so a mix can leave -1..1; it is clipped, as a sound card would.
         for (std::size_t i = 0; i < interleaved.size(); ++i) {
-            const float x = std::isnan(interleaved[i]) ? 0.0f : std::clamp(interleaved[i], -1.0f, 1.0f);
-            // Rounded half away from zero, as lround does, but inline: lround is a library call per
-            // sample and was a good part of the cost of writing a long run's audio.
+            // Voices add up, so a mix can leave -1..1; it is clipped, as a sound card would, and
+            // not-a-number is 0. Clipped on the bits: float comparisons may trap, which keeps the
+            // compiler from vectorising the loop.
+            const auto bits = std::bit_cast<std::uint32_t>(interleaved[i]);
+            const std::uint32_t magnitude = bits & 0x7FFFFFFFu;
+            const std::uint32_t clipped = magnitude > 0x7F800000u ? 0u : std::min(magnitude, 0x3F800000u);
+            const float x = std::bit_cast<float>(clipped | (bits & 0x80000000u));
+            // Rounded half away from zero, as lround does, but inline.
             const float y = x * 32767.0f;
             const auto v = static_cast<std::int16_t>(y + std::copysign(0.5f, y));
-            PutU16(bytes_.data() + 2 * i, static_cast<std::uint16_t>(v));
+            std::memcpy(out + 2 * i, &v, 2);
         }
     }
+    frames_ += frames;
+    // Writes go out in large blocks: a write per engine frame cost more in the kernel than the
+    // conversion.
+    if (pending_ >= kWriteBytes) Flush();
+}
+
+void WavWriter::Flush() {
     try {
-        file_.Write(std::string_view(bytes_.data(), bytes_.size()));
+        file_.Write(std::string_view(bytes_.data(), pending_));
     } catch (const std::runtime_error& e) {
         failure_ = e.what();
         throw;
     }
-    frames_ += frames;
+    pending_ = 0;
 }
 
 void WavWriter::Finish() {
     RequireUsable();
+    Flush();
     auto dataBytes = static_cast<std::uint32_t>(file_.size() - kWriterHeaderBytes);
     file_.WriteAt(4, U32Bytes(static_cast<std::uint32_t>(file_.size() - 8)));
     file_.WriteAt(46, U32Bytes(static_cast<std::uint32_t>(frames_)));

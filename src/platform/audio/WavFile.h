@@ -72,8 +72,9 @@ public:
     // The most frames a file holds: its sizes are 32-bit (4 GiB of samples, headers included).
     static std::int64_t MaxFrames(int channels, Encoding encoding);
 
-    // Whole frames only. Past MaxFrames it throws, and the file is then never written: a writer
-    // that failed once keeps the first reason, and Write and Finish throw it again.
+    // Whole frames only, written out in blocks of 64 KiB, so a failing disk may be told by a later
+    // Write or by Finish. Past MaxFrames it throws, and the file is then never written: a writer that
+    // failed once keeps the first reason, and Write and Finish throw it again.
     void Write(std::span<const float> interleaved);
     void Finish();                                   // patches the sizes, commits
 
@@ -84,6 +85,7 @@ private:
     static int SampleBytes(Encoding encoding) { return encoding == Encoding::Float32 ? 4 : 2; }
     int SampleBytes() const { return SampleBytes(encoding_); }
     void RequireUsable() const;
+    void Flush();  // writes out what is pending
 
     AtomicFile file_;
     int channels_;
@@ -91,7 +93,8 @@ private:
     std::int64_t frames_ = 0;
     bool finished_ = false;
     std::string failure_;      // the first reason a write failed; the file is then abandoned
-    std::vector<char> bytes_;  // samples as little-endian bytes, reused between writes
+    std::vector<char> bytes_;   // samples as little-endian bytes, the first pending_ not yet written
+    std::size_t pending_ = 0;
 };
 
 }  // namespace tuvik

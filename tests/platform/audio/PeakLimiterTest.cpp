@@ -53,17 +53,19 @@ TEST(PeakLimiterTest, LooksAheadAtMost1_5Ms) {
     EXPECT_THROW(PeakLimiter(0), std::invalid_argument);
 }
 
-// Random content within full scale, its edges included, in blocks of every size: out comes exactly
-// what went in, a look-ahead late, led by silence.
+// Random content within full scale, its edges included, and stretches of silence (a -0 in one), in
+// blocks of every size: out comes exactly what went in, a look-ahead late, led by silence.
 TEST(PeakLimiterTest, MixWithinFullScalePassesBitExact) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> level(-PeakLimiter::kCeiling, PeakLimiter::kCeiling);
-    std::vector<float> in(2 * 5 * kFrame);
+    std::vector<float> in(2 * 8 * kFrame);
     for (float& x : in) x = level(random);
     std::fill(in.begin() + 1000, in.begin() + 3000, 0.99f);
     in[3001] = PeakLimiter::kCeiling;
     in[3002] = -PeakLimiter::kCeiling;
     in[3003] = -0.0f;
+    std::fill(in.begin() + 2 * 2 * kFrame, in.begin() + 2 * 5 * kFrame + 7, 0.0f);
+    in[2 * 4 * kFrame + 11] = -0.0f;
     for (const std::vector<int>& blocks : {std::vector<int>{kFrame}, {1, 63, 64, 65, 1000, 3000}}) {
         PeakLimiter limiter(kRate);
         const std::vector<float> out = Limited(limiter, in, blocks);
@@ -141,6 +143,17 @@ TEST(PeakLimiterTest, BlocksOfAnySizeGiveTheSameBits) {
     const std::vector<float> one = Limited(whole, in, {10 * kFrame});
     EXPECT_EQ(Limited(framed, in), one);
     EXPECT_EQ(Limited(ragged, in, {1, 2, 63, 64, 65, 700, 3001}), one);
+}
+
+TEST(PeakLimiterTest, ASampleJustOverTheCeilingIsTurnedDown) {
+    std::vector<float> in(2 * kFrame);
+    for (std::size_t i = 0; i < in.size(); ++i) in[i] = Tone(static_cast<int>(i / 2), 440, 0.5);
+    in[1001] = std::nextafter(PeakLimiter::kCeiling, 1.0f);
+    PeakLimiter limiter(kRate);
+    in.resize(in.size() + 2 * static_cast<std::size_t>(limiter.lookAheadFrames()), 0.0f);
+    const std::vector<float> out = Limited(limiter, in);
+    const std::size_t over = 1001 + 2 * static_cast<std::size_t>(limiter.lookAheadFrames());
+    EXPECT_LE(out[over], PeakLimiter::kCeiling) << "no plain delay";
 }
 
 TEST(PeakLimiterTest, NonFiniteSamplesComeOutAsSilence) {

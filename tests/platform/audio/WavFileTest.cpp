@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -276,20 +277,25 @@ TEST_F(WavFileTest, WriterOutputReadsBackExactly) {
     std::vector<float> samples;
     for (int i = 0; i < 2 * 20000; ++i) samples.push_back(std::sin(i * 0.001f) * 0.9f);
     WavWriter writer(dir / "out.wav", 22050, 2);
-    // In uneven pieces, so frames cross the writer's calls and the reader's buffer.
-    writer.Write(std::span<const float>(samples).first(6));
-    writer.Write(std::span<const float>(samples).subspan(6));
+    // In uneven pieces, so frames cross the writer's calls, its blocks and the reader's buffer.
+    const std::span<const float> all(samples);
+    writer.Write(all.first(6));
+    for (std::size_t at = 6; at < all.size(); at += 7000)
+        writer.Write(all.subspan(at, std::min<std::size_t>(7000, all.size() - at)));
     EXPECT_FALSE(fs::exists(dir / "out.wav"));
     writer.Finish();
     EXPECT_EQ(writer.frames(), 20000);
 
-    WavReader reader = WavReader::Open(dir / "out.wav");
-    EXPECT_EQ(reader.format().sampleRate, 22050);
-    EXPECT_EQ(reader.format().channels, 2);
-    EXPECT_EQ(reader.format().bitsPerSample, 32);
-    EXPECT_TRUE(reader.format().isFloat);
-    EXPECT_EQ(reader.format().frames, 20000);
-    EXPECT_EQ(ReadAll(reader, 333), samples);
+    // Read in small pieces, through the buffer, and in large ones, past it.
+    for (std::size_t chunk : {333u, 5000u, 40000u}) {
+        WavReader reader = WavReader::Open(dir / "out.wav");
+        EXPECT_EQ(reader.format().sampleRate, 22050);
+        EXPECT_EQ(reader.format().channels, 2);
+        EXPECT_EQ(reader.format().bitsPerSample, 32);
+        EXPECT_TRUE(reader.format().isFloat);
+        EXPECT_EQ(reader.format().frames, 20000);
+        EXPECT_EQ(ReadAll(reader, chunk), samples) << chunk;
+    }
 
     // The sizes the reader does not need must be right for every other program.
     std::string bytes = test::ReadBytes(dir / "out.wav");
@@ -304,16 +310,20 @@ TEST_F(WavFileTest, WriterOutputReadsBackExactly) {
 }
 
 TEST_F(WavFileTest, SixteenBitOutputRoundsAndClipsToTheNearestStep) {
-    const std::vector<float> samples{0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 1.7f, -3.0f, 1.0f / 32767.0f};
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const std::vector<float> samples{0.0f,  0.5f,      -0.5f, 1.0f,     -1.0f,     1.7f,           -3.0f,
+                                     1.0f / 32767.0f, kNan, -kNan, kInfinity, -kInfinity, 1.5f / 32767.0f,
+                                     std::nextafter(-1.0f, -2.0f)};
     WavWriter writer(dir / "pcm.wav", 44100, 2, WavWriter::Encoding::Pcm16);
     writer.Write(samples);
     writer.Finish();
     WavReader reader = WavReader::Open(dir / "pcm.wav");
     EXPECT_EQ(reader.format().bitsPerSample, 16);
     EXPECT_FALSE(reader.format().isFloat);
-    EXPECT_EQ(reader.format().frames, 4);
+    EXPECT_EQ(reader.format().frames, 7);
     const auto back = ReadAll(reader, 3);
-    const std::vector<int> steps{0, 16384, -16384, 32767, -32767, 32767, -32767, 1};
+    const std::vector<int> steps{0, 16384, -16384, 32767, -32767, 32767, -32767, 1, 0, 0, 32767, -32767, 2, -32767};
     ASSERT_EQ(back.size(), steps.size());
     for (std::size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(std::lround(back[i] * 32768.0f), steps[i]) << i;
 }
