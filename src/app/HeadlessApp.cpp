@@ -115,8 +115,10 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
         for (long long i = 0; i < frames && !engine.application().quitRequested && failure().empty(); ++i)
             engine.Step();
         if (!failure().empty()) throw std::runtime_error(failure());
-        app.Finish();
+        // The heard file first: its last block may still meet a full disk, and then no events may
+        // stand published as if the run had ended well.
         if (heard) heard->Finish();
+        app.Finish();
         if (screenshots && !screenshots->complete()) {
             errors << "not every screenshot was written (see the log, or the run ended first)\n";
             return 1;

@@ -296,6 +296,23 @@ TEST_F(HeadlessApp, AnOutputThatFailsMidRunEndsItAtOnceWithTheFirstReason) {
         EXPECT_EQ(errors.str(), "tuvik: cannot write " + (dir / "events.jsonl").string() + ": File too large\n");
         EXPECT_FALSE(std::filesystem::exists(dir / "events.jsonl"));
     }
+    // A short run's sound fails only as it is finished (its last block is written then): its events
+    // are not published either.
+    {
+        auto args = run;
+        args[std::distance(args.begin(), std::find(args.begin(), args.end(), "20"))] = "0.2";
+        args.insert(args.end(), {"--events", (dir / "events.jsonl").string(), "--out", (dir / "heard.wav").string()});
+        std::ostringstream out, errors;
+        int code = 0;
+        {
+            test::ScopedFileSizeLimit limit(16 * 1024);
+            code = HeadlessMain(args, out, errors);
+        }
+        EXPECT_EQ(code, 2);
+        EXPECT_EQ(errors.str(), "tuvik: cannot write " + (dir / "heard.wav").string() + ": File too large\n");
+        EXPECT_FALSE(std::filesystem::exists(dir / "heard.wav"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "events.jsonl"));
+    }
 }
 
 TEST_F(HeadlessApp, TheErrorBehindAFailedExitIsOnStandardError) {
