@@ -41,6 +41,21 @@ float InOutBack(float k);
 float InElastic(float k);
 float OutElastic(float k);
 float InOutElastic(float k);
+
+// The formulas of the curves that are read from tables (the ones above follow them to within
+// 2e-5, exactly at both ends).
+namespace Exact {
+float InSine(float k);
+float OutSine(float k);
+float InOutSine(float k);
+float InExpo(float k);
+float OutExpo(float k);
+float InOutExpo(float k);
+float Spring(float k);
+float InElastic(float k);
+float OutElastic(float k);
+float InOutElastic(float k);
+}  // namespace Exact
 }  // namespace Easing
 
 // The library's curves by name ("linear", "easeInQuad", ... "spring", "easeInOutElastic"); an

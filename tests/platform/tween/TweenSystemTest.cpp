@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "platform/tween/Easing.h"
@@ -194,6 +196,32 @@ TEST(EasingCurves, EveryCurveStartsAndEndsExactlyOnItsValuesAndUnknownNamesAreLi
     EXPECT_EQ(EasingCurveNamed("linear")(1.5f), 1.0f) << "linear is clamped";
     EXPECT_NEAR(EasingCurveNamed("easeOutBack")(0.58f), 1.1f, 0.01f);
     EXPECT_GT(EasingCurveNamed("spring")(0.7f), 1.0f) << "the spring overshoots";
+}
+
+// The curves read from tables follow their formulas between the table's steps, at its steps and
+// beyond a pass.
+TEST(EasingCurves, TabledCurvesFollowTheirFormulas) {
+    const struct {
+        EasingCurve tabled, formula;
+        float within;
+    } curves[] = {{Easing::InSine, Easing::Exact::InSine, 2.5e-7f},         {Easing::OutSine, Easing::Exact::OutSine, 2.5e-7f},
+                  {Easing::InOutSine, Easing::Exact::InOutSine, 2.5e-7f},   {Easing::InExpo, Easing::Exact::InExpo, 1e-6f},
+                  {Easing::OutExpo, Easing::Exact::OutExpo, 1e-6f},       {Easing::InOutExpo, Easing::Exact::InOutExpo, 2e-6f},
+                  {Easing::Spring, Easing::Exact::Spring, 5e-6f},         {Easing::InElastic, Easing::Exact::InElastic, 5e-6f},
+                  {Easing::OutElastic, Easing::Exact::OutElastic, 5e-6f}, {Easing::InOutElastic, Easing::Exact::InOutElastic, 2e-5f}};
+    for (const auto& c : curves) {
+        float worst = 0;
+        for (int i = 0; i <= 1 << 16; ++i) {
+            const float k = static_cast<float>(i) / (1 << 16);
+            worst = std::max(worst, std::abs(c.tabled(k) - c.formula(k)));
+            if (i % 16 == 0 && i > 0 && i < 1 << 16) {
+                ASSERT_EQ(c.tabled(k), c.formula(k)) << k;  // a step of the table
+            }
+        }
+        EXPECT_LE(worst, c.within);
+        for (float k : {-0.25f, 0.0f, 1.0f, 1.5f}) EXPECT_EQ(c.tabled(k), c.formula(k)) << k;
+        EXPECT_TRUE(std::isnan(c.tabled(std::nanf("")))) << "as its formula answers";
+    }
 }
 
 }  // namespace
