@@ -243,7 +243,8 @@ TEST_F(PlayingWithTuvik, TheDancesMusicCutsNotTheGoodbyeOfTheInstrumentHePutsDow
     ASSERT_GT(to, from);
     ASSERT_GE(heard.size(), 8 * rate + to);
     const double both = rms(std::span(heard).subspan(8 * rate + from, to - from));
-    const double alone = rms(loop->data().subspan(from, to - from));
+    const std::vector<float> samples = loop->data();
+    const double alone = rms(std::span(samples).subspan(from, to - from));
     EXPECT_GT(both, 1.2 * alone) << "the goodbye is not heard over the music";
 }
 
