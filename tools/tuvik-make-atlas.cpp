@@ -23,6 +23,9 @@
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
+#define STBRP_STATIC
+#define STB_RECT_PACK_IMPLEMENTATION
+#include <stb/stb_rect_pack.h>
 
 #include "app/CliParse.h"
 #include "platform/render/text/FontSet.h"
@@ -202,7 +205,8 @@ struct Placed {
     int x = 0, y = 0;
 };
 
-// Shelves, tallest sprites first, in a picture about as wide as it is tall.
+// A skyline packing (stb_rect_pack), each sprite with its gutter, at the width that gives the
+// smallest picture: the GPU holds every texel of it, drawn or not.
 std::vector<Placed> Pack(const std::vector<Picture>& pictures, int& width, int& height) {
     double area = 0;
     int widest = 0;
@@ -210,27 +214,33 @@ std::vector<Placed> Pack(const std::vector<Picture>& pictures, int& width, int& 
         area += static_cast<double>(p.width + kGutter) * (p.height + kGutter);
         widest = std::max(widest, p.width);
     }
-    width = std::max(widest + 2 * kGutter, static_cast<int>(std::ceil(std::sqrt(area))));
-    std::vector<Placed> placed;
-    for (const Picture& p : pictures) placed.push_back({&p});
-    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-        return a.picture->height > b.picture->height;
-    });
-    int x = kGutter, y = kGutter, shelf = 0;
-    for (Placed& p : placed) {
-        if (x + p.picture->width + kGutter > width) {
-            x = kGutter;
-            y += shelf + kGutter;
-            shelf = 0;
+    constexpr int kMaxSide = 4096;
+    std::vector<Placed> best;
+    long long bestArea = 0;
+    const int narrowest = std::max(widest + 2 * kGutter, static_cast<int>(std::ceil(std::sqrt(area) * 0.8)));
+    for (int w = narrowest; w <= std::min(kMaxSide, 2 * narrowest); w += 4) {
+        std::vector<stbrp_node> nodes(static_cast<std::size_t>(w));
+        stbrp_context packer{};
+        stbrp_init_target(&packer, w - kGutter, kMaxSide - kGutter, nodes.data(), static_cast<int>(nodes.size()));
+        std::vector<stbrp_rect> rects(pictures.size());
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            rects[i].id = static_cast<int>(i);
+            rects[i].w = pictures[i].width + kGutter;
+            rects[i].h = pictures[i].height + kGutter;
         }
-        p.x = x;
-        p.y = y;
-        x += p.picture->width + kGutter;
-        shelf = std::max(shelf, p.picture->height);
+        if (!stbrp_pack_rects(&packer, rects.data(), static_cast<int>(rects.size()))) continue;
+        int h = 0;
+        for (const stbrp_rect& r : rects) h = std::max(h, r.y + r.h + kGutter);
+        if (!best.empty() && static_cast<long long>(w) * h >= bestArea) continue;
+        best.clear();
+        for (const stbrp_rect& r : rects)
+            best.push_back({&pictures[static_cast<std::size_t>(r.id)], r.x + kGutter, r.y + kGutter});
+        bestArea = static_cast<long long>(w) * h;
+        width = w;
+        height = h;
     }
-    height = y + shelf + kGutter;
-    if (height > 4096) throw std::runtime_error("the atlas would be taller than 4096 pixels");
-    return placed;
+    if (best.empty()) throw std::runtime_error("the sprites do not fit a picture of 4096 pixels a side");
+    return best;
 }
 
 // Transparent texels next to a sprite take its colour (alpha stays 0), so that filtering across the

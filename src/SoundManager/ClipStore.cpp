@@ -1,6 +1,9 @@
 #include "SoundManager/ClipStore.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <type_traits>
 #include <optional>
 #include <vector>
 
@@ -32,6 +35,26 @@ std::filesystem::path Locate(const std::string& name) {
     throw WavError("cannot open " + own + " nor " + generated + ": there is no such file");
 }
 
+template <class Sample>
+std::shared_ptr<AudioClip> ReadSamples(WavReader& reader, const std::string& name, const std::function<void()>& tooLong) {
+    const int channels = reader.format().channels;
+    std::vector<Sample> samples;
+    samples.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(reader.format().frames * channels, 0, kMaxSamples)));
+    std::vector<float> block(std::size_t{4096} * static_cast<std::size_t>(channels));
+    while (const std::size_t frames = reader.Read(block)) {
+        const std::size_t count = frames * static_cast<std::size_t>(channels);
+        if (samples.size() + count > static_cast<std::size_t>(kMaxSamples)) tooLong();
+        for (std::size_t i = 0; i < count; ++i) {
+            if constexpr (std::is_same_v<Sample, float>)
+                samples.push_back(block[i]);
+            else
+                samples.push_back(static_cast<std::int16_t>(std::lround(block[i] * 32768.0f)));
+        }
+    }
+    if (samples.empty()) throw WavError(reader.name() + ": it holds no samples");
+    return std::make_shared<AudioClip>(name, channels, reader.format().sampleRate, std::move(samples));
+}
+
 // The clip, or a WavError naming the file and the problem.
 std::shared_ptr<AudioClip> Read(const std::string& name) {
     WavReader reader = WavReader::Open(Locate(name));
@@ -41,18 +64,10 @@ std::shared_ptr<AudioClip> Read(const std::string& name) {
     const auto tooLong = [&] { fail("it holds more than " + std::to_string(kMaxSamples) + " samples"); };
     if (format.frames * format.channels > kMaxSamples) tooLong();
 
-    std::vector<float> samples;
-    std::vector<float> block(std::size_t{4096} * static_cast<std::size_t>(format.channels));
-    while (const std::size_t frames = reader.Read(block)) {
-        const std::size_t count = frames * static_cast<std::size_t>(format.channels);
-        if (samples.size() + count > static_cast<std::size_t>(kMaxSamples)) tooLong();
-        samples.insert(samples.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(count));
-    }
-    if (samples.empty()) fail("it holds no samples");
-    const int frames = static_cast<int>(samples.size() / static_cast<std::size_t>(format.channels));
-    auto clip = std::make_shared<AudioClip>(name, frames, format.channels, format.sampleRate);
-    clip->SetData(samples, 0);
-    return clip;
+    // A file of 16 bits or fewer is kept in 16 bits, which give back exactly the floats its reader
+    // makes of it, in half the memory.
+    return !format.isFloat && format.bitsPerSample <= 16 ? ReadSamples<std::int16_t>(reader, name, tooLong)
+                                                         : ReadSamples<float>(reader, name, tooLong);
 }
 
 }  // namespace

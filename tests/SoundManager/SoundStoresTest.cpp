@@ -79,8 +79,17 @@ TEST_F(SoundStoresTest, AClipIsReadFromItsWavFileOnceAndNamedAfterTheAsset) {
     EXPECT_EQ(clip->frequency(), 22050);
     EXPECT_EQ(clip->channels(), 2);
     ASSERT_EQ(clip->samples(), 3);
-    EXPECT_NEAR(clip->data()[0], 0.5f, 1e-4);
-    EXPECT_NEAR(clip->data()[3], -0.25f, 1e-4);
+    EXPECT_TRUE(clip->sixteenBit()) << "a 16-bit file is kept in 16 bits";
+    EXPECT_THAT(clip->data(), ElementsAre(0.5f, -0.5f, 0.25f, -0.25f, 0, 32767 / 32768.0f));
+    {
+        WavWriter writer(folder / "clips/fine.wav", 44100, 1, WavWriter::Encoding::Float32);
+        writer.Write(std::vector<float>{0.3f, -0.7f});
+        writer.Finish();
+    }
+    auto fine = ClipStore::Get("clips/fine");
+    ASSERT_TRUE(fine);
+    EXPECT_FALSE(fine->sixteenBit()) << "a float file keeps its floats";
+    EXPECT_THAT(fine->data(), ElementsAre(0.3f, -0.7f));
 
     std::filesystem::remove(folder / "clips/step.wav");
     EXPECT_EQ(ClipStore::Get("clips/step"), clip) << "shared from the first read on";

@@ -42,8 +42,8 @@ std::vector<Expected> ExpectedSprites() {
         add("sprites/keys/key" + std::to_string(i) + "-pressed", 84, 300);
     }
     for (int i = 0; i < 4; ++i) {
-        add("sprites/keys/pad" + std::to_string(i), 300, 300);
-        add("sprites/keys/pad" + std::to_string(i) + "-pressed", 300, 300);
+        add("sprites/keys/pad" + std::to_string(i), 168, 168);
+        add("sprites/keys/pad" + std::to_string(i) + "-pressed", 168, 168);
         add("sprites/menu/song" + std::to_string(i), 140, 140);
         add("sprites/menu/song" + std::to_string(i) + "-on", 140, 140);
         add("sprites/menu/dance" + std::to_string(i), 140, 140);

@@ -39,10 +39,12 @@ protected:
 
     static double Seconds(const AudioClip& clip) { return static_cast<double>(clip.samples()) / clip.frequency(); }
 
-    static std::span<const float> Stretch(const AudioClip& clip, double from, double seconds) {
+    static std::vector<float> Stretch(const AudioClip& clip, double from, double seconds) {
         const auto at = static_cast<std::size_t>(from * clip.frequency());
         const auto count = static_cast<std::size_t>(seconds * clip.frequency());
-        return clip.data().subspan(at, std::min(clip.data().size() - at, count));
+        std::vector<float> out(std::min(static_cast<std::size_t>(clip.samples()) - at, count));  // mono
+        if (!out.empty()) clip.GetData(out, static_cast<int>(at));
+        return out;
     }
 
     static double Rms(std::span<const float> samples) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -65,9 +66,27 @@ TEST(AudioClipTest, SetDataWrapsPastTheEnd) {
     EXPECT_THAT(mono.data(), ElementsAre(3, 4, 2));
 }
 
+TEST(AudioClipTest, ASixteenBitClipReadsAsFloatsWrapsAndRoundsWhatIsWritten) {
+    AudioClip clip("pcm", 2, 8000, std::vector<std::int16_t>{0, 16384, -32768, 32767, 8192, -8192});
+    EXPECT_TRUE(clip.sixteenBit());
+    EXPECT_EQ(clip.samples(), 3);
+    std::vector<float> out(8);
+    ASSERT_TRUE(clip.GetData(out, 1));
+    EXPECT_THAT(out, ElementsAre(-1, 32767 / 32768.0f, 0.25f, -0.25f, 0, 0.5f, -1, 32767 / 32768.0f));
+    const std::vector<float> in = {0.5f + 0.4f / 32768, 2, -3, 0.25f - 0.6f / 32768};
+    ASSERT_TRUE(clip.SetData(in, 2));
+    EXPECT_THAT(clip.data(), ElementsAre(-1, 0.25f - 1 / 32768.0f, -1, 32767 / 32768.0f, 0.5f, 32767 / 32768.0f));
+
+    AudioClip floats("float", 1, 8000, std::vector<float>{0.3f, 9});
+    EXPECT_FALSE(floats.sixteenBit());
+    EXPECT_THAT(floats.data(), ElementsAre(0.3f, 9));
+    EXPECT_THROW(AudioClip("partial", 2, 8000, std::vector<std::int16_t>{1, 2, 3}), std::invalid_argument);
+    EXPECT_THROW(AudioClip("none", 1, 8000, std::vector<float>{}), std::invalid_argument);
+}
+
 TEST(AudioClipTest, RefusesBadOffsetsAndPartialFramesWithoutTouchingAnything) {
     AudioClip clip = NumberedStereoClip();
-    const std::vector<float> before(clip.data().begin(), clip.data().end());
+    const std::vector<float> before = clip.data();
     struct Case { int offset; std::size_t count; };
     for (Case c : {Case{-1, 2}, Case{4, 2}, Case{100, 2}, Case{0, 3}, Case{1, 1}}) {
         std::vector<float> out(c.count, -9);

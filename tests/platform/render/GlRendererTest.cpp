@@ -116,6 +116,30 @@ TEST_F(GlRendererTest, OverlayQuadsCoverTheSceneAndTheBaseMapTintsTheSurface) {
     EXPECT_EQ(At(Draw(), 5, 5), glm::ivec4(0, 0, 255, 255));
 }
 
+TEST_F(GlRendererTest, APictureFromAFileLetsItsPixelsGoOnceUploadedAndAnotherContextDecodesThemAgain) {
+    auto decoded = DecodePng(test::Png(2, 2, std::vector<std::uint8_t>(16, 255)));
+    ASSERT_TRUE(decoded) << decoded.error();
+    std::shared_ptr<const Texture> picture = std::move(decoded).value();
+    const OverlayQuad quad{.position = {0, 0}, .size = {20, 10}, .color = {1, 1, 0, 1}, .texture = picture};
+    RenderSystem::Find(engine)->AddOverlay(quad);
+    EXPECT_EQ(At(Draw(), 5, 5), glm::ivec4(255, 255, 0, 255));
+    EXPECT_TRUE(picture->pixels.empty()) << "the GPU holds them";
+    RenderSystem::Find(engine)->AddOverlay(quad);
+    EXPECT_EQ(At(Draw(), 5, 5), glm::ivec4(255, 255, 0, 255)) << "drawn again from the GPU's copy";
+
+    // A window opened afresh has a context of its own, with none of the first one's textures.
+    std::string error;
+    auto second = SdlWindow::Open({.offscreen = true, .size = {120, 200}}, error);
+    ASSERT_TRUE(second) << error;
+    Engine other;
+    other.CreateScene("other");
+    other.application().screenSize = {120, 200};
+    RenderSystem::Install(other, *second).AddOverlay(quad);
+    other.Step();
+    EXPECT_EQ(At(RenderSystem::Find(other)->ReadFrame(), 5, 5), glm::ivec4(255, 255, 0, 255));
+    EXPECT_TRUE(picture->pixels.empty());
+}
+
 TEST_F(GlRendererTest, OverlayQuadsAreOnTheApplicationsScreenStretchedOverASurfaceOfAnotherSize) {
     engine.application().screenSize = {60, 100};  // half the surface: two pixels a unit
     RenderSystem::Find(engine)->AddOverlay({.position = {0, 0}, .size = {10, 5}, .color = {1, 1, 0, 1}});

@@ -307,9 +307,7 @@ GlRenderer::GpuMesh& GlRenderer::MeshFor(const std::shared_ptr<const Mesh>& mesh
 }
 
 unsigned GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture) {
-    if (!texture || texture->width <= 0 || texture->height <= 0 ||
-        texture->pixels.size() < static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4)
-        return white_;
+    if (!texture || !HasPixels(*texture)) return white_;
     auto& slot = textures_[texture.get()];
     if (!slot || slot->source.lock() != texture) {
         slot = std::make_unique<GpuTexture>();
@@ -320,8 +318,9 @@ unsigned GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture) {
     glBindTexture(GL_TEXTURE_2D, slot->id);
     if (slot->generation != texture->generation) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     texture->pixels.data());
+        UploadPixels(*texture, [&](const std::uint8_t* pixels) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        });
         const GLint filter = texture->smooth ? GL_LINEAR : GL_NEAREST;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

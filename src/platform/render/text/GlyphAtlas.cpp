@@ -51,7 +51,7 @@ const AtlasGlyph* GlyphAtlas::Add(const GlyphKey& key, const GlyphBitmap& bitmap
     const bool ink = bitmap.width > 0 && bitmap.height > 0;
     if (ink) {
         if (bitmap.rgba.size() != static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height) * 4 ||
-            bitmap.width + 2 * kPadding > pageSize_ || bitmap.height + 2 * kPadding > pageSize_) {
+            bitmap.width + 2 * kPadding > kMaxPictureSide || bitmap.height + 2 * kPadding > kMaxPictureSide) {
             return nullptr;
         }
         int pageIndex = 0;
@@ -64,10 +64,10 @@ const AtlasGlyph* GlyphAtlas::Add(const GlyphKey& key, const GlyphBitmap& bitmap
         const std::size_t rowBytes = static_cast<std::size_t>(bitmap.width) * 4;
         for (int r = 0; r < bitmap.height; ++r) {
             std::copy_n(bitmap.rgba.data() + static_cast<std::size_t>(r) * rowBytes, rowBytes,
-                        texture.pixels.data() + (static_cast<std::size_t>(at.y + r) * pageSize_ + at.x) * 4);
+                        texture.pixels.data() + (static_cast<std::size_t>(at.y + r) * texture.width + at.x) * 4);
         }
         ++texture.generation;
-        const auto size = static_cast<float>(pageSize_);
+        const auto size = static_cast<float>(texture.width);
         entry.page = pages_[static_cast<std::size_t>(pageIndex)]->texture;
         entry.uvMin = glm::vec2(at) / size;
         entry.uvMax = glm::vec2(at + glm::ivec2(bitmap.width, bitmap.height)) / size;
@@ -81,12 +81,13 @@ bool GlyphAtlas::Place(int width, int height, int& page, glm::ivec2& at) {
     stbrp_rect rect{};
     rect.w = width + kPadding;
     rect.h = height + kPadding;
-    if (!pages_.empty()) {
+    const int side = std::max({pageSize_, rect.w + kPadding, rect.h + kPadding});
+    if (!pages_.empty() && side == pageSize_) {
         stbrp_pack_rects(&pages_.back()->packer, &rect, 1);
     }
     if (!rect.was_packed) {
         if (static_cast<int>(pages_.size()) == maxPages_) return false;
-        pages_.push_back(std::make_unique<Page>(pageSize_, static_cast<int>(pages_.size())));
+        pages_.push_back(std::make_unique<Page>(side, static_cast<int>(pages_.size())));
         stbrp_pack_rects(&pages_.back()->packer, &rect, 1);
         if (!rect.was_packed) return false;
     }

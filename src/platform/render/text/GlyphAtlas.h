@@ -34,7 +34,9 @@ struct AtlasGlyph {
 };
 
 // The glyphs that text is drawn with, packed into square RGBA8 textures (pages) that overlay quads
-// sample: mask glyphs white with their coverage as alpha, colour glyphs as they are. Each glyph has
+// sample: mask glyphs white with their coverage as alpha, colour glyphs as they are. Pages are small,
+// since a screen's texts take few glyphs and every page is held twice (here and by the GPU); a
+// glyph larger than a page gets a page of its own, as big as it needs. Each glyph has
 // at least 1 px of transparent texels around it, so that bilinear sampling never reaches a
 // neighbour. A page's generation moves on whenever a glyph is drawn into it, so that the renderer
 // uploads it again. Glyphs never move: when every page is full the atlas starts afresh with new
@@ -43,7 +45,7 @@ struct AtlasGlyph {
 class GlyphAtlas {
 public:
     // Sizes are clamped to at least 64 px and 1 page.
-    explicit GlyphAtlas(int pageSize = 1024, int maxPages = 4);
+    explicit GlyphAtlas(int pageSize = 256, int maxPages = 64);
     ~GlyphAtlas();
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
@@ -56,7 +58,8 @@ public:
     // Null when the glyph is not in the atlas. Entries last until the atlas starts afresh.
     const AtlasGlyph* Find(const GlyphKey& key) const;
     // Stores `bitmap` as `key`'s drawing, starting afresh when every page is full. Null when the
-    // bitmap is larger than a page (or malformed); the atlas is then unchanged.
+    // bitmap is malformed or larger than a picture may be (kMaxPictureSide); the atlas is then
+    // unchanged.
     const AtlasGlyph* Add(const GlyphKey& key, const GlyphBitmap& bitmap);
     // Drops every glyph and page.
     void Reset();
@@ -70,7 +73,8 @@ private:
     };
     struct Page;
 
-    // Packs a width × height rectangle into the last page, then a new one; false when all are full.
+    // Packs a width × height rectangle into the last page, then a new one (of its own size for one
+    // larger than a page); false when all are full.
     bool Place(int width, int height, int& page, glm::ivec2& at);
 
     int pageSize_;

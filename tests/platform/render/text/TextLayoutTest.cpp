@@ -213,11 +213,21 @@ TEST_F(TextLayoutTest, EmojiQuadsKeepTheirColoursAndTakeOnlyTheAlpha) {
 
 // The atlas's pages: drawn into only for glyphs not there yet, each change a new generation, and
 // when full it starts afresh while quads already made keep the pages they sample.
-TEST(GlyphAtlasTest, PagesChangeGenerationOnlyForNewGlyphsAndOutliveAFreshStart) {
-    static FontSet fonts;
-    GlyphAtlas atlas(128, 2);
-    TextLayout layout(fonts, atlas);
+// A layout drawing into an atlas of few, small pages.
+struct SmallAtlas {
+    SmallAtlas(int pageSize, int maxPages) : atlas(pageSize, maxPages), layout(Fonts(), atlas) {}
+    static FontSet& Fonts() {
+        static FontSet fonts;
+        return fonts;
+    }
+    GlyphAtlas atlas;
+    TextLayout layout;
     TextStyle style;
+};
+
+TEST(GlyphAtlasTest, PagesChangeGenerationOnlyForNewGlyphsAndOutliveAFreshStart) {
+    SmallAtlas small(128, 2);
+    auto& [atlas, layout, style] = small;
     style.fontSize = 24;
     const LaidOutText first = layout.Lay("abc", {0, 0}, {500, 100}, style);
     ASSERT_EQ(atlas.pageCount(), 1);
@@ -258,6 +268,30 @@ TEST(GlyphAtlasTest, PagesChangeGenerationOnlyForNewGlyphsAndOutliveAFreshStart)
         for (int dx = -3; dx <= 3; ++dx)
             alpha = std::max<int>(alpha, oldPage->pixels[((y + dy) * 128 + x + dx) * 4 + 3]);
     EXPECT_GT(alpha, 128);
+}
+
+TEST(GlyphAtlasTest, AGlyphLargerThanAPageGetsAPageOfItsOwnAsBigAsItNeeds) {
+    SmallAtlas small(64, 4);
+    auto& [atlas, layout, style] = small;
+    style.fontSize = 150;
+    const LaidOutText big = layout.Lay("W", {0, 0}, {500, 300}, style);
+    EXPECT_EQ(big.missingGlyphs, 0);
+    ASSERT_EQ(big.quads.size(), 1u);
+    ASSERT_EQ(atlas.pageCount(), 1);
+    const auto page = atlas.page(0);
+    EXPECT_GT(page->width, 64);
+    EXPECT_EQ(page->height, page->width);
+    EXPECT_LE(page->width, std::max(big.quads[0].size.x, big.quads[0].size.y) + 4) << "as big as it needs";
+    // Its quad spans the glyph's texels, and they are drawn.
+    const OverlayQuad& w = big.quads[0];
+    EXPECT_NEAR((w.uvMax.x - w.uvMin.x) * page->width, w.size.x, 1.0f);
+    int alpha = 0;
+    for (std::size_t i = 3; i < page->pixels.size(); i += 4) alpha = std::max<int>(alpha, page->pixels[i]);
+    EXPECT_EQ(alpha, 255);
+
+    style.fontSize = 12;
+    EXPECT_EQ(layout.Lay("abcdefghijklmnopqrstuvwxyz", {0, 0}, {500, 100}, style).missingGlyphs, 0);
+    for (int p = 1; p < atlas.pageCount(); ++p) EXPECT_EQ(atlas.page(p)->width, 64) << "small glyphs, small pages";
 }
 
 }  // namespace
