@@ -56,8 +56,8 @@ protected:
         camera = &eye.AddComponent<Camera>();
         camera->backgroundColor = {0, 0, 1, 1};
         eye.transform().localPosition = {0, 0, 10};  // the ball is 74 pixels wide
-        auto& ball = scene.CreateObject("Ball");
-        auto& renderer = ball.AddComponent<MeshRenderer>();
+        ball = &scene.CreateObject("Ball");
+        auto& renderer = ball->AddComponent<MeshRenderer>();
         renderer.mesh = Sphere();
         material = std::make_shared<Material>();
         material->color = {1, 0, 0, 1};
@@ -74,6 +74,7 @@ protected:
 
     std::unique_ptr<SdlWindow> window;
     Camera* camera = nullptr;
+    GameObject* ball = nullptr;
     std::shared_ptr<Material> material;
 };
 
@@ -177,6 +178,58 @@ TEST_F(GlRendererTest, TheInterfaceDrawsImagesAndTextsInTheirRectanglesInHierarc
         }
     EXPECT_GT(white, 50) << "the text's letters in its rect";
     EXPECT_EQ(whiteOutside, 0);
+}
+
+// Only the pixels around the meshes are smoothed (elsewhere is the background, which smoothing
+// leaves as it is): two specks in far corners, which stretch that pass over the whole frame, change
+// no pixel around the ball, wherever it is and however it got there.
+TEST_F(GlRendererTest, EdgesAreSmoothedAllAroundTheMeshesAsByAPassOverTheWholeFrame) {
+    auto& skinned = scene.CreateObject("Skinned");
+    auto& bone = scene.CreateObject("Bone");
+    auto& skin = skinned.AddComponent<SkinnedMeshRenderer>();
+    auto mesh = Sphere();
+    mesh->joints.assign(mesh->positions.size(), {0, 0, 0, 0});
+    mesh->weights.assign(mesh->positions.size(), {1, 0, 0, 0});
+    skin.mesh = mesh;
+    skin.materials = {material};
+    skin.bones = {Ref<GameObject>(&bone)};
+    skin.bindposes = {glm::mat4(1.0f)};
+    std::vector<GameObject*> specks;
+    for (const glm::vec3 at : {glm::vec3(-1.45f, 2.5f, 0), glm::vec3(1.45f, -2.5f, 0)}) {
+        auto& speck = scene.CreateObject("Speck");
+        speck.AddComponent<MeshRenderer>().mesh = Sphere();
+        speck.transform().localPosition = at;
+        speck.transform().localScale = glm::vec3(0.04f);
+        specks.push_back(&speck);
+    }
+    const struct {
+        const char* name;
+        glm::vec3 ball;
+        bool skinned;
+    } cases[] = {{"in the middle", {0, 0, 0}, false}, {"half out of the frame", {-1.6f, 0.5f, 0}, false},
+                 {"moved by its bone", {1.0f, -1.2f, 0}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ball->SetActive(!c.skinned);
+        skinned.SetActive(c.skinned);
+        (c.skinned ? bone : *ball).transform().localPosition = c.ball;
+        for (GameObject* speck : specks) speck->SetActive(false);
+        const Frame alone = Draw();
+        for (GameObject* speck : specks) speck->SetActive(true);
+        const Frame whole = Draw();
+
+        int differ = 0, blended = 0;
+        for (int y = 0; y < alone.height; ++y)
+            for (int x = 0; x < alone.width; ++x) {
+                if ((x < 16 && y < 16) || (x >= alone.width - 16 && y >= alone.height - 16)) continue;  // the specks
+                const glm::ivec4 p = At(alone, x, y);
+                differ += p != At(whole, x, y);
+                // Between the outline and the background: an edge smoothed.
+                blended += p.r < 90 && p.g == 0 && p.b > 30 && p.b < 225;
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(blended, 40) << "the ball's edge is smoothed";
+    }
 }
 
 }  // namespace

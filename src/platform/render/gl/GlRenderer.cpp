@@ -3,8 +3,9 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -178,6 +179,18 @@ GLuint Program(const char* vertex, const char* fragment) {
 }
 
 
+// The corners' box of a set of points.
+struct Box {
+    glm::vec3 min{std::numeric_limits<float>::max()};
+    glm::vec3 max{std::numeric_limits<float>::lowest()};
+
+    static Box Of(const std::vector<glm::vec3>& points) {
+        Box box;
+        for (const glm::vec3& p : points) box.min = glm::min(box.min, p), box.max = glm::max(box.max, p);
+        return box;
+    }
+};
+
 }  // namespace
 
 struct GlRenderer::GpuMesh {
@@ -185,6 +198,7 @@ struct GlRenderer::GpuMesh {
     GLuint vao = 0, positions = 0, normals = 0, uvs = 0, indices = 0;
     GLsizei vertexCount = 0;
     bool deformed = false;  // positions and normals are streamed each frame
+    Box bounds;             // of the rest positions
 
     ~GpuMesh() {
         GLuint buffers[] = {positions, normals, uvs, indices};
@@ -273,6 +287,7 @@ GlRenderer::GpuMesh& GlRenderer::MeshFor(const std::shared_ptr<const Mesh>& mesh
     gpu.source = mesh;
     gpu.vertexCount = static_cast<GLsizei>(mesh->positions.size());
     gpu.deformed = !mesh->joints.empty() || !mesh->blendShapes.empty();
+    gpu.bounds = Box::Of(mesh->positions);
     const GLenum usage = gpu.deformed ? GL_STREAM_DRAW : GL_STATIC_DRAW;
 
     std::vector<glm::vec3> normals = mesh->normals;
@@ -344,12 +359,19 @@ void GlRenderer::Draw(Engine& engine, glm::ivec2 size, glm::vec2 overlaySpace, c
 
     glBindFramebuffer(GL_FRAMEBUFFER, targets_->framebuffer);
     glViewport(0, 0, size.x, size.y);
-    DrawScene(engine, size);
+    const SceneDrawn scene = DrawScene(engine, size);
 
-    // The scene, smoothed, into the default framebuffer; the overlay over it, sharp.
+    // The scene, smoothed, into the default framebuffer; the overlay over it, sharp. Away from its
+    // meshes the scene is its background, which the smoothing would leave as it is: it is cleared
+    // there, and the smoothing (up to nine texture reads a pixel) runs only over the meshes.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, size.x, size.y);
-    if (smoothProgram_) {
+    glClearColor(scene.background.r, scene.background.g, scene.background.b, scene.background.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const glm::ivec2 covered = scene.max - scene.min;
+    if (smoothProgram_ && covered.x > 0 && covered.y > 0) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(scene.min.x, scene.min.y, covered.x, covered.y);
         glUseProgram(smoothProgram_);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, targets_->color);
@@ -359,17 +381,19 @@ void GlRenderer::Draw(Engine& engine, glm::ivec2 size, glm::vec2 overlaySpace, c
         glBindVertexArray(quadVao_);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
+        glDisable(GL_SCISSOR_TEST);
     }
     DrawOverlay(overlaySpace.x > 0 && overlaySpace.y > 0 ? overlaySpace : glm::vec2(size), overlay);
 }
 
-void GlRenderer::DrawScene(Engine& engine, glm::ivec2 size) {
+GlRenderer::SceneDrawn GlRenderer::DrawScene(Engine& engine, glm::ivec2 size) {
     const Camera* camera = Camera::main(engine);
-    const glm::vec4 background = camera ? camera->backgroundColor : glm::vec4(0, 0, 0, 1);
-    glClearColor(background.r, background.g, background.b, background.a);
+    SceneDrawn drawn;
+    drawn.background = camera ? camera->backgroundColor : glm::vec4(0, 0, 0, 1);
+    glClearColor(drawn.background.r, drawn.background.g, drawn.background.b, drawn.background.a);
     glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!camera || !meshProgram_) return;
+    if (!camera || !meshProgram_) return drawn;
 
     const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
     const glm::mat4 viewProjection = camera->projectionMatrix(aspect) * camera->viewMatrix();
@@ -395,6 +419,23 @@ void GlRenderer::DrawScene(Engine& engine, glm::ivec2 size) {
     glEnable(GL_CULL_FACE);
     glDisable(GL_BLEND);
 
+    // The meshes' boxes on screen, in normalised device coordinates; a box reaching behind the eye
+    // could be anywhere.
+    glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+    auto cover = [&](const Box& box, const glm::mat4& world) {
+        const glm::mat4 toClip = viewProjection * world;
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec4 p = toClip * glm::vec4(corner & 1 ? box.max.x : box.min.x, corner & 2 ? box.max.y : box.min.y,
+                                                    corner & 4 ? box.max.z : box.min.z, 1.0f);
+            if (p.w > 1e-6f) {
+                low = glm::min(low, glm::vec2(p) / p.w), high = glm::max(high, glm::vec2(p) / p.w);
+            } else {
+                low = glm::vec2(-std::numeric_limits<float>::infinity());
+                high = glm::vec2(std::numeric_limits<float>::infinity());
+            }
+        }
+    };
+
     std::vector<glm::vec3> positions, normals;
     engine.ForEachObject([&](GameObject& object) {
         const auto* renderer = object.GetComponent<MeshRenderer>();
@@ -410,6 +451,7 @@ void GlRenderer::DrawScene(Engine& engine, glm::ivec2 size) {
             glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(normals.size() * sizeof(glm::vec3)), normals.data());
         }
         const glm::mat4 world = object.transform().localToWorld();
+        cover(gpu.deformed ? Box::Of(positions) : gpu.bounds, world);
         const glm::mat3 normalWorld = glm::inverseTranspose(glm::mat3(world));
         glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(world));
         glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, glm::value_ptr(normalWorld));
@@ -438,6 +480,15 @@ void GlRenderer::DrawScene(Engine& engine, glm::ivec2 size) {
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
+
+    // In pixels, widened by the outline and the pixel beside an edge that the smoothing changes.
+    if (low.x <= high.x && low.y <= high.y) {
+        const int margin = static_cast<int>(std::ceil(std::max(pixels, 1.5f))) + 2;
+        const glm::vec2 frame(size);
+        drawn.min = glm::ivec2(glm::clamp(glm::floor((low * 0.5f + 0.5f) * frame) - glm::vec2(margin), glm::vec2(0), frame));
+        drawn.max = glm::ivec2(glm::clamp(glm::ceil((high * 0.5f + 0.5f) * frame) + glm::vec2(margin), glm::vec2(0), frame));
+    }
+    return drawn;
 }
 
 void GlRenderer::DrawOverlay(glm::vec2 space, const std::vector<OverlayQuad>& overlay) {

@@ -36,11 +36,17 @@ private:
     struct GpuMesh;
     struct GpuTexture;
     struct Targets;
+    // What the scene pass left in its frame: the background, and the pixels its meshes may cover
+    // (GL's, rows bottom to top; max exclusive), outside which there is the background alone.
+    struct SceneDrawn {
+        glm::vec4 background{0.0f};
+        glm::ivec2 min{0}, max{0};
+    };
 
     GpuMesh& MeshFor(const std::shared_ptr<const Mesh>& mesh);
     unsigned TextureFor(const std::shared_ptr<const Texture>& texture);
     void Sweep();
-    void DrawScene(Engine& engine, glm::ivec2 size);
+    SceneDrawn DrawScene(Engine& engine, glm::ivec2 size);
     void DrawOverlay(glm::vec2 space, const std::vector<OverlayQuad>& overlay);
 
     unsigned meshProgram_ = 0;
