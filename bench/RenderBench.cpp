@@ -1,7 +1,8 @@
 // The home scene drawn at 720 x 1280 through SDL's offscreen driver on Mesa's software rasteriser,
 // as the desktop app draws it (goals: at most 8 ms a frame; under 150 MB resident), and the app's
 // launch, from starting the executable to the logo's first frame drawn and written (goal: at most
-// 0.3 s).
+// 0.3 s). A frame's CPU time is the whole process's, the rasteriser's threads with the app's: run
+// with `LP_NUM_THREADS=2 taskset -c 0,1` for a two-core laptop.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -71,8 +72,8 @@ void Drawn(benchmark::State& state, bool panels) {
 }
 void HomeSceneDrawn(benchmark::State& state) { Drawn(state, false); }
 void EveryPanelDrawn(benchmark::State& state) { Drawn(state, true); }
-BENCHMARK(HomeSceneDrawn)->ArgName("finish")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(EveryPanelDrawn)->ArgName("finish")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(HomeSceneDrawn)->ArgName("finish")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(EveryPanelDrawn)->ArgName("finish")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void StartToFirstFrame(benchmark::State& state) {
     const std::string picture = "/tmp/tuvik-bench-first-frame.png";
