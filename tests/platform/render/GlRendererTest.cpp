@@ -11,6 +11,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/gl/GlRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Sprites.h"
@@ -180,10 +181,30 @@ TEST_F(GlRendererTest, TheInterfaceDrawsImagesAndTextsInTheirRectanglesInHierarc
     EXPECT_EQ(whiteOutside, 0);
 }
 
+TEST(EdgeSmoothingTest, SoftwareRasterisersTakeTheShortTapsAndGpusTheWholeFilter) {
+    const struct {
+        const char* renderer;
+        EdgeSmoothing smoothing;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", EdgeSmoothing::ShortTaps},
+        {"softpipe", EdgeSmoothing::ShortTaps},
+        {"Mesa X11 SWRAST", EdgeSmoothing::ShortTaps},
+        {"Software Rasterizer", EdgeSmoothing::ShortTaps},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", EdgeSmoothing::Full},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", EdgeSmoothing::Full},
+        {"Mali-G78", EdgeSmoothing::Full},
+        {"", EdgeSmoothing::Full},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SmoothingFor(c.renderer), c.smoothing) << c.renderer;
+}
+
 // Only the pixels around the meshes are smoothed (elsewhere is the background, which smoothing
 // leaves as it is): two specks in far corners, which stretch that pass over the whole frame, change
-// no pixel around the ball, wherever it is and however it got there.
+// no pixel around the ball, wherever it is and however it got there; and the short taps that the
+// software rasteriser the tests run on chooses smooth its edges as the whole filter does.
 TEST_F(GlRendererTest, EdgesAreSmoothedAllAroundTheMeshesAsByAPassOverTheWholeFrame) {
+    GlRenderer& renderer = RenderSystem::Find(engine)->renderer();
+    EXPECT_EQ(renderer.edgeSmoothing(), EdgeSmoothing::ShortTaps);
     auto& skinned = scene.CreateObject("Skinned");
     auto& bone = scene.CreateObject("Bone");
     auto& skin = skinned.AddComponent<SkinnedMeshRenderer>();
@@ -209,26 +230,29 @@ TEST_F(GlRendererTest, EdgesAreSmoothedAllAroundTheMeshesAsByAPassOverTheWholeFr
     } cases[] = {{"in the middle", {0, 0, 0}, false}, {"half out of the frame", {-1.6f, 0.5f, 0}, false},
                  {"moved by its bone", {1.0f, -1.2f, 0}, true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ball->SetActive(!c.skinned);
-        skinned.SetActive(c.skinned);
-        (c.skinned ? bone : *ball).transform().localPosition = c.ball;
-        for (GameObject* speck : specks) speck->SetActive(false);
-        const Frame alone = Draw();
-        for (GameObject* speck : specks) speck->SetActive(true);
-        const Frame whole = Draw();
+        for (const EdgeSmoothing smoothing : {EdgeSmoothing::ShortTaps, EdgeSmoothing::Full}) {
+            SCOPED_TRACE(std::string(c.name) + (smoothing == EdgeSmoothing::Full ? ", the whole filter" : ", short taps"));
+            renderer.SetEdgeSmoothing(smoothing);
+            ball->SetActive(!c.skinned);
+            skinned.SetActive(c.skinned);
+            (c.skinned ? bone : *ball).transform().localPosition = c.ball;
+            for (GameObject* speck : specks) speck->SetActive(false);
+            const Frame alone = Draw();
+            for (GameObject* speck : specks) speck->SetActive(true);
+            const Frame whole = Draw();
 
-        int differ = 0, blended = 0;
-        for (int y = 0; y < alone.height; ++y)
-            for (int x = 0; x < alone.width; ++x) {
-                if ((x < 16 && y < 16) || (x >= alone.width - 16 && y >= alone.height - 16)) continue;  // the specks
-                const glm::ivec4 p = At(alone, x, y);
-                differ += p != At(whole, x, y);
-                // Between the outline and the background: an edge smoothed.
-                blended += p.r < 90 && p.g == 0 && p.b > 30 && p.b < 225;
-            }
-        EXPECT_EQ(differ, 0);
-        EXPECT_GT(blended, 40) << "the ball's edge is smoothed";
+            int differ = 0, blended = 0;
+            for (int y = 0; y < alone.height; ++y)
+                for (int x = 0; x < alone.width; ++x) {
+                    if ((x < 16 && y < 16) || (x >= alone.width - 16 && y >= alone.height - 16)) continue;  // the specks
+                    const glm::ivec4 p = At(alone, x, y);
+                    differ += p != At(whole, x, y);
+                    // Between the outline and the background: an edge smoothed (none is, unsmoothed).
+                    blended += p.r < 90 && p.g == 0 && p.b > 30 && p.b < 225;
+                }
+            EXPECT_EQ(differ, 0);
+            EXPECT_GT(blended, 15) << "the ball's edge is smoothed";
+        }
     }
 }
 

@@ -3,9 +3,11 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -87,7 +89,10 @@ void main() {
 // approximate anti-aliasing of real-time renderers): far cheaper than multisampling on a software
 // rasteriser, in time and in memory. The neighbours are whole texels, fetched unfiltered (a
 // software rasteriser filters even at a texel's centre); only the taps along an edge are filtered.
-constexpr const char* kSmoothFragment = R"(#version 300 es
+// With SHORT_TAPS, an edge takes the blend of the two taps nearest the pixel alone, which the full
+// filter falls back on where its far taps cross another edge: a little less smoothing along long,
+// nearly level edges, for half the filtered reads. Follows the version line.
+constexpr const char* kSmoothFragment = R"(
 precision highp float;
 uniform sampler2D uFrame;
 uniform vec2 uTexel;
@@ -114,6 +119,10 @@ void main() {
     float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
     dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
     vec3 a = 0.5 * (texture(uFrame, uv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uFrame, uv + dir * (2.0 / 3.0 - 0.5)).rgb);
+#ifdef SHORT_TAPS
+    fragment = vec4(a, m.a);
+    return;
+#endif
     vec3 b = a * 0.5 + 0.25 * (texture(uFrame, uv - dir * 0.5).rgb + texture(uFrame, uv + dir * 0.5).rgb);
     float lB = Luma(b);
     fragment = vec4((lB < lMin || lB > lMax) ? a : b, m.a);
@@ -194,6 +203,14 @@ struct Box {
 
 }  // namespace
 
+EdgeSmoothing SmoothingFor(std::string_view renderer) {
+    std::string name(renderer);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (name.find(software) != std::string::npos) return EdgeSmoothing::ShortTaps;
+    return EdgeSmoothing::Full;
+}
+
 struct GlRenderer::GpuMesh {
     std::weak_ptr<const Mesh> source;
     GLuint vao = 0, positions = 0, normals = 0, uvs = 0, indices = 0;
@@ -246,7 +263,8 @@ struct GlRenderer::Targets {
 
 GlRenderer::GlRenderer() {
     meshProgram_ = Program(kMeshVertex, kMeshFragment);
-    smoothProgram_ = Program(kSmoothVertex, kSmoothFragment);
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    SetEdgeSmoothing(SmoothingFor(renderer ? renderer : ""));
     overlayProgram_ = Program(kOverlayVertex, kOverlayFragment);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -277,6 +295,14 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(meshProgram_);
     glDeleteProgram(smoothProgram_);
     glDeleteProgram(overlayProgram_);
+}
+
+void GlRenderer::SetEdgeSmoothing(EdgeSmoothing smoothing) {
+    glDeleteProgram(smoothProgram_);
+    const std::string fragment = std::string("#version 300 es\n") +
+                                 (smoothing == EdgeSmoothing::ShortTaps ? "#define SHORT_TAPS\n" : "") + kSmoothFragment;
+    smoothProgram_ = Program(kSmoothVertex, fragment.c_str());
+    smoothing_ = smoothing;
 }
 
 GlRenderer::GpuMesh& GlRenderer::MeshFor(const std::shared_ptr<const Mesh>& mesh) {
