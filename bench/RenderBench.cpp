@@ -1,7 +1,9 @@
 // The home scene drawn at 720 x 1280 through SDL's offscreen driver on Mesa's software rasteriser,
 // as the desktop app draws it (goals: at most 8 ms a frame; under 150 MB resident), and the app's
 // launch, from starting the executable to the logo's first frame drawn and written (goal: at most
-// 0.3 s).
+// 0.3 s). A frame's CPU time is the whole process's, the rasteriser's threads with the app's: run
+// with `LP_NUM_THREADS=2 taskset -c 0,1` for a two-core laptop. `full:1` smooths the edges with the
+// whole filter, as on a GPU, instead of the short taps the software rasteriser gets.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -21,6 +23,7 @@
 #include "platform/backends/sdl/SdlWindow.h"
 #include "platform/core/Engine.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/gl/GlRenderer.h"
 
 extern char** environ;
 
@@ -40,6 +43,7 @@ double ResidentMegabytes() {
 // the most the interface ever draws.
 void Drawn(benchmark::State& state, bool panels) {
     const bool finish = state.range(0) != 0;
+    const bool full = state.range(1) != 0;
     std::string error;
     auto window = SdlWindow::Open({.offscreen = true, .size = {720, 1280}}, error);
     if (!window) {
@@ -52,7 +56,8 @@ void Drawn(benchmark::State& state, bool panels) {
     options.startAtMain = true;
     options.screenSize = {720, 1280};
     AppSession app(options, RoomCapture::NoMicrophone(25), sink);
-    RenderSystem::Install(app.engine(), *window);
+    RenderSystem& render = RenderSystem::Install(app.engine(), *window);
+    if (full) render.renderer().SetEdgeSmoothing(EdgeSmoothing::Full);
     app.engine().RunFrames(100);  // past the welcome
     if (panels) {
         app.engine().ForEachObject([](GameObject& object) {
@@ -71,8 +76,18 @@ void Drawn(benchmark::State& state, bool panels) {
 }
 void HomeSceneDrawn(benchmark::State& state) { Drawn(state, false); }
 void EveryPanelDrawn(benchmark::State& state) { Drawn(state, true); }
-BENCHMARK(HomeSceneDrawn)->ArgName("finish")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(EveryPanelDrawn)->ArgName("finish")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(HomeSceneDrawn)
+    ->ArgNames({"finish", "full"})
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(EveryPanelDrawn)
+    ->ArgNames({"finish", "full"})
+    ->ArgsProduct({{1, 0}, {0}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void StartToFirstFrame(benchmark::State& state) {
     const std::string picture = "/tmp/tuvik-bench-first-frame.png";

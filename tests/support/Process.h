@@ -67,6 +67,8 @@ public:
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
 
+    pid_t pid() const { return pid_; }  // -1 once it has been waited for
+
     // The exit status once it has ended within the time, else nullopt.
     std::optional<int> Wait(std::chrono::milliseconds timeout) {
         const auto end = std::chrono::steady_clock::now() + timeout;

@@ -153,8 +153,9 @@ std::vector<float> Mix(const std::vector<Played>& played) {
     for (const Played& p : played) {
         const double rate = p.clip->frequency();
         const auto from = static_cast<std::size_t>(p.at * rate);
-        const auto data = p.clip->data().first(std::min(
-            p.clip->data().size(), static_cast<std::size_t>(std::min(1e9, (p.until - p.at) * rate))));
+        const std::vector<float> samples = p.clip->data();
+        const auto data = std::span(samples).first(
+            std::min(samples.size(), static_cast<std::size_t>(std::min(1e9, (p.until - p.at) * rate))));
         if (out.size() < from + data.size()) out.resize(from + data.size(), 0.0f);
         for (std::size_t i = 0; i < data.size(); ++i) out[from + i] += data[i];
     }

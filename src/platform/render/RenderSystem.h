@@ -59,6 +59,7 @@ public:
     Frame ReadFrame() const;
     // The fonts, glyphs and laid-out texts that everything drawn shares.
     TextCache& text() { return *text_; }
+    GlRenderer& renderer() { return *renderer_; }
 
     void Render(const Time& time) override;
 

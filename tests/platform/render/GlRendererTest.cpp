@@ -11,6 +11,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/gl/GlRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Sprites.h"
@@ -56,8 +57,8 @@ protected:
         camera = &eye.AddComponent<Camera>();
         camera->backgroundColor = {0, 0, 1, 1};
         eye.transform().localPosition = {0, 0, 10};  // the ball is 74 pixels wide
-        auto& ball = scene.CreateObject("Ball");
-        auto& renderer = ball.AddComponent<MeshRenderer>();
+        ball = &scene.CreateObject("Ball");
+        auto& renderer = ball->AddComponent<MeshRenderer>();
         renderer.mesh = Sphere();
         material = std::make_shared<Material>();
         material->color = {1, 0, 0, 1};
@@ -74,6 +75,7 @@ protected:
 
     std::unique_ptr<SdlWindow> window;
     Camera* camera = nullptr;
+    GameObject* ball = nullptr;
     std::shared_ptr<Material> material;
 };
 
@@ -201,6 +203,91 @@ TEST_F(GlRendererTest, TheInterfaceDrawsImagesAndTextsInTheirRectanglesInHierarc
         }
     EXPECT_GT(white, 50) << "the text's letters in its rect";
     EXPECT_EQ(whiteOutside, 0);
+}
+
+TEST(EdgeSmoothingTest, SoftwareRasterisersTakeTheShortTapsAndGpusTheWholeFilter) {
+    const struct {
+        const char* renderer;
+        EdgeSmoothing smoothing;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", EdgeSmoothing::ShortTaps},
+        {"softpipe", EdgeSmoothing::ShortTaps},
+        {"Mesa X11 SWRAST", EdgeSmoothing::ShortTaps},
+        {"Software Rasterizer", EdgeSmoothing::ShortTaps},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", EdgeSmoothing::Full},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", EdgeSmoothing::Full},
+        {"Mali-G78", EdgeSmoothing::Full},
+        {"", EdgeSmoothing::Full},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SmoothingFor(c.renderer), c.smoothing) << c.renderer;
+}
+
+// Only the pixels around the meshes are smoothed (elsewhere is the background, which smoothing
+// leaves as it is): two specks in far corners, which stretch that pass over the whole frame, change
+// no pixel around the ball, wherever it is and however it got there; and the short taps that the
+// software rasteriser the tests run on chooses smooth its edges as the whole filter does.
+TEST_F(GlRendererTest, EdgesAreSmoothedAllAroundTheMeshesAsByAPassOverTheWholeFrame) {
+    GlRenderer& renderer = RenderSystem::Find(engine)->renderer();
+    EXPECT_EQ(renderer.edgeSmoothing(), EdgeSmoothing::ShortTaps);
+    // Light, so that the outline's edge against it is one the smoothing sees.
+    camera->backgroundColor = {1, 1, 1, 1};
+    auto& skinned = scene.CreateObject("Skinned");
+    auto& bone = scene.CreateObject("Bone");
+    auto& skin = skinned.AddComponent<SkinnedMeshRenderer>();
+    auto mesh = Sphere();
+    mesh->joints.assign(mesh->positions.size(), {0, 0, 0, 0});
+    mesh->weights.assign(mesh->positions.size(), {1, 0, 0, 0});
+    skin.mesh = mesh;
+    skin.materials = {material};
+    skin.bones = {Ref<GameObject>(&bone)};
+    skin.bindposes = {glm::mat4(1.0f)};
+    std::vector<GameObject*> specks;
+    for (const glm::vec3 at : {glm::vec3(-1.45f, 2.5f, 0), glm::vec3(1.45f, -2.5f, 0)}) {
+        auto& speck = scene.CreateObject("Speck");
+        speck.AddComponent<MeshRenderer>().mesh = Sphere();
+        speck.transform().localPosition = at;
+        speck.transform().localScale = glm::vec3(0.04f);
+        specks.push_back(&speck);
+    }
+    const struct {
+        const char* name;
+        glm::vec3 ball;
+        bool skinned;
+    } cases[] = {{"in the middle", {0, 0, 0}, false}, {"half out of the frame", {-1.6f, 0.5f, 0}, false},
+                 {"moved by its bone", {1.0f, -1.2f, 0}, true}};
+    for (const auto& c : cases) {
+        for (const EdgeSmoothing smoothing : {EdgeSmoothing::ShortTaps, EdgeSmoothing::Full}) {
+            SCOPED_TRACE(std::string(c.name) + (smoothing == EdgeSmoothing::Full ? ", the whole filter" : ", short taps"));
+            renderer.SetEdgeSmoothing(smoothing);
+            ball->SetActive(!c.skinned);
+            skinned.SetActive(c.skinned);
+            (c.skinned ? bone : *ball).transform().localPosition = c.ball;
+            for (GameObject* speck : specks) speck->SetActive(false);
+            const Frame alone = Draw();
+            for (GameObject* speck : specks) speck->SetActive(true);
+            const Frame whole = Draw();
+
+            int differ = 0, blended = 0;
+            const glm::ivec4 background(255, 255, 255, 255);
+            for (int y = 0; y < alone.height; ++y)
+                for (int x = 0; x < alone.width; ++x) {
+                    if ((x < 16 && y < 16) || (x >= alone.width - 16 && y >= alone.height - 16)) continue;  // the specks
+                    const glm::ivec4 p = At(alone, x, y);
+                    differ += p != At(whole, x, y);
+                    // Beside the background, between it and the dark red outline: an edge smoothed (unsmoothed,
+                    // only the outline's own colour is there).
+                    bool besideBackground = false;
+                    for (const glm::ivec2 d : {glm::ivec2(1, 0), glm::ivec2(-1, 0), glm::ivec2(0, 1), glm::ivec2(0, -1)}) {
+                        const glm::ivec2 q = glm::ivec2(x, y) + d;
+                        besideBackground |= q.x >= 0 && q.y >= 0 && q.x < alone.width && q.y < alone.height &&
+                                            At(alone, q.x, q.y) == background;
+                    }
+                    blended += besideBackground && p.g > 30 && p.g < 225;
+                }
+            EXPECT_EQ(differ, 0);
+            EXPECT_GT(blended, 15) << "the ball's edge is smoothed";
+        }
+    }
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -76,30 +79,34 @@ void main() {
 
 // A full-screen triangle from the vertex number alone.
 constexpr const char* kSmoothVertex = R"(#version 300 es
-out vec2 vUv;
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = corner;
     gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
 // Edges smoothed along their direction, from the contrast of the pixel's neighbours (the fast
 // approximate anti-aliasing of real-time renderers): far cheaper than multisampling on a software
-// rasteriser, in time and in memory.
-constexpr const char* kSmoothFragment = R"(#version 300 es
+// rasteriser, in time and in memory. The neighbours are whole texels, fetched unfiltered (a
+// software rasteriser filters even at a texel's centre); only the taps along an edge are filtered.
+// With SHORT_TAPS, an edge takes the blend of the two taps nearest the pixel alone, which the full
+// filter falls back on where its far taps cross another edge: a little less smoothing along long,
+// nearly level edges, for half the filtered reads. Follows the version line.
+constexpr const char* kSmoothFragment = R"(
 precision highp float;
-in vec2 vUv;
 uniform sampler2D uFrame;
 uniform vec2 uTexel;
 out vec4 fragment;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-    vec3 nw = texture(uFrame, vUv + vec2(-1.0, -1.0) * uTexel).rgb;
-    vec3 ne = texture(uFrame, vUv + vec2(1.0, -1.0) * uTexel).rgb;
-    vec3 sw = texture(uFrame, vUv + vec2(-1.0, 1.0) * uTexel).rgb;
-    vec3 se = texture(uFrame, vUv + vec2(1.0, 1.0) * uTexel).rgb;
-    vec4 m = texture(uFrame, vUv);
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 last = textureSize(uFrame, 0) - 1;
+    vec2 uv = gl_FragCoord.xy * uTexel;
+    vec3 nw = texelFetch(uFrame, clamp(p + ivec2(-1, -1), ivec2(0), last), 0).rgb;
+    vec3 ne = texelFetch(uFrame, clamp(p + ivec2(1, -1), ivec2(0), last), 0).rgb;
+    vec3 sw = texelFetch(uFrame, clamp(p + ivec2(-1, 1), ivec2(0), last), 0).rgb;
+    vec3 se = texelFetch(uFrame, clamp(p + ivec2(1, 1), ivec2(0), last), 0).rgb;
+    vec4 m = texelFetch(uFrame, p, 0);
     float lNw = Luma(nw), lNe = Luma(ne), lSw = Luma(sw), lSe = Luma(se), lM = Luma(m.rgb);
     float lMin = min(lM, min(min(lNw, lNe), min(lSw, lSe)));
     float lMax = max(lM, max(max(lNw, lNe), max(lSw, lSe)));
@@ -111,8 +118,12 @@ void main() {
     float reduce = max((lNw + lNe + lSw + lSe) * 0.03125, 1.0 / 128.0);
     float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
     dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
-    vec3 a = 0.5 * (texture(uFrame, vUv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uFrame, vUv + dir * (2.0 / 3.0 - 0.5)).rgb);
-    vec3 b = a * 0.5 + 0.25 * (texture(uFrame, vUv - dir * 0.5).rgb + texture(uFrame, vUv + dir * 0.5).rgb);
+    vec3 a = 0.5 * (texture(uFrame, uv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uFrame, uv + dir * (2.0 / 3.0 - 0.5)).rgb);
+#ifdef SHORT_TAPS
+    fragment = vec4(a, m.a);
+    return;
+#endif
+    vec3 b = a * 0.5 + 0.25 * (texture(uFrame, uv - dir * 0.5).rgb + texture(uFrame, uv + dir * 0.5).rgb);
     float lB = Luma(b);
     fragment = vec4((lB < lMin || lB > lMax) ? a : b, m.a);
 }
@@ -178,13 +189,34 @@ GLuint Program(const char* vertex, const char* fragment) {
 }
 
 
+// The corners' box of a set of points.
+struct Box {
+    glm::vec3 min{std::numeric_limits<float>::max()};
+    glm::vec3 max{std::numeric_limits<float>::lowest()};
+
+    static Box Of(const std::vector<glm::vec3>& points) {
+        Box box;
+        for (const glm::vec3& p : points) box.min = glm::min(box.min, p), box.max = glm::max(box.max, p);
+        return box;
+    }
+};
+
 }  // namespace
+
+EdgeSmoothing SmoothingFor(std::string_view renderer) {
+    std::string name(renderer);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (name.find(software) != std::string::npos) return EdgeSmoothing::ShortTaps;
+    return EdgeSmoothing::Full;
+}
 
 struct GlRenderer::GpuMesh {
     std::weak_ptr<const Mesh> source;
     GLuint vao = 0, positions = 0, normals = 0, uvs = 0, indices = 0;
     GLsizei vertexCount = 0;
     bool deformed = false;  // positions and normals are streamed each frame
+    Box bounds;             // of the rest positions
 
     ~GpuMesh() {
         GLuint buffers[] = {positions, normals, uvs, indices};
@@ -231,7 +263,8 @@ struct GlRenderer::Targets {
 
 GlRenderer::GlRenderer() {
     meshProgram_ = Program(kMeshVertex, kMeshFragment);
-    smoothProgram_ = Program(kSmoothVertex, kSmoothFragment);
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    SetEdgeSmoothing(SmoothingFor(renderer ? renderer : ""));
     overlayProgram_ = Program(kOverlayVertex, kOverlayFragment);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -264,6 +297,14 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(overlayProgram_);
 }
 
+void GlRenderer::SetEdgeSmoothing(EdgeSmoothing smoothing) {
+    glDeleteProgram(smoothProgram_);
+    const std::string fragment = std::string("#version 300 es\n") +
+                                 (smoothing == EdgeSmoothing::ShortTaps ? "#define SHORT_TAPS\n" : "") + kSmoothFragment;
+    smoothProgram_ = Program(kSmoothVertex, fragment.c_str());
+    smoothing_ = smoothing;
+}
+
 GlRenderer::GpuMesh& GlRenderer::MeshFor(const std::shared_ptr<const Mesh>& mesh) {
     auto& slot = meshes_[mesh.get()];
     // A new mesh at the address of one that is gone is a new mesh.
@@ -273,6 +314,7 @@ GlRenderer::GpuMesh& GlRenderer::MeshFor(const std::shared_ptr<const Mesh>& mesh
     gpu.source = mesh;
     gpu.vertexCount = static_cast<GLsizei>(mesh->positions.size());
     gpu.deformed = !mesh->joints.empty() || !mesh->blendShapes.empty();
+    gpu.bounds = Box::Of(mesh->positions);
     const GLenum usage = gpu.deformed ? GL_STREAM_DRAW : GL_STATIC_DRAW;
 
     std::vector<glm::vec3> normals = mesh->normals;
@@ -343,12 +385,19 @@ void GlRenderer::Draw(Engine& engine, glm::ivec2 size, glm::vec2 overlaySpace, c
 
     glBindFramebuffer(GL_FRAMEBUFFER, targets_->framebuffer);
     glViewport(0, 0, size.x, size.y);
-    DrawScene(engine, size);
+    const SceneDrawn scene = DrawScene(engine, size);
 
-    // The scene, smoothed, into the default framebuffer; the overlay over it, sharp.
+    // The scene, smoothed, into the default framebuffer; the overlay over it, sharp. Away from its
+    // meshes the scene is its background, which the smoothing would leave as it is: it is cleared
+    // there, and the smoothing (up to nine texture reads a pixel) runs only over the meshes.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, size.x, size.y);
-    if (smoothProgram_) {
+    glClearColor(scene.background.r, scene.background.g, scene.background.b, scene.background.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const glm::ivec2 covered = scene.max - scene.min;
+    if (smoothProgram_ && covered.x > 0 && covered.y > 0) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(scene.min.x, scene.min.y, covered.x, covered.y);
         glUseProgram(smoothProgram_);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, targets_->color);
@@ -358,26 +407,28 @@ void GlRenderer::Draw(Engine& engine, glm::ivec2 size, glm::vec2 overlaySpace, c
         glBindVertexArray(quadVao_);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
+        glDisable(GL_SCISSOR_TEST);
     }
     DrawOverlay(overlaySpace.x > 0 && overlaySpace.y > 0 ? overlaySpace : glm::vec2(size), overlay);
 }
 
-void GlRenderer::DrawScene(Engine& engine, glm::ivec2 size) {
+GlRenderer::SceneDrawn GlRenderer::DrawScene(Engine& engine, glm::ivec2 size) {
     const Camera* camera = Camera::main(engine);
-    const glm::vec4 background = camera ? camera->backgroundColor : glm::vec4(0, 0, 0, 1);
-    glClearColor(background.r, background.g, background.b, background.a);
+    SceneDrawn drawn;
+    drawn.background = camera ? camera->backgroundColor : glm::vec4(0, 0, 0, 1);
+    glClearColor(drawn.background.r, drawn.background.g, drawn.background.b, drawn.background.a);
     glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!camera || !meshProgram_) return;
+    if (!camera || !meshProgram_) return drawn;
 
     const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
     const glm::mat4 viewProjection = camera->projectionMatrix(aspect) * camera->viewMatrix();
     const glm::vec3 eye = camera->gameObject().transform().position();
     // Three pixels of outline on a 1280-pixel-high frame, scaled with the frame, and never under 2.5:
     // the edge smoothing pass dissolves a thinner line into dots, most on the side in shade.
-    const float pixels = 3.0f * static_cast<float>(size.y) / 1280.0f;
+    const float pixels = std::max(3.0f * static_cast<float>(size.y) / 1280.0f, 2.5f);
     const float outline =
-        std::max(pixels, 2.5f) * 2.0f * std::tan(glm::radians(camera->fieldOfView) / 2.0f) / static_cast<float>(size.y);
+        pixels * 2.0f * std::tan(glm::radians(camera->fieldOfView) / 2.0f) / static_cast<float>(size.y);
 
     glUseProgram(meshProgram_);
     const GLint model = glGetUniformLocation(meshProgram_, "uModel");
@@ -395,6 +446,23 @@ void GlRenderer::DrawScene(Engine& engine, glm::ivec2 size) {
     glEnable(GL_CULL_FACE);
     glDisable(GL_BLEND);
 
+    // The meshes' boxes on screen, in normalised device coordinates; a box reaching behind the eye
+    // could be anywhere.
+    glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+    auto cover = [&](const Box& box, const glm::mat4& world) {
+        const glm::mat4 toClip = viewProjection * world;
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec4 p = toClip * glm::vec4(corner & 1 ? box.max.x : box.min.x, corner & 2 ? box.max.y : box.min.y,
+                                                    corner & 4 ? box.max.z : box.min.z, 1.0f);
+            if (p.w > 1e-6f) {
+                low = glm::min(low, glm::vec2(p) / p.w), high = glm::max(high, glm::vec2(p) / p.w);
+            } else {
+                low = glm::vec2(-std::numeric_limits<float>::infinity());
+                high = glm::vec2(std::numeric_limits<float>::infinity());
+            }
+        }
+    };
+
     std::vector<glm::vec3> positions, normals;
     engine.ForEachObject([&](GameObject& object) {
         const auto* renderer = object.GetComponent<MeshRenderer>();
@@ -410,6 +478,7 @@ void GlRenderer::DrawScene(Engine& engine, glm::ivec2 size) {
             glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(normals.size() * sizeof(glm::vec3)), normals.data());
         }
         const glm::mat4 world = object.transform().localToWorld();
+        cover(gpu.deformed ? Box::Of(positions) : gpu.bounds, world);
         const glm::mat3 normalWorld = glm::inverseTranspose(glm::mat3(world));
         glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(world));
         glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, glm::value_ptr(normalWorld));
@@ -438,6 +507,15 @@ void GlRenderer::DrawScene(Engine& engine, glm::ivec2 size) {
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
+
+    // In pixels, widened by the outline and the pixel beside an edge that the smoothing changes.
+    if (low.x <= high.x && low.y <= high.y) {
+        const int margin = static_cast<int>(std::ceil(pixels)) + 2;
+        const glm::vec2 frame(size);
+        drawn.min = glm::ivec2(glm::clamp(glm::floor((low * 0.5f + 0.5f) * frame) - glm::vec2(margin), glm::vec2(0), frame));
+        drawn.max = glm::ivec2(glm::clamp(glm::ceil((high * 0.5f + 0.5f) * frame) + glm::vec2(margin), glm::vec2(0), frame));
+    }
+    return drawn;
 }
 
 void GlRenderer::DrawOverlay(glm::vec2 space, const std::vector<OverlayQuad>& overlay) {
