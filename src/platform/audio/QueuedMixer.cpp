@@ -101,23 +101,13 @@ void QueuedMixer::SetPitch(VoiceId id, float pitch) {
     if (Find(id)) Send({.kind = Command::Kind::SetPitch, .voice = id, .value = pitch});
 }
 
-// The state AudioMixer::Play gives, worked out as it does.
 void QueuedMixer::Play(VoiceId id, double fromSeconds) {
     Voice* voice = Find(id);
     if (!voice || !voice->clip) return;
     Send({.kind = Command::Kind::Play, .voice = id, .seconds = fromSeconds});
-    const AudioClip& clip = *voice->clip;
-    double frame = std::floor(fromSeconds * clip.frequency());
-    if (!std::isfinite(frame)) frame = 0;
-    if (voice->loop) {
-        frame = std::fmod(frame, clip.samples());
-        if (frame < 0) frame += clip.samples();
-    } else if (frame >= clip.samples()) {
-        Commanded(*voice, State::Stopped, 0);
-        return;
-    }
-    const int start = static_cast<int>(std::max(0.0, frame));
-    Commanded(*voice, State::Playing, static_cast<double>(start) / clip.frequency());
+    const auto start = AudioMixer::StartFrame(*voice->clip, voice->loop, fromSeconds);
+    if (start) Commanded(*voice, State::Playing, static_cast<double>(*start) / voice->clip->frequency());
+    else Commanded(*voice, State::Stopped, 0);
 }
 
 void QueuedMixer::Pause(VoiceId id) {
