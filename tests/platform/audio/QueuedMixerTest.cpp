@@ -210,13 +210,20 @@ TEST(QueuedMixerTest, OnAnotherThreadCommandsReachTheNextBlockAndTheQueriesFollo
         renderer.WaitBlocks(2);
         mixer.Play(voice, 0.05);
         EXPECT_TRUE(mixer.IsPlaying(voice)) << "at once, before any block";
-        EXPECT_EQ(mixer.Position(voice), 0.05);
+        // From where it starts (a block on, should one have come between).
+        EXPECT_GE(mixer.Position(voice), 0.05);
+        EXPECT_LT(mixer.Position(voice), 0.05 + 3.0 * kBlock / kRate);
         renderer.WaitBlocks(3);
         EXPECT_TRUE(mixer.IsPlaying(voice));
         EXPECT_GT(mixer.Position(voice), 0.05) << "the position advances as blocks are pulled";
         mixer.Pause(voice);
         EXPECT_TRUE(mixer.IsPaused(voice));
+        const double commanded = mixer.Position(voice);
+        // The voice plays on until a block applies the pause; from then on it holds still.
+        renderer.WaitBlocks(2);
+        EXPECT_TRUE(mixer.IsPaused(voice));
         const double paused = mixer.Position(voice);
+        EXPECT_GE(paused, commanded);
         renderer.WaitBlocks(3);
         EXPECT_EQ(mixer.Position(voice), paused);
         mixer.Resume(voice);
