@@ -27,7 +27,8 @@ class AudioClip;
 // Making and destroying voices changes the mixer's structure, so they run with the renderer kept out
 // (the device's lock; rare, at scene changes) and apply whatever is queued first. The renderer's side
 // allocates nothing, locks nothing and logs nothing, but for libsoxr's resampler, made inside the
-// mixer the first time a voice is pitched or plays a clip at another rate. Clips are never let go on
+// mixer the first time a voice is pitched or plays a clip at another rate (and the mixer's one error
+// line should that fail). Clips are never let go on
 // the renderer's thread: the main thread holds a replaced clip until the renderer has applied the
 // replacement (Collect lets go of those).
 class QueuedMixer {
