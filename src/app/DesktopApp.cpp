@@ -152,18 +152,19 @@ int RunDesktop(const DesktopOptions& options, std::ostream& out, std::ostream& e
         if (options.record) recording.emplace(*options.record, options, window->drawableSize());
 
         // Fixed steps at the app's rate, each drawn. The wait for a frame's time watches the input: a
-        // press runs the frame at once, so that its sound starts within milliseconds, and the frame after
-        // it keeps its own time (never before the early one's), so the rate holds. A late frame is not
-        // made up for: the app's time is its frame count, so a stall (a slow first frame) only slows it,
-        // with no burst of frames after it.
+        // press runs the frame at once, so that its sound starts within milliseconds, but never before
+        // the previous frame's time, and the frame after it keeps its own, so frames are at most one
+        // ahead and the rate holds. A late frame is not made up for: the app's time is its frame
+        // count, so a stall (a slow first frame) only slows it, with no burst of frames after it.
         using Clock = SdlWindow::Clock;
         const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kFps));
+        const auto record = [&](const WindowInput& input) {
+            if (recording) recording->Write(input, engine);
+        };
         auto due = Clock::now();
         bool open = true;
         while (open && !engine.application().quitRequested) {
-            open = window->Pump(
-                engine, [&](const WindowInput& input) { if (recording) recording->Write(input, engine); }, due,
-                due - step);
+            open = window->Pump(engine, record, due, due - step);
             engine.Step();
             due = std::max(due + step, Clock::now());
         }
