@@ -16,9 +16,10 @@ class QueuedMixer;
 // commanded in a frame starts at the device's next block. Without a device it says so in one line
 // and the mixer goes on rendering in the frame, unheard.
 //
-// An underrun is a block handed over late: the device holds the block it plays and the one after,
-// so a hand-over more than two periods after the one before means it ran out. They are counted and
-// summed up in one line when the output closes.
+// An underrun is a block handed over late: the device is taken to hold the block it plays and the
+// one after, so a hand-over more than two periods after the one before means it ran out (the
+// callback came late, or the mix took too long). They are counted and summed up in one line when
+// the output closes.
 //
 // Brings up SDL's audio subsystem for as long as it lives (SDL counts these).
 class SdlAudioOutput final : public AudioOutput {
