@@ -40,6 +40,8 @@ TEST_F(SdlAudioOutputTest, TheDevicePullsTheMixInSmallBlocksAndPlayersReadAsThey
     EXPECT_LE(output->periodSeconds(), 0.012);
     audio.SetOutput(std::move(output));
     EXPECT_TRUE(audio.mixer().pulled());
+    int framesHeard = 0;  // by the frame's listener, which a pulled mix does not reach
+    audio.SetListener([&](std::span<const float>) { ++framesHeard; });
 
     auto& player = scene.CreateObject("player").AddComponent<AudioSource>();
     player.SetClip(test::ToneClip(1000, AudioSystem::kOutputRate, 0.3));
@@ -53,8 +55,11 @@ TEST_F(SdlAudioOutputTest, TheDevicePullsTheMixInSmallBlocksAndPlayersReadAsThey
     EXPECT_FALSE(player.isPlaying()) << "played out";
     EXPECT_EQ(player.time(), 0.0f);
     EXPECT_GT(blocks.load(), 60);
+    EXPECT_EQ(framesHeard, 0);
     audio.SetOutput(nullptr);
     EXPECT_FALSE(audio.mixer().pulled());
+    engine.Step();
+    EXPECT_EQ(framesHeard, 1) << "the frame mixes again";
 
     std::vector<float> played = speakers.Played();
     std::erase(played, 0.0f);
