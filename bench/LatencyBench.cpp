@@ -3,7 +3,8 @@
 // key, and the device pulling the mix on its own thread. Measured per press: the press's push to the
 // hand-over of the first block holding the note (goal: median <= 20 ms, worst <= 30 ms), plus the
 // device's own period, reported apart. A second run counts underruns over a long window
-// ($TUVIK_UNDERRUN_SECONDS, default 20; goal: none in 10 minutes).
+// ($TUVIK_UNDERRUN_SECONDS, default 20; goal: none in 10 minutes). $TUVIK_BLOCK_FRAMES asks the
+// device for another block size than the speakers' 256 frames.
 //
 // With no sound card and no display, SDL's disk driver writing to /dev/null paces the device in real
 // time and the offscreen driver gives the window; both are chosen unless the environment says else.
@@ -13,6 +14,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -66,6 +68,11 @@ void RunFrames(SdlWindow& window, Engine& engine, double seconds) {
     }
 }
 
+SdlAudioOutput::Options Speakers(SdlAudioOutput::Options options = {}) {
+    if (const char* frames = std::getenv("TUVIK_BLOCK_FRAMES")) options.blockFrames = std::atoi(frames);
+    return options;
+}
+
 struct Devices {
     Devices() {
         setenv("SDL_AUDIODRIVER", "disk", 0);
@@ -87,11 +94,11 @@ void KeyToNote(benchmark::State& state) {
     AudioSystem& audio = AudioSystem::Of(engine);
     std::atomic<Clock::rep> pressed{0}, heard{0};  // the press's push, and its note's hand-over
     auto output = std::make_unique<SdlAudioOutput>(
-        audio.mixer(), SdlAudioOutput::Options{.handed = [&](std::span<const float> block, Clock::time_point at) {
+        audio.mixer(), Speakers({.handed = [&](std::span<const float> block, Clock::time_point at) {
             if (pressed.load() == 0 || heard.load() != 0) return;
             if (std::any_of(block.begin(), block.end(), [](float s) { return s != 0; }))
                 heard = at.time_since_epoch().count();
-        }});
+        }}));
     if (!output->isOpen()) {
         state.SkipWithError("no sound device");
         return;
@@ -153,7 +160,7 @@ void UnderrunsOverALongRun(benchmark::State& state) {
     const double window = seconds ? std::atof(seconds) : 20.0;
     Engine engine;
     AudioSystem& audio = AudioSystem::Of(engine);
-    auto output = std::make_unique<SdlAudioOutput>(audio.mixer());
+    auto output = std::make_unique<SdlAudioOutput>(audio.mixer(), Speakers());
     if (!output->isOpen()) {
         state.SkipWithError("no sound device");
         return;
