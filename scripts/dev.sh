@@ -20,7 +20,6 @@ PACKAGES=(
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libglm-dev libtinygltf-dev libstb-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev librsvg2-dev
   fonts-dejavu-core fonts-wqy-microhei fonts-noto-color-emoji
-  libopenal-dev
   xvfb xauth xdotool
 )
 

@@ -1,9 +1,9 @@
 #include "app/DesktopApp.h"
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include "app/AppSession.h"
 #include "app/HeadlessApp.h"
@@ -151,21 +151,22 @@ int RunDesktop(const DesktopOptions& options, std::ostream& out, std::ostream& e
         std::optional<SessionRecording> recording;
         if (options.record) recording.emplace(*options.record, options, window->drawableSize());
 
-        // Fixed steps at the app's rate, each drawn; a frame late by more than a few is not made up
-        // for (the app's time is its frame count, so a stall only slows it).
-        using Clock = std::chrono::steady_clock;
+        // Fixed steps at the app's rate, each drawn. The wait for a frame's time watches the input: a
+        // press runs the frame at once, so that its sound starts within milliseconds, but never before
+        // the previous frame's time, and the frame after it keeps its own, so frames are at most one
+        // ahead and the rate holds. A late frame is not made up for: the app's time is its frame
+        // count, so a stall (a slow first frame) only slows it, with no burst of frames after it.
+        using Clock = SdlWindow::Clock;
         const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kFps));
+        const auto record = [&](const WindowInput& input) {
+            if (recording) recording->Write(input, engine);
+        };
         auto due = Clock::now();
         bool open = true;
         while (open && !engine.application().quitRequested) {
-            open = window->Pump(engine, [&](const WindowInput& input) {
-                if (recording) recording->Write(input, engine);
-            });
+            open = window->Pump(engine, record, due, due - step);
             engine.Step();
-            due += step;
-            const auto now = Clock::now();
-            if (now > due + 4 * step) due = now;
-            std::this_thread::sleep_until(due);
+            due = std::max(due + step, Clock::now());
         }
         // A window closed or lost while a screen was open took its Back to that screen: the game is
         // saved all the same, as the last Back would have saved it.

@@ -190,9 +190,9 @@ TEST_F(WindowTest, AClickOnHisHeadStartsTheHeadReactionOneBesideHimNothingAndThe
     std::vector<std::string> args{TUVIK_EXE, "--events", "-", "--record", (dir / "session.txt").string(),
                                   "--data-dir", (dir / "window-data").string()};
     args.insert(args.end(), session.begin(), session.end());
-    // OpenAL Soft's null device plays nothing but opens, so that the speakers say nothing the replay,
+    // SDL's dummy audio driver plays nothing but opens, so that the speakers say nothing the replay,
     // which has none, would not.
-    test::Process app(args, {.environment = {"DISPLAY=" + display, "ALSOFT_DRIVERS=null"}, .out = dir / "window.jsonl", .errors = dir / "window.err"});
+    test::Process app(args, {.environment = {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}, .out = dir / "window.jsonl", .errors = dir / "window.err"});
     const auto idle = [&] { return test::ReadBytes(dir / "window.jsonl").find(R"("name":"Idle")") != std::string::npos; };
     ASSERT_TRUE(Eventually(idle, 120s)) << test::ReadBytes(dir / "window.err");
 
@@ -240,7 +240,7 @@ TEST_F(WindowTest, AFingerPressedOnAKeyAndSlidOverTwoMorePlaysAllThree) {
     // No interstitial between the menu and the keyboard.
     test::Process app({TUVIK_EXE, "--events", "-", "--no-microphone", "--seed", "5", "--data-dir", (dir / "data").string(),
                        "--start", "main", "--permission", "granted", "--ads", "none"},
-                      {.environment = {"DISPLAY=" + display, "ALSOFT_DRIVERS=null"}, .out = dir / "window.jsonl",
+                      {.environment = {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}, .out = dir / "window.jsonl",
                        .errors = dir / "window.err"});
     const auto saw = [&](const std::string& text) {
         return [&, text] { return test::ReadBytes(dir / "window.jsonl").find(text) != std::string::npos; };
@@ -296,7 +296,7 @@ TEST_F(WindowTest, WritesItsEventsFileAsItRunsInWholeLinesReplacingAnEarlierOne)
     test::WriteBytes(file, "an earlier run's events\n");
     test::Process app({TUVIK_EXE, "--events", file.string(), "--no-microphone", "--data-dir", (dir / "data").string(),
                        "--start", "main", "--permission", "granted"},
-                      {.environment = {"DISPLAY=" + display, "ALSOFT_DRIVERS=null"},
+                      {.environment = {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"},
                        .out = dir / "window.out",
                        .errors = dir / "window.err"});
     // Read while the app runs (a line may be under way at the end).
@@ -332,7 +332,7 @@ TEST_F(WindowTest, AWindowLostFromOutsideEndsAsACloseWithTheGameSavedTheEventsCo
                    errors = dir / ("errors-" + how);
         test::Process app({TUVIK_EXE, "--events", events.string(), "--no-microphone", "--data-dir", data.string(),
                            "--start", "main", "--permission", "granted"},
-                          {.environment = {"DISPLAY=" + display, "ALSOFT_DRIVERS=null"}, .errors = errors});
+                          {.environment = {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}, .errors = errors});
         ASSERT_TRUE(Eventually([&] { return test::ReadBytes(events).find(R"("name":"Idle")") != std::string::npos; }, 120s))
             << test::ReadBytes(errors);
         if (how == "server")
@@ -362,7 +362,7 @@ TEST(NoDisplay, SaysSoInOneLineOnStandardErrorAndRunsTheHeadlessDemoWithPictures
     // run it in their own process.
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string sanitizer = "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0";
-    test::Process app({TUVIK_EXE}, {.environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "ALSOFT_DRIVERS=null", sanitizer},
+    test::Process app({TUVIK_EXE}, {.environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=dummy", sanitizer},
                                     .out = dir / "out.txt", .errors = dir / "errors.txt"});
     ASSERT_EQ(app.Wait(120s), 0) << test::ReadBytes(dir / "errors.txt");
     const std::string errors = test::ReadBytes(dir / "errors.txt");
@@ -394,7 +394,7 @@ TEST(NoDisplay, SaysSoInOneLineOnStandardErrorAndRunsTheHeadlessDemoWithPictures
 TEST_F(WindowTest, KeepsRunningWhenTheWindowIsMadeTinyOrHuge) {
     test::Process app({TUVIK_EXE, "--events", "-", "--no-microphone", "--data-dir", (dir / "data").string(), "--start", "main",
                        "--permission", "granted"},
-                      {.environment = {"DISPLAY=" + display, "ALSOFT_DRIVERS=null"},
+                      {.environment = {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"},
                        .out = dir / "window.jsonl",
                        .errors = dir / "window.err"});
     const std::string window = Window();
@@ -439,7 +439,7 @@ TEST_F(WindowTest, RepeatsWhatTheCaptureDeviceHears) {
 
     test::Process app({TUVIK_EXE, "--events", "-", "--data-dir", (dir / "data").string(), "--ads", "ready", "--start", "main",
                        "--permission", "granted"},
-                      {.environment = {"DISPLAY=" + display, "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=disk",
+                      {.environment = {"DISPLAY=" + display, "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null",
                                        "SDL_DISKAUDIOFILEIN=" + (dir / "room.raw").string()},
                        .out = dir / "window.jsonl",
                        .errors = dir / "window.err"});
@@ -455,7 +455,7 @@ TEST_F(WindowTest, RepeatsWhatTheCaptureDeviceHears) {
 
 TEST_F(WindowTest, FromAFreshStartThroughTheDialogTheInterstitialAndTheGateToTheMarketAndOut) {
     test::Process app({TUVIK_EXE, "--events", "-", "--no-microphone", "--data-dir", (dir / "fresh").string()},
-                      {.environment = {"DISPLAY=" + display, "ALSOFT_DRIVERS=null"},
+                      {.environment = {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"},
                        .out = dir / "window.jsonl",
                        .errors = dir / "window.err"});
     const std::string window = Window();
@@ -526,7 +526,7 @@ TEST_F(WindowTest, AWindowClosedWhileAScreenIsOpenStillSavesTheGame) {
     if (kMesaFaultsUnderAsanWhenItsWindowIsDestroyed) GTEST_SKIP() << "the release run covers it";
     test::Process app({TUVIK_EXE, "--events", "-", "--no-microphone", "--data-dir", (dir / "data").string(), "--start", "main",
                        "--permission", "granted", "--ads", "none"},
-                      {.environment = {"DISPLAY=" + display, "ALSOFT_DRIVERS=null"},
+                      {.environment = {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"},
                        .out = dir / "window.jsonl",
                        .errors = dir / "window.err"});
     const std::string window = Window();

@@ -332,16 +332,19 @@ void AudioMixer::Play(VoiceId id, double fromSeconds) {
     if (!voice || !voice->clip) return;
     impl_->Release(*voice);
     Impl::Reset(*voice);
-    const AudioClip& clip = *voice->clip;
+    if (const auto start = StartFrame(*voice->clip, voice->loop, fromSeconds)) Impl::Start(*voice, *start);
+}
+
+std::optional<int> AudioMixer::StartFrame(const AudioClip& clip, bool loop, double fromSeconds) {
     double frame = std::floor(fromSeconds * clip.frequency());
     if (!std::isfinite(frame)) frame = 0;
-    if (voice->loop) {
+    if (loop) {
         frame = std::fmod(frame, clip.samples());
         if (frame < 0) frame += clip.samples();
     } else if (frame >= clip.samples()) {
-        return;
+        return std::nullopt;
     }
-    Impl::Start(*voice, static_cast<int>(std::max(0.0, frame)));
+    return static_cast<int>(std::max(0.0, frame));
 }
 
 void AudioMixer::Pause(VoiceId id) {

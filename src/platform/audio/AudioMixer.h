@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace tuvik {
@@ -48,6 +49,8 @@ public:
     // Starts (or restarts) at that clip position. A looping voice wraps the position into the clip;
     // a non-looping one starts at 0 for negative positions and does not start at or past the end.
     void Play(VoiceId voice, double fromSeconds);
+    // The clip frame Play starts from, by those rules; none when it does not start.
+    static std::optional<int> StartFrame(const AudioClip& clip, bool loop, double fromSeconds);
     void Pause(VoiceId voice);   // keeps the position; only a playing voice pauses
     void Resume(VoiceId voice);  // only a paused voice resumes
     void Stop(VoiceId voice);    // position back to 0

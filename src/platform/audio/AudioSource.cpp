@@ -8,7 +8,7 @@
 
 namespace tuvik {
 
-AudioMixer& AudioSource::Mixer() const { return AudioSystem::Of(engine()).mixer(); }
+QueuedMixer& AudioSource::Mixer() const { return AudioSystem::Of(engine()).mixer(); }
 
 void AudioSource::Awake() {
     voice_ = Mixer().CreateVoice();

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/audio/AudioMixer.h"
+#include "platform/audio/QueuedMixer.h"
 #include "platform/core/Component.h"
 
 namespace tuvik {
@@ -9,7 +9,7 @@ namespace tuvik {
 class AudioClip;
 
 // An audio player on a scene object: one voice of the engine's mixer. Settings are read every
-// frame when the frame's audio is mixed.
+// frame when the frame's audio is mixed; its calls reach the mixer at its next block.
 class AudioSource : public Component {
 public:
     bool loop = false;
@@ -37,13 +37,13 @@ protected:
 
 private:
     friend class AudioSystem;
-    AudioMixer& Mixer() const;
+    QueuedMixer& Mixer() const;
     void PushSettings();
     // Started and since run to the end of a clip that does not loop.
     bool PlayedOut() const;
 
     std::shared_ptr<AudioClip> clip_;
-    AudioMixer::VoiceId voice_ = 0;
+    QueuedMixer::VoiceId voice_ = 0;
     bool hasVoice_ = false;
     bool started_ = false;  // Play was called since the last Stop or clip change
     bool paused_ = false;

@@ -1,6 +1,5 @@
 #include "platform/audio/AudioSystem.h"
 
-#include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/RoomCapture.h"
 #include "platform/core/Engine.h"
@@ -34,10 +33,12 @@ AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<CaptureBackend> microph
 
 AudioSystem::~AudioSystem() = default;
 
-AudioMixer& AudioSystem::mixer() {
-    if (!mixer_) mixer_ = std::make_unique<AudioMixer>(kOutputRate);
+QueuedMixer& AudioSystem::mixer() {
+    if (!mixer_) mixer_ = std::make_unique<QueuedMixer>(kOutputRate);
     return *mixer_;
 }
+
+void AudioSystem::SetOutput(std::unique_ptr<AudioOutput> output) { output_ = std::move(output); }
 
 void AudioSystem::SetListener(std::function<void(std::span<const float>)> listener) {
     listener_ = std::move(listener);
@@ -67,6 +68,8 @@ void AudioSystem::Mix(const Time& time) {
     }
     for (auto& w : sources_)
         if (auto c = w.lock()) static_cast<AudioSource&>(*c).PushSettings();
+    mixer_->Collect();
+    if (mixer_->pulled()) return;
     auto out = mixer_->Render(frames);
     if (listener_) listener_(out);
 }

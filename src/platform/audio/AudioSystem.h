@@ -6,18 +6,25 @@
 
 #include "platform/audio/CaptureBackend.h"
 #include "platform/audio/Microphone.h"
+#include "platform/audio/QueuedMixer.h"
 #include "platform/core/FrameSystem.h"
 
 namespace tuvik {
 
-class AudioMixer;
 class AudioSource;
 class Component;
 class Engine;
 
+// A sound device that pulls the mix on its own thread through QueuedMixer::SetRenderer (the
+// desktop's speakers). The audio system keeps it and closes it before its mixer.
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+};
+
 // The engine's audio: the microphone (fed in the capture slot) and the mixer that plays every
-// AudioSource (one frame of output in the mix slot). Installed explicitly where the capture device
-// matters, else on first use with a silent room.
+// AudioSource (one frame of output in the mix slot, unless a device pulls it). Installed explicitly
+// where the capture device matters, else on first use with a silent room.
 class AudioSystem final : public FrameSystem {
 public:
     static constexpr int kOutputRate = 44100;
@@ -31,9 +38,12 @@ public:
     ~AudioSystem() override;
 
     Microphone& microphone() { return microphone_; }
-    AudioMixer& mixer();  // opened on first use
-    // Receives every frame's mixed audio (interleaved stereo at kOutputRate).
+    QueuedMixer& mixer();  // opened on first use
+    // Receives every frame's mixed audio (interleaved stereo at kOutputRate) while no device pulls it.
     void SetListener(std::function<void(std::span<const float>)> listener);
+    // The device that pulls the mix from now on, made on mixer() (null: back to frame-sliced mixing,
+    // the old device closed).
+    void SetOutput(std::unique_ptr<AudioOutput> output);
 
     // Told of every clip a player starts (observers: the headless run's event log).
     void SetPlayObserver(std::function<void(const AudioSource&)> observer);
@@ -48,7 +58,8 @@ private:
 
     Engine& engine_;
     Microphone microphone_;
-    std::unique_ptr<AudioMixer> mixer_;
+    std::unique_ptr<QueuedMixer> mixer_;
+    std::unique_ptr<AudioOutput> output_;  // after the mixer: closed first
     std::vector<std::weak_ptr<Component>> sources_;
     std::function<void(std::span<const float>)> listener_;
     std::function<void(const AudioSource&)> playObserver_;

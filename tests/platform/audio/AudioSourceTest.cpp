@@ -87,7 +87,7 @@ TEST_F(AudioSourceTest, SettingTheTimeWhilePlayingSeeks) {
     EXPECT_NEAR(source.time(), 0.94f, 1e-3);
 }
 
-// OpenAL ramps gain changes over a few milliseconds, so a change is whole from the frame after.
+// Gain changes ramp over a few milliseconds, so a change is whole from the frame after.
 TEST_F(AudioSourceTest, VolumeMuteAndPitchApplyFromTheNextMix) {
     source.volume = 0.5f;
     source.Play();

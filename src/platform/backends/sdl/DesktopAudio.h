@@ -14,8 +14,9 @@ class AudioSystem;
 //
 // Either device missing is one log line, and the app goes on without it.
 
-// Plays the audio system's mix through OpenAL's default output device. The speakers are the audio
-// system's listener, closed with it: a later SetListener takes their place.
+// Plays the audio system's mix through SDL's default output device (SdlAudioOutput), which pulls it
+// in small blocks on its own thread. The speakers are the audio system's output, closed with it or
+// by SetOutput(nullptr).
 void ConnectSpeakers(AudioSystem& audio);
 
 }  // namespace tuvik

@@ -183,7 +183,8 @@ void SdlWindow::Present() {
     if (drawable()) SDL_GL_SwapWindow(window_);
 }
 
-bool SdlWindow::Pump(Engine& engine, const std::function<void(const WindowInput&)>& seen) {
+bool SdlWindow::Pump(Engine& engine, const std::function<void(const WindowInput&)>& seen, Clock::time_point until,
+                     Clock::time_point earliest) {
     InputSystem& input = InputSystem::Of(engine);
     // The screen as it is now: the window may have been resized or moved to another display.
     Application& application = engine.application();
@@ -206,23 +207,27 @@ bool SdlWindow::Pump(Engine& engine, const std::function<void(const WindowInput&
     // fingers as fractions of it.
     const glm::vec2 pixels(drawable);
     const glm::vec2 perUnit = pixels / glm::max(glm::vec2(windowSize()), glm::vec2(1.0f));
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    bool pressed = false;
+    auto handle = [&](const SDL_Event& event) {
         switch (event.type) {
             case SDL_QUIT:
                 if (!closed_) deliver({.kind = WindowInput::Kind::Key, .key = "escape"});
                 closed_ = true;
+                pressed = true;
                 break;
             case SDL_KEYDOWN: {
                 // A key held down repeats in SDL; here it is pressed once (Escape is Back once).
                 const std::string name = KeyName(event.key.keysym.sym);
-                if (!event.key.repeat && !name.empty()) deliver({.kind = WindowInput::Kind::Key, .key = name});
+                if (event.key.repeat || name.empty()) break;
+                deliver({.kind = WindowInput::Kind::Key, .key = name});
+                pressed = true;
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || finger_ >= 0) break;
                 mouseDown_ = true;
                 deliver({.kind = WindowInput::Kind::Down, .pixel = glm::vec2(event.button.x, event.button.y) * perUnit});
+                pressed = true;
                 break;
             case SDL_MOUSEMOTION:
                 if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
@@ -232,12 +237,14 @@ bool SdlWindow::Pump(Engine& engine, const std::function<void(const WindowInput&
                 if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
                 mouseDown_ = false;
                 deliver({.kind = WindowInput::Kind::Up, .pixel = glm::vec2(event.button.x, event.button.y) * perUnit});
+                pressed = true;
                 break;
             // One pointer: the first finger down, until it lifts; other fingers are ignored.
             case SDL_FINGERDOWN:
                 if (finger_ >= 0 || mouseDown_) break;
                 finger_ = static_cast<long long>(event.tfinger.fingerId);
                 deliver({.kind = WindowInput::Kind::Down, .pixel = glm::vec2(event.tfinger.x, event.tfinger.y) * pixels});
+                pressed = true;
                 break;
             case SDL_FINGERMOTION:
                 if (static_cast<long long>(event.tfinger.fingerId) != finger_) break;
@@ -247,6 +254,7 @@ bool SdlWindow::Pump(Engine& engine, const std::function<void(const WindowInput&
                 if (static_cast<long long>(event.tfinger.fingerId) != finger_) break;
                 finger_ = -1;
                 deliver({.kind = WindowInput::Kind::Up, .pixel = glm::vec2(event.tfinger.x, event.tfinger.y) * pixels});
+                pressed = true;
                 break;
             case SDL_WINDOWEVENT: {
                 // Only changes: the engine starts focused, and the window's first "gained" must not
@@ -265,6 +273,14 @@ bool SdlWindow::Pump(Engine& engine, const std::function<void(const WindowInput&
             }
             default: break;
         }
+    };
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event);
+    // Waiting on SDL's queue rather than sleeping: a press wakes it within a millisecond.
+    for (auto now = Clock::now(); now < (pressed ? earliest : until); now = Clock::now()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>((pressed ? earliest : until) - now);
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(left.count()))) handle(event);
+        if (closed_) break;
     }
     if (!closed_ && !lost().empty()) {
         deliver({.kind = WindowInput::Kind::Key, .key = "escape"});

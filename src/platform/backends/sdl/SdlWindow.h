@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,8 +50,12 @@ public:
     // drawable's pixels, keys once per press, focus and pause: a minimised window pauses the app),
     // telling `seen` of each. Closing the window arrives as the Back key, "escape", which is how the
     // app leaves, and so does losing it from outside (its X server gone, its connection killed, an X
-    // error). Returns false once the window is closed or lost.
-    bool Pump(Engine& engine, const std::function<void(const WindowInput&)>& seen);
+    // error). Then it waits for more until `until`, handing each over as it comes, and returns early
+    // once a press (pointer down or up, a key, the close) has been handed over and `earliest` has
+    // passed, so that the frame can take it at once. Returns false once the window is closed or lost.
+    using Clock = std::chrono::steady_clock;
+    bool Pump(Engine& engine, const std::function<void(const WindowInput&)>& seen, Clock::time_point until = {},
+              Clock::time_point earliest = {});
 
     // Why the window was lost from outside (its X connection broke, an X error), or "" while it
     // has not been. Once lost, it shows nothing more.

@@ -7,65 +7,16 @@
 #include <numbers>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/audio/WavFile.h"
 #include "platform/core/Engine.h"
 #include "support/ScopedEnv.h"
-#include "support/TempDir.h"
 
-// Real audio devices for tests, with no sound hardware: OpenAL Soft's wave writer as the speakers
-// and SDL's disk driver as the microphone. Both play in real time.
+// Real audio devices for tests, with no sound hardware: SDL's disk driver as the speakers (writing
+// what it plays) and as the microphone (reading the room). Both run in real time.
 namespace tuvik::test {
-
-// OpenAL Soft reads its drivers and configuration once per process, at its first call, so every
-// test that opens an OpenAL device shares this one (get it before anything calls OpenAL): the wave
-// writer at 44100 Hz, float stereo, writing into a folder of the process's own. While the folder is
-// missing the device cannot be opened, which is how a test makes a machine without speakers.
-class WaveDevice {
-public:
-    static WaveDevice& Get() {
-        static WaveDevice device;
-        return device;
-    }
-
-    void Plug() {
-        Unplug();
-        std::filesystem::create_directories(folder_);
-    }
-    void Unplug() { std::filesystem::remove_all(folder_); }
-    // A device that opens but whose every write fails, as a sound card pulled out while it plays:
-    // OpenAL Soft then reports the device disconnected.
-    void PlugFailing() {
-        Plug();
-        std::filesystem::create_symlink("/dev/full", folder_ / "out.wav");
-    }
-
-    // The left channel of what the device played, once it has been closed.
-    std::vector<float> Played() const {
-        WavReader reader = WavReader::Open(folder_ / "out.wav");
-        std::vector<float> frames(static_cast<std::size_t>(reader.format().frames) * 2);
-        frames.resize(reader.Read(frames) * 2);
-        std::vector<float> left(frames.size() / 2);
-        for (std::size_t i = 0; i < left.size(); ++i) left[i] = frames[2 * i];
-        return left;
-    }
-
-private:
-    WaveDevice() {
-        std::ofstream(config_) << "[general]\nchannels = stereo\nsample-type = float32\nfrequency = 44100\n"
-                                  "hrtf = false\n[wave]\nfile = "
-                               << (folder_ / "out.wav").string() << "\n";
-    }
-
-    TempDir dir_;
-    std::filesystem::path folder_ = dir_ / "device";
-    std::filesystem::path config_ = dir_ / "alsoft.conf";
-    ScopedEnv drivers_{"ALSOFT_DRIVERS", "wave"};
-    ScopedEnv configFile_{"ALSOFT_CONF", config_.string()};
-    ScopedEnv quiet_{"ALSOFT_LOGLEVEL", "0"};  // a test without a device means it
-};
 
 // The room the disk microphone hears: sample i (from 0) is (i + 1) / 65536, exact in a float and
 // never silent, so a sample lost, repeated or out of place shows. Raw mono float, as SdlCapture opens
@@ -85,6 +36,23 @@ struct DiskMicrophone {
     explicit DiskMicrophone(const std::filesystem::path& file) : input{"SDL_DISKAUDIOFILEIN", file.string()} {}
     ScopedEnv driver{"SDL_AUDIODRIVER", "disk"};
     ScopedEnv input;
+};
+
+// The disk driver as SDL's audio, writing what the speakers play (raw float stereo) into `file`.
+struct DiskSpeakers {
+    explicit DiskSpeakers(std::filesystem::path file) : file(std::move(file)), output{"SDL_DISKAUDIOFILE", this->file.string()} {}
+
+    // The left channel of what the device played, once it has been closed.
+    std::vector<float> Played() const {
+        std::ifstream in(file, std::ios::binary);
+        std::vector<float> frame(2), left;
+        while (in.read(reinterpret_cast<char*>(frame.data()), 2 * sizeof(float))) left.push_back(frame[0]);
+        return left;
+    }
+
+    std::filesystem::path file;
+    ScopedEnv driver{"SDL_AUDIODRIVER", "disk"};
+    ScopedEnv output;
 };
 
 // Steps the engine on a steady clock at its frame rate, as the desktop app's timer does.

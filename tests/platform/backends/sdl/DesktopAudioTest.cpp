@@ -26,29 +26,29 @@ using ::testing::StartsWith;
 
 class DesktopAudioTest : public test::EngineTest {
 protected:
-    void PlayTone() {
+    AudioSource& PlayTone() {
         auto& player = scene.CreateObject("player").AddComponent<AudioSource>();
         player.SetClip(test::ToneClip(1000, AudioSystem::kOutputRate, 1.0));
         player.loop = true;
         player.Play();
+        return player;
     }
 
-    test::WaveDevice& speakers = test::WaveDevice::Get();
     test::TempDir dir;
     Log::Capture log;
 };
 
 TEST_F(DesktopAudioTest, TheRoomIsRecordedAndTheMixReachesTheSpeakers) {
-    speakers.Plug();
     test::WriteRoom(dir / "room.raw", 4410);
     test::DiskMicrophone disk(dir / "room.raw");
+    test::DiskSpeakers speakers(dir / "speakers.raw");
     AudioSystem& audio = AudioSystem::Install(engine, std::make_unique<SdlCapture>());
     ConnectSpeakers(audio);
     auto clip = audio.microphone().Start("", false, 2, 11025);
     ASSERT_NE(clip, nullptr);
     PlayTone();
     test::RunInRealTime(engine, 15);
-    audio.SetListener({});  // closes the speakers
+    audio.SetOutput(nullptr);  // closes the speakers
 
     EXPECT_GE(audio.microphone().GetPosition(""), 4410);
     std::vector<float> recorded(4410);
@@ -59,19 +59,22 @@ TEST_F(DesktopAudioTest, TheRoomIsRecordedAndTheMixReachesTheSpeakers) {
     std::erase(played, 0.0f);
     ASSERT_GT(played.size(), 11025u);
     EXPECT_NEAR(test::DominantFrequency(played, AudioSystem::kOutputRate), 1000, 5);
-    EXPECT_TRUE(log.texts().empty());
+    // A loaded machine may make a block late (an underrun line); nothing may fail.
+    for (const auto& line : log.lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
 }
 
 TEST_F(DesktopAudioTest, WithoutDevicesTheAppRunsSilentAndWithoutListeningSayingSoOnceForEach) {
-    speakers.Unplug();
     test::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     AudioSystem& audio = AudioSystem::Install(engine, std::make_unique<SdlCapture>());
     ConnectSpeakers(audio);
-    PlayTone();
+    AudioSource& player = PlayTone();
     engine.RunFrames(10);
     EXPECT_TRUE(audio.microphone().devices().empty());
     EXPECT_THAT(log.texts(), ElementsAre(StartsWith("microphone: SDL audio is not available"),
-                                         "audio output: cannot open the default sound device; the app runs silent"));
+                                         StartsWith("audio output: SDL audio is not available")));
+    // Unheard, the frame goes on mixing: the player's time runs with the frames.
+    EXPECT_TRUE(player.isPlaying());
+    EXPECT_NEAR(player.time(), 0.4, 1e-3);
 }
 
 }  // namespace
