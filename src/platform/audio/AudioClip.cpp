@@ -1,6 +1,7 @@
 #include "platform/audio/AudioClip.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 
@@ -27,11 +28,18 @@ int FramesOf(const std::string& name, const std::vector<Sample>& samples, int ch
 
 constexpr float kStep = 1.0f / 32768.0f;
 
-float ToFloat(float s) { return s; }
-float ToFloat(std::int16_t s) { return static_cast<float>(s) * kStep; }
-void Store(float& to, float s) { to = s; }
+// Samples are read and written as relaxed atomics: the device's thread reads a recording clip that
+// the microphone writes on the main thread while it plays. Either sees each sample whole, old or
+// new, which is all a ring that is heard as it is written needs; on common hardware these are
+// plain loads and stores.
+float ToFloat(const float& s) { return std::atomic_ref(const_cast<float&>(s)).load(std::memory_order_relaxed); }
+float ToFloat(const std::int16_t& s) {
+    return static_cast<float>(std::atomic_ref(const_cast<std::int16_t&>(s)).load(std::memory_order_relaxed)) * kStep;
+}
+void Store(float& to, float s) { std::atomic_ref(to).store(s, std::memory_order_relaxed); }
 void Store(std::int16_t& to, float s) {
-    to = static_cast<std::int16_t>(std::clamp(std::lround(s * 32768.0f), -32768L, 32767L));
+    const auto sample = static_cast<std::int16_t>(std::clamp(std::lround(s * 32768.0f), -32768L, 32767L));
+    std::atomic_ref(to).store(sample, std::memory_order_relaxed);
 }
 
 }  // namespace

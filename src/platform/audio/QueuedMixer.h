@@ -75,6 +75,8 @@ public:
     std::span<const float> Render(int frames);
 
     int outputRate() const { return outputRate_; }
+    // The mixer's look-ahead, fixed when it is made (AudioMixer::latencyFrames).
+    int latencyFrames() const { return mixer_.latencyFrames(); }
 
 private:
     enum class State : std::uint8_t { Stopped, Playing, Paused };
