@@ -3,10 +3,13 @@
 // rate, on two cores) and the cores it keeps busy (goal: at most 1.5 at idle). `cores:2` runs it on
 // two cores with the rasteriser's threads to match (`taskset -c 0,1`, `LP_NUM_THREADS=2`), as on a
 // small laptop; `cores:0` on every core, with Mesa's own thread count. The frame rate is the one Mesa's
-// heads-up display counts for the window, written to a file instead of drawn.
+// heads-up display counts for the window, written to a file instead of drawn. The sound device is
+// SDL's disk driver writing to /dev/null, which pulls the mix in real time as a sound card does: the
+// underruns it counted (goal: none in 60 s on two cores) are read from the app's line as it closes.
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -66,7 +69,7 @@ void WindowAtHome(benchmark::State& state) {
         return;
     }
     std::filesystem::create_directories(dir / "hud");
-    std::vector<std::string> environment{"DISPLAY=:" + number.substr(0, number.find('\n')), "ALSOFT_DRIVERS=null",
+    std::vector<std::string> environment{"DISPLAY=:" + number.substr(0, number.find('\n')), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null",
                                          "GALLIUM_HUD=fps", "GALLIUM_HUD_VISIBLE=false",
                                          "GALLIUM_HUD_DUMP_DIR=" + (dir / "hud").string()};
     if (cores > 0) environment.push_back("LP_NUM_THREADS=" + std::to_string(cores));
@@ -102,8 +105,22 @@ void WindowAtHome(benchmark::State& state) {
     for (double r : rates) sum += r;
     state.counters["fps"] = rates.empty() ? 0.0 : sum / static_cast<double>(rates.size());
     state.counters["cores_busy"] = cpu / std::chrono::duration<double>(seconds).count();
+    // SIGTERM closes the window as its close button does; the sound device says what it counted.
+    ::kill(app.pid(), SIGTERM);
+    if (!app.Wait(10s)) {
+        state.SkipWithError("the app did not close");
+        return;
+    }
+    const std::string errors = test::ReadBytes(dir / "app.err");
+    if (errors.find("audio output: cannot") != std::string::npos || errors.find("runs silent") != std::string::npos) {
+        state.SkipWithError(("no sound device: " + errors).c_str());
+        return;
+    }
+    const std::string said = "audio output: underruns ";
+    const auto at = errors.find(said);
+    state.counters["underruns"] = at == std::string::npos ? 0.0 : std::stod(errors.substr(at + said.size()));
 }
-BENCHMARK(WindowAtHome)->ArgNames({"cores", "seconds"})->Args({0, 10})->Args({2, 10})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(WindowAtHome)->ArgNames({"cores", "seconds"})->Args({0, 10})->Args({2, 60})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 
