@@ -334,6 +334,39 @@ TEST(ModelAsset, LidsClearTheEyeballsAtEveryTurn) {
     }
 }
 
+// The outline is the back faces pushed out along their normals. Round an eyeball, the head lies just
+// behind the rim at a grazing angle, so anything pushed out past the rim there shows through the
+// head in dark specks: seen from the camera, no point of an eyeball (rigid on the head, within the
+// eye's radius of its middle) that faces away may have a normal turned outwards past its rim.
+TEST(ModelAsset, EyeballsGiveTheOutlineNothingToPushOutPastTheirRims) {
+    const tinygltf::Model& model = Load("tuvik.glb");
+    const tinygltf::Primitive& primitive = CharacterPrimitive();
+    const std::vector<double> positions = Values(model, primitive.attributes.at("POSITION"));
+    const std::vector<double> normals = Values(model, primitive.attributes.at("NORMAL"));
+    const std::vector<double> onHead = SharesOn({"Head"});
+    const tinygltf::Animation* open = AnimationNamed(model, "eyes_open");
+    ASSERT_NE(open, nullptr);
+    const auto rest = PosedNodes(model, *open, 0);
+    const glm::dvec3 camera(0, 0.55, 3.4);
+    for (const char* lid : {"Lid.L", "Lid.R"}) {
+        SCOPED_TRACE(lid);
+        const glm::dvec3 centre(rest.at(static_cast<std::size_t>(NodeNamed(model, lid)))[3]);
+        const glm::dvec3 view = glm::normalize(camera - centre);
+        std::size_t facingAway = 0, pushedOut = 0;
+        for (std::size_t v = 0; v < onHead.size(); ++v) {
+            const glm::dvec3 p(positions[3 * v], positions[3 * v + 1], positions[3 * v + 2]);
+            const glm::dvec3 n(normals[3 * v], normals[3 * v + 1], normals[3 * v + 2]);
+            if (onHead[v] != 1.0 || glm::length(p - centre) > 0.0725 || glm::dot(n, glm::normalize(camera - p)) > 0.05)
+                continue;
+            ++facingAway;
+            const glm::dvec3 across = (p - centre) - glm::dot(p - centre, view) * view;
+            pushedOut += glm::length(across) > 0.01 && glm::dot(n, glm::normalize(across)) > 0.1;
+        }
+        EXPECT_GT(facingAway, 30u) << "the eyeball's back";
+        EXPECT_EQ(pushedOut, 0u) << "vertices facing away whose normals push out past the rim";
+    }
+}
+
 TEST(ModelAsset, FaceMorphsAreNamedAndMoveOnlyTheMouth) {
     const tinygltf::Model& model = Load("tuvik.glb");
     const tinygltf::Primitive& primitive = CharacterPrimitive();

@@ -194,7 +194,7 @@ glm::dmat3 TurnX(double degrees) {
 // An eyeball looking at the camera, white with a big dark pupil and two highlights.
 Painted Eye(const dvec3& centre) {
     const dvec3 look = glm::normalize(dvec3(0, 0.55, 3.4) - centre);
-    Surface ball = PoleSphere(kEyeRadius, 22, 32);
+    Surface ball = PoleDome(kEyeRadius, 80, 13, 32);
     // Turn the fine pole onto the look direction.
     const dvec3 axis = glm::cross(dvec3(0, 0, 1), look);
     const double angle = std::asin(std::min(1.0, glm::length(axis)));

@@ -229,14 +229,23 @@ Surface Revolve(const std::vector<ProfilePoint>& profile, int sectors) {
     return surface;
 }
 
-Surface PoleSphere(double radius, int rings, int sectors) {
+Surface PoleDome(double radius, double reach, int rings, int sectors) {
     std::vector<ProfilePoint> profile;
+    const double rim = glm::radians(reach);
     for (int r = 0; r <= rings; ++r) {
-        const double polar = std::numbers::pi * std::pow(static_cast<double>(r) / rings, 1.5);
-        const double s = r == rings ? 0.0 : std::sin(polar);
-        profile.push_back({radius * s, radius * std::cos(polar), s, std::cos(polar)});
+        const double polar = rim * std::pow(static_cast<double>(r) / rings, 1.5);
+        profile.push_back({radius * std::sin(polar), radius * std::cos(polar), std::sin(polar), std::cos(polar)});
     }
-    return Revolve(profile, sectors);
+    Surface dome = Revolve(profile, sectors);
+    // The back on its own vertices, its rim's normals turned in a little: pushed out along them it
+    // stays behind the cap, whichever way the eye is seen.
+    const Surface back =
+        Revolve({{radius * std::sin(rim), radius * std::cos(rim), -0.3, -1}, {0, radius * std::cos(rim), 0, -1}}, sectors);
+    const auto base = static_cast<std::uint32_t>(dome.positions.size());
+    dome.positions.insert(dome.positions.end(), back.positions.begin(), back.positions.end());
+    dome.normals.insert(dome.normals.end(), back.normals.begin(), back.normals.end());
+    for (const Triangle& t : back.triangles) dome.triangles.push_back({t[0] + base, t[1] + base, t[2] + base});
+    return dome;
 }
 
 void Transform(Surface& surface, const glm::dmat3& rotation, const dvec3& offset) {

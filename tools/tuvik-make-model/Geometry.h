@@ -50,8 +50,11 @@ struct ProfilePoint {
 };
 // The profile turned about the z axis in `sectors` steps; points on the axis become one vertex.
 Surface Revolve(const std::vector<ProfilePoint>& profile, int sectors);
-// A sphere whose rings crowd towards its +z pole, where eyes need fine detail.
-Surface PoleSphere(double radius, int rings, int sectors);
+// A sphere's cap within `reach` degrees of its +z pole, its rings crowding towards the pole where
+// eyes need fine detail, closed by a flat back facing -z. Seen within a few degrees of the pole it
+// gives the outline (back faces pushed out along their normals) nothing to push out past its rim,
+// where a whole sphere's breaks into specks as it sinks into the head at a grazing angle.
+Surface PoleDome(double radius, double reach, int rings, int sectors);
 void Transform(Surface& surface, const glm::dmat3& rotation, const dvec3& offset);
 
 // A painted region: where `inside` is negative, the surface takes the swatch.
