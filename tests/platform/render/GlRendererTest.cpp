@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <glm/gtc/constants.hpp>
 
 #include "platform/assets/Assets.h"
@@ -141,6 +145,19 @@ TEST_F(GlRendererTest, APictureFromAFileLetsItsPixelsGoOnceUploadedAndAnotherCon
     EXPECT_EQ(At(RenderSystem::Find(other)->ReadFrame(), 5, 5), glm::ivec4(255, 255, 0, 255));
     EXPECT_TRUE(picture->pixels.empty());
 }
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+TEST_F(GlRendererTest, AFreedPictureGoesBackToTheSystemHoweverLargeTheBlocksFreedBefore) {
+    const auto mapped = [] { return mallinfo2().hblkhd; };
+    const auto picture = [](std::size_t bytes) { return std::make_unique<std::uint8_t[]>(bytes); };
+    picture(std::size_t{16} << 20).reset();  // glibc alone would keep blocks up to this size in its heap from now on
+    const std::size_t before = mapped();
+    auto atlas = picture(std::size_t{4} << 20);
+    EXPECT_GE(mapped(), before + (std::size_t{4} << 20)) << "mapped on its own";
+    atlas.reset();
+    EXPECT_EQ(mapped(), before) << "and given back";
+}
+#endif
 
 TEST_F(GlRendererTest, OverlayQuadsAreOnTheApplicationsScreenStretchedOverASurfaceOfAnotherSize) {
     engine.application().screenSize = {60, 100};  // half the surface: two pixels a unit

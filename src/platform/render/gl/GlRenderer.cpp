@@ -9,6 +9,10 @@
 #include <limits>
 #include <string>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
@@ -262,6 +266,13 @@ struct GlRenderer::Targets {
 };
 
 GlRenderer::GlRenderer() {
+#if defined(__GLIBC__)
+    // Pictures are megabytes each: decoded atlases, and on a software rasteriser the textures and
+    // frames themselves, in the process's heap. Blocks from 256 KiB on are mapped on their own, so
+    // that one freed goes back to the system at once; left to itself, glibc raises that bound to
+    // the largest block freed so far and keeps what later ones free amid its heap (some 14 MB at home).
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     meshProgram_ = Program(kMeshVertex, kMeshFragment);
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     SetEdgeSmoothing(SmoothingFor(renderer ? renderer : ""));
@@ -463,7 +474,8 @@ GlRenderer::SceneDrawn GlRenderer::DrawScene(Engine& engine, glm::ivec2 size) {
         }
     };
 
-    std::vector<glm::vec3> positions, normals;
+    std::vector<glm::vec3>& positions = deformedPositions_;
+    std::vector<glm::vec3>& normals = deformedNormals_;
     engine.ForEachObject([&](GameObject& object) {
         const auto* renderer = object.GetComponent<MeshRenderer>();
         if (!renderer || !renderer->isActiveAndEnabled() || !renderer->mesh || renderer->mesh->positions.empty()) return;

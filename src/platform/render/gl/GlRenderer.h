@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "platform/render/Overlay.h"
 
@@ -71,6 +72,9 @@ private:
     std::unique_ptr<Targets> targets_;
     std::map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
     std::map<const Texture*, std::unique_ptr<GpuTexture>> textures_;
+    // A deformed mesh's vertices, kept from frame to frame: a frame maps and frees none of their
+    // hundreds of kilobytes.
+    std::vector<glm::vec3> deformedPositions_, deformedNormals_;
 };
 
 }  // namespace tuvik
