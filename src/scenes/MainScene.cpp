@@ -71,8 +71,9 @@ std::shared_ptr<const MainSceneAssets> PrepareMainScene() {
     assets->carController = LoadController("controllers/car");
     for (const char* prop : kProps) assets->propControllers.push_back(LoadController(std::string("controllers/") + prop + "-prop"));
     // The pictures and the instruments' notes are read here too, off the frame loop: the build then
-    // finds them in the caches.
-    for (const char* atlas : {"sprites/menu/panel", "sprites/keys/key0", "sprites/animals/dog"}) Sprites::Find(atlas);
+    // finds them in the caches. The card game's animals wait undecoded until it is first played.
+    for (const char* atlas : {"sprites/menu", "sprites/keys"}) Sprites::Warm(atlas, true);
+    Sprites::Warm("sprites/animals", false);
     for (const char* instrument : {"keys/piano", "keys/trumpet", "keys/guitar"})
         for (int key = 0; key < 8; ++key) SoundManager::ClipStore::Get(std::string("clips/") + instrument + "/" + std::to_string(key));
     for (const char* instrument : {"pads/cymbals", "pads/drum"})

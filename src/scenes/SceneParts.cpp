@@ -8,9 +8,21 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprites.h"
 #include "platform/ui/Text.h"
 
 namespace tuvik {
+namespace {
+
+class AtlasRelease : public Component {
+public:
+    std::string atlas;
+
+protected:
+    void OnDestroy() override { Sprites::Forget(atlas); }
+};
+
+}  // namespace
 
 std::shared_ptr<const AnimatorController> LoadController(const std::string& name) {
     auto text = Assets::Text(name);
@@ -53,6 +65,10 @@ Text& TranslatedBox(GameObject& parent, const std::string& stringId, glm::vec2 a
     text.raycastTarget = false;
     box.gameObject().AddComponent<TrText>({.settings = [&](TrText& t) { t.stringId = stringId; }});
     return text;
+}
+
+void ReleaseAtlasWith(GameObject& object, std::string atlas) {
+    object.AddComponent<AtlasRelease>({.settings = [&](AtlasRelease& release) { release.atlas = std::move(atlas); }});
 }
 
 }  // namespace tuvik

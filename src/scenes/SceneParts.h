@@ -23,6 +23,8 @@ std::shared_ptr<const Sprite> SpriteNamed(std::string name);
 RectTransform& Element(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position,
                        glm::vec2 size);
 Image& Picture(GameObject& object, const std::string& sprite);
+// The atlas is let go when the object goes with its scene: for an atlas only that scene draws.
+void ReleaseAtlasWith(GameObject& object, std::string atlas);
 // A text in a box of its own, named after its string id, that follows the app's language; it takes
 // no touch, so the control under it does.
 Text& TranslatedBox(GameObject& parent, const std::string& stringId, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,

@@ -56,6 +56,8 @@ StartupScene BuildStartupScene(Scene& scene) {
     GameObject& canvasObject = scene.CreateObject("StartupCanvas");
     canvasObject.AddComponent<RectTransform>();
     canvasObject.AddComponent<Canvas>().matchWidthOrHeight = 0.5f;
+    // The main scene draws none of the start-up pictures: they go with this scene.
+    ReleaseAtlasWith(canvasObject, "sprites/startup");
 
     // The logo: the wordmark, and Tuvik waving beside it; its clip's end event goes on to the
     // saved game.

@@ -15,7 +15,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoading.h"
 #include "platform/permissions/ScriptedPermissions.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Sprites.h"
 #include "scenes/StartupScene.h"
 #include "startup/Intro.h"
 #include "startup/MobileCameraFOVCalculator.h"
@@ -91,6 +93,9 @@ protected:
 
 TEST_F(Startup, AGrantedMicrophoneGoesStraightOnToTheMainScene) {
     Launch(PermissionMode::Granted);
+    const SpriteFrame* wordmark = Sprites::Find("sprites/startup/wordmark");
+    ASSERT_NE(wordmark, nullptr);
+    const std::weak_ptr<const Texture> pictures = wordmark->texture;
     engine->RunFrames(40);
     EXPECT_THAT(SequenceLines(), ::testing::IsEmpty()) << "nothing before the logo has played";
     EXPECT_FALSE(startup.prompt->tuvikBalloon->activeSelf());
@@ -105,6 +110,8 @@ TEST_F(Startup, AGrantedMicrophoneGoesStraightOnToTheMainScene) {
     ASSERT_FALSE(loads.empty());
     EXPECT_TRUE(MainSceneThere());
     EXPECT_FALSE(startup.intro) << "the start-up scene went when the main scene came";
+    EXPECT_TRUE(pictures.expired()) << "and its pictures with it";
+    ASSERT_NE(Sprites::Find("sprites/startup/wordmark"), nullptr) << "read anew when asked for";
 }
 
 TEST_F(Startup, TheMainSceneStartsLoadingTheFrameAfterTheLogoEnds) {

@@ -53,6 +53,12 @@ public:
         values_.insert_or_assign(std::move(name), std::move(value));
     }
 
+    // Forgets the value of `name`: the next Get makes it again. One being made lands all the same.
+    void Forget(std::string_view name) {
+        std::lock_guard lock(mutex_);
+        if (auto it = values_.find(name); it != values_.end()) values_.erase(it);
+    }
+
     // Forgets every value, once those being made are done (so that none lands after the reset).
     void Clear() {
         std::unique_lock lock(mutex_);

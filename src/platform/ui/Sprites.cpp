@@ -22,8 +22,8 @@ struct Atlas {
 };
 
 // Atlases by name; null for one that could not be read (said once). A scene's preparation may warm
-// them on its worker while the main thread draws. The cache holds each until the reset, which is as
-// long as the frames handed out live.
+// them on its worker while the main thread draws. The cache holds each until it is forgotten or the
+// reset, which is as long as the frames handed out live.
 SharedCache<std::shared_ptr<const Atlas>>& Atlases() {
     static SharedCache<std::shared_ptr<const Atlas>> atlases;
     return atlases;
@@ -48,7 +48,7 @@ ProcessStateReset reset{"Sprites", ResetStage::Records, [] {
                             Said().names.clear();
                         }};
 
-std::shared_ptr<const Atlas> Load(const std::string& name) {
+std::shared_ptr<const Atlas> Load(const std::string& name, bool decodeNow) {
     const auto fail = [&](const std::string& problem) {
         Log::Error("sprite atlas \"" + name + "\": " + problem);
         return nullptr;
@@ -63,6 +63,8 @@ std::shared_ptr<const Atlas> Load(const std::string& name) {
     if (!bytes.value()) return fail("there is no picture \"" + pictureName + "\"");
     auto picture = DecodePng(bytes.value()->data);
     if (!picture) return fail(bytes.value()->source + ": " + picture.error());
+    // Left undecoded, the picture keeps its file's bytes alone, which the renderer decodes on upload.
+    if (!decodeNow) std::vector<std::uint8_t>().swap(picture.value()->pixels);
     std::shared_ptr<const Texture> texture = std::move(picture).value();
     const glm::vec2 side(texture->width, texture->height);
     auto atlas = std::make_shared<Atlas>();
@@ -81,6 +83,10 @@ std::shared_ptr<const Atlas> Load(const std::string& name) {
     return atlas;
 }
 
+std::shared_ptr<const Atlas> AtlasNamed(std::string_view name, bool decodeNow) {
+    return Atlases().Get(name, [&] { return Load(std::string(name), decodeNow); });
+}
+
 }  // namespace
 
 const SpriteFrame* Sprites::Find(std::string_view name) {
@@ -90,7 +96,7 @@ const SpriteFrame* Sprites::Find(std::string_view name) {
         return nullptr;
     }
     const std::string_view atlasName = name.substr(0, slash), spriteName = name.substr(slash + 1);
-    const auto atlas = Atlases().Get(atlasName, [&] { return Load(std::string(atlasName)); });
+    const auto atlas = AtlasNamed(atlasName, true);
     if (!atlas) return nullptr;
     const auto sprite = atlas->sprites.find(spriteName);
     if (sprite != atlas->sprites.end()) return &sprite->second;
@@ -98,5 +104,9 @@ const SpriteFrame* Sprites::Find(std::string_view name) {
         Log::Error("sprite \"" + std::string(name) + "\": the atlas has no sprite \"" + std::string(spriteName) + "\"");
     return nullptr;
 }
+
+void Sprites::Warm(std::string_view atlas, bool decodeNow) { AtlasNamed(atlas, decodeNow); }
+
+void Sprites::Forget(std::string_view atlas) { Atlases().Forget(atlas); }
 
 }  // namespace tuvik

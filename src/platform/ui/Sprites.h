@@ -20,9 +20,20 @@ struct SpriteFrame {
 // naming the PNG asset of its picture and each sprite's rectangle in it (pixels, from the top-left).
 // An atlas is read once; a broken one is one error line naming it, a missing sprite one line the
 // first time it is asked for, and neither is drawn. Any thread may ask (a scene's preparation warms
-// the atlases on its worker); a frame stays valid until the one reset, which clears them.
+// the atlases on its worker); a frame stays valid until its atlas is forgotten or the reset.
 namespace Sprites {
 const SpriteFrame* Find(std::string_view name);
-}
+
+// Reads an atlas ahead of its first use, as a scene's preparation does on its worker. Not decoded
+// now, its picture is checked and then only its file's bytes are kept: the pixels are decoded
+// again when it is first drawn. For an atlas that may wait long for its first use (the card game's),
+// whose pixels would wait idle in memory all that while.
+void Warm(std::string_view atlas, bool decodeNow);
+
+// Lets an atlas go once the scenes that draw it are gone: its picture is freed (on the GPU too) as
+// soon as nothing draws it, and it is read anew if it is asked for again. Its frames must not be
+// used after.
+void Forget(std::string_view atlas);
+}  // namespace Sprites
 
 }  // namespace tuvik

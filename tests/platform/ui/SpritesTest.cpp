@@ -66,6 +66,39 @@ TEST_F(SpritesTest, ThreadsAskingTogetherShareOneAtlasAndSayAMissingSpriteOnce) 
     EXPECT_EQ(logs.texts(), std::vector<std::string>{"sprite \"sprites/ui/green\": the atlas has no sprite \"green\""});
 }
 
+TEST_F(SpritesTest, AnAtlasWarmedUndecodedKeepsOnlyItsFilesBytesUntilDrawn) {
+    Assets::Register("sprites/ui", R"({"picture": "sprites/ui-picture", "sprites": {"blue": [2, 0, 2, 2]}})");
+    Sprites::Warm("sprites/ui", false);
+    const SpriteFrame* blue = Sprites::Find("sprites/ui/blue");
+    ASSERT_NE(blue, nullptr);
+    EXPECT_TRUE(blue->texture->pixels.empty());
+    EXPECT_TRUE(HasPixels(*blue->texture));
+    std::vector<std::uint8_t> uploaded;
+    UploadPixels(*blue->texture, [&](const std::uint8_t* p) { uploaded.assign(p, p + 4 * 2 * 4); });
+    EXPECT_EQ(uploaded[2 * 4 + 2], 255) << "decoded for the upload: the third pixel is blue";
+
+    // A broken picture is found out at the warming all the same.
+    Assets::Register("sprites/bad-picture", "not a picture");
+    Assets::Register("sprites/bad", R"({"picture": "sprites/bad-picture", "sprites": {}})");
+    Log::Capture logs;
+    Sprites::Warm("sprites/bad", false);
+    ASSERT_EQ(logs.lines().size(), 1u);
+    EXPECT_NE(logs.texts()[0].find("not a PNG picture"), std::string::npos) << logs.texts()[0];
+}
+
+TEST_F(SpritesTest, AForgottenAtlasLetsItsPictureGoAndIsReadAnewWhenAskedFor) {
+    Assets::Register("sprites/ui", R"({"picture": "sprites/ui-picture", "sprites": {"red": [0, 0, 2, 2]}})");
+    const std::weak_ptr<const Texture> first = Sprites::Find("sprites/ui/red")->texture;
+    Sprites::Forget("sprites/ui");
+    EXPECT_TRUE(first.expired()) << "nothing else holds the picture";
+    Assets::Register("sprites/ui", R"({"picture": "sprites/ui-picture", "sprites": {"red": [0, 0, 1, 2]}})");
+    const SpriteFrame* red = Sprites::Find("sprites/ui/red");
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->size, glm::vec2(1, 2)) << "the atlas as it is now";
+    EXPECT_EQ(red->texture->pixels[0], 255);
+    Sprites::Forget("sprites/none");  // an atlas never read: nothing to let go
+}
+
 TEST_F(SpritesTest, ABrokenAtlasIsOneLineAndNoSprites) {
     struct Case {
         const char* atlas;

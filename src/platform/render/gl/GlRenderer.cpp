@@ -5,9 +5,18 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <string>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -211,6 +220,22 @@ EdgeSmoothing SmoothingFor(std::string_view renderer) {
     return EdgeSmoothing::Full;
 }
 
+void ReleaseCompilerPages() {
+#if defined(__linux__)
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        // Only the read-only mappings (code and constants), which the file gives back as they were:
+        // its written pages would have to be swapped.
+        unsigned long from = 0, to = 0;
+        char permissions[5] = {};
+        if (line.find("/libLLVM") == std::string::npos ||
+            std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, permissions) != 3 || permissions[1] == 'w')
+            continue;
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_PAGEOUT);  // refused by kernels before 5.4: kept
+    }
+#endif
+}
+
 struct GlRenderer::GpuMesh {
     std::weak_ptr<const Mesh> source;
     GLuint vao = 0, positions = 0, normals = 0, uvs = 0, indices = 0;
@@ -262,6 +287,13 @@ struct GlRenderer::Targets {
 };
 
 GlRenderer::GlRenderer() {
+#if defined(__GLIBC__)
+    // Pictures are megabytes each: decoded atlases, and on a software rasteriser the textures and
+    // frames themselves, in the process's heap. Blocks from 256 KiB on are mapped on their own, so
+    // that one freed goes back to the system at once; left to itself, glibc raises that bound to
+    // the largest block freed so far and keeps what later ones free amid its heap (some 14 MB at home).
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     meshProgram_ = Program(kMeshVertex, kMeshFragment);
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     SetEdgeSmoothing(SmoothingFor(renderer ? renderer : ""));
@@ -410,6 +442,10 @@ void GlRenderer::Draw(Engine& engine, glm::ivec2 size, glm::vec2 overlaySpace, c
         glDisable(GL_SCISSOR_TEST);
     }
     DrawOverlay(overlaySpace.x > 0 && overlaySpace.y > 0 ? overlaySpace : glm::vec2(size), overlay);
+    if (--framesToRelease_ == 0) {
+        framesToRelease_ = kCompilerReleaseFrames;
+        ReleaseCompilerPages();
+    }
 }
 
 GlRenderer::SceneDrawn GlRenderer::DrawScene(Engine& engine, glm::ivec2 size) {
@@ -463,7 +499,8 @@ GlRenderer::SceneDrawn GlRenderer::DrawScene(Engine& engine, glm::ivec2 size) {
         }
     };
 
-    std::vector<glm::vec3> positions, normals;
+    std::vector<glm::vec3>& positions = deformedPositions_;
+    std::vector<glm::vec3>& normals = deformedNormals_;
     engine.ForEachObject([&](GameObject& object) {
         const auto* renderer = object.GetComponent<MeshRenderer>();
         if (!renderer || !renderer->isActiveAndEnabled() || !renderer->mesh || renderer->mesh->positions.empty()) return;
