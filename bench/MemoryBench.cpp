@@ -3,8 +3,8 @@
 // the process's memory too): 12 s at home, then with every panel of the main screen slid in and the
 // gate's popup open, then after three minutes of a child's random play (goal: at most 120 MB
 // resident in each, and at most 120 MB at the peak). Besides the totals: what the heap holds, and
-// the resident pages of mapped files (the code, the fonts). Run it alone: the pages of a library that
-// other processes map too (LLVM's, which every GL process on llvmpipe maps) cannot be given back.
+// the resident pages of mapped files (the code, the fonts; on the software rasteriser most of them
+// LLVM's, which it compiles its shaders with).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>

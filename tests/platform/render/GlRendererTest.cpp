@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <optional>
-#include <string>
-
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -162,38 +158,6 @@ TEST_F(GlRendererTest, AFreedPictureGoesBackToTheSystemHoweverLargeTheBlocksFree
     EXPECT_EQ(mapped(), before) << "and given back";
 }
 #endif
-
-// Kilobytes of the shader compiler's file pages resident in this process alone (the kernel leaves
-// those that other processes map too, and those the loader wrote to); nullopt when it is not mapped (a driver that does not
-// compile with LLVM).
-std::optional<long> CompilerPrivateKb() {
-    std::ifstream smaps("/proc/self/smaps");
-    std::optional<long> kb;
-    bool compiler = false;
-    for (std::string line; std::getline(smaps, line);) {
-        const auto space = line.find(' ');
-        if (space != std::string::npos && line.find('-') < space) {  // a mapping's header
-            compiler = line.find("/libLLVM") != std::string::npos && line.find(" rw-p ") == std::string::npos;
-            if (compiler) kb = kb.value_or(0);
-        } else if (compiler && line.starts_with("Private_Clean:")) {
-            kb = *kb + std::stol(line.substr(line.find(':') + 1));
-        }
-    }
-    return kb;
-}
-
-TEST_F(GlRendererTest, TheShaderCompilersPagesAreGivenBackEveryWhileAndComeBackForANewShader) {
-    const Frame first = Draw();
-    if (!CompilerPrivateKb()) GTEST_SKIP() << "this GL driver does not compile with LLVM";
-    for (int frame = 1; frame < GlRenderer::kCompilerReleaseFrames; ++frame) Draw();
-    EXPECT_LT(*CompilerPrivateKb(), 512) << "given back";
-    EXPECT_EQ(RenderSystem::Find(engine)->ReadFrame().pixels, first.pixels) << "the same picture";
-
-    // A shader state not seen before (blending a texture over the scene) compiles again, as it should.
-    RenderSystem::Find(engine)->AddOverlay({.position = {0, 0}, .size = {20, 10}, .color = {1, 1, 0, 0.5f}});
-    EXPECT_NE(At(Draw(), 5, 5), At(first, 5, 5));
-    EXPECT_EQ(At(Draw(), 5, 5), At(first, 5, 5));
-}
 
 TEST_F(GlRendererTest, OverlayQuadsAreOnTheApplicationsScreenStretchedOverASurfaceOfAnotherSize) {
     engine.application().screenSize = {60, 100};  // half the surface: two pixels a unit

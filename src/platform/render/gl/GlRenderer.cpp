@@ -5,17 +5,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <string>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
-#endif
-#if defined(__linux__)
-#include <sys/mman.h>
 #endif
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -218,22 +213,6 @@ EdgeSmoothing SmoothingFor(std::string_view renderer) {
     for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
         if (name.find(software) != std::string::npos) return EdgeSmoothing::ShortTaps;
     return EdgeSmoothing::Full;
-}
-
-void ReleaseCompilerPages() {
-#if defined(__linux__)
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);) {
-        // Only the read-only mappings (code and constants), which the file gives back as they were:
-        // its written pages would have to be swapped.
-        unsigned long from = 0, to = 0;
-        char permissions[5] = {};
-        if (line.find("/libLLVM") == std::string::npos ||
-            std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, permissions) != 3 || permissions[1] == 'w')
-            continue;
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_PAGEOUT);  // refused by kernels before 5.4: kept
-    }
-#endif
 }
 
 struct GlRenderer::GpuMesh {
@@ -442,10 +421,6 @@ void GlRenderer::Draw(Engine& engine, glm::ivec2 size, glm::vec2 overlaySpace, c
         glDisable(GL_SCISSOR_TEST);
     }
     DrawOverlay(overlaySpace.x > 0 && overlaySpace.y > 0 ? overlaySpace : glm::vec2(size), overlay);
-    if (--framesToRelease_ == 0) {
-        framesToRelease_ = kCompilerReleaseFrames;
-        ReleaseCompilerPages();
-    }
 }
 
 GlRenderer::SceneDrawn GlRenderer::DrawScene(Engine& engine, glm::ivec2 size) {

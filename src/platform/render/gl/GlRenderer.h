@@ -25,12 +25,6 @@ enum class EdgeSmoothing { Full, ShortTaps };
 // (llvmpipe, softpipe, swrast, the old "Software Rasterizer"), the whole filter on a GPU.
 EdgeSmoothing SmoothingFor(std::string_view renderer);
 
-// Gives back the resident pages of the shader compiler's code, LLVM's library, where the GL driver
-// compiles with it (Mesa's llvmpipe, radeonsi): compiling touches some 45 MB of it, which then sit
-// idle until a shader the driver has not seen. As the kernel would under memory pressure; the next
-// compile reads what it needs again. Linux only (elsewhere nothing is done).
-void ReleaseCompilerPages();
-
 // Draws the engine's scenes with OpenGL ES 3.0 into the current context: a cartoon look (banded
 // light with a rim, and an outline from the back faces pushed out along the normals), its edges
 // smoothed, then the overlay quads. GPU copies of meshes and textures are made on first use and dropped once
@@ -41,10 +35,6 @@ public:
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
-
-    // Every this many frames (two seconds at 25 fps) the compiler's pages are given back: soon after a
-    // burst of compiles, as when a scene is first drawn.
-    static constexpr int kCompilerReleaseFrames = 50;
 
     // Renders one frame at that size (pixels) into the default framebuffer; the overlay's quads are
     // in the units of a screen of `overlaySpace`, stretched over the frame when it has another size.
@@ -75,7 +65,6 @@ private:
     unsigned meshProgram_ = 0;
     unsigned smoothProgram_ = 0;
     EdgeSmoothing smoothing_ = EdgeSmoothing::Full;
-    int framesToRelease_ = kCompilerReleaseFrames;
     unsigned overlayProgram_ = 0;
     unsigned white_ = 0;
     unsigned quadVao_ = 0;
