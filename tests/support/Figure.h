@@ -62,7 +62,7 @@ inline Glb Figure() {
                                    "MAT4")}}};
     g.doc["materials"] = {{{"name", "Skin"},
                            {"pbrMetallicRoughness", {{"baseColorFactor", {1, 0.5, 0.25, 1}}, {"baseColorTexture", {{"index", 0}}}}}},
-                          {{"name", "Eyes"}}};
+                          {{"name", "Eyes"}, {"extras", {{"outline", false}}}}};
     g.doc["samplers"] = {{{"magFilter", 9728}}};
     g.doc["textures"] = {{{"source", 0}, {"sampler", 0}}};
     g.doc["images"] = {{{"bufferView", g.View(png.data(), png.size())}, {"mimeType", "image/png"}}};

@@ -133,21 +133,29 @@ const tinygltf::Animation* AnimationNamed(const tinygltf::Model& model, const st
     return nullptr;
 }
 
-// The skinned mesh's one primitive.
-const tinygltf::Primitive& CharacterPrimitive() {
+// His skinned mesh: the body, eyes and outlined lids first, then what goes without outline.
+const tinygltf::Mesh& CharacterMesh() {
     const tinygltf::Model& model = Load("tuvik.glb");
     for (const tinygltf::Node& node : model.nodes)
-        if (node.skin >= 0 && node.mesh >= 0)
-            return model.meshes.at(static_cast<std::size_t>(node.mesh)).primitives.at(0);
+        if (node.skin >= 0 && node.mesh >= 0) return model.meshes.at(static_cast<std::size_t>(node.mesh));
     throw std::runtime_error("tuvik.glb has no skinned mesh");
+}
+
+// One attribute of every vertex of his mesh, primitive after primitive.
+std::vector<double> CharacterValues(const std::string& attribute) {
+    std::vector<double> values;
+    for (const tinygltf::Primitive& primitive : CharacterMesh().primitives) {
+        const std::vector<double> more = Values(Load("tuvik.glb"), primitive.attributes.at(attribute));
+        values.insert(values.end(), more.begin(), more.end());
+    }
+    return values;
 }
 
 // How much of each vertex of his mesh the joints named carry, 0 to 1.
 std::vector<double> SharesOn(const std::vector<std::string>& names) {
     const tinygltf::Model& model = Load("tuvik.glb");
-    const tinygltf::Primitive& primitive = CharacterPrimitive();
-    const std::vector<double> joints = Values(model, primitive.attributes.at("JOINTS_0"));
-    const std::vector<double> weights = Values(model, primitive.attributes.at("WEIGHTS_0"));
+    const std::vector<double> joints = CharacterValues("JOINTS_0");
+    const std::vector<double> weights = CharacterValues("WEIGHTS_0");
     const std::vector<int>& skin = model.skins.at(0).joints;
     std::set<double> chosen;
     for (const std::string& name : names)
@@ -253,12 +261,10 @@ TEST(ModelAsset, CharacterSkinHoldsEveryJointAndEachVertexWeighsOne) {
     }
     EXPECT_EQ(Values(model, skin.inverseBindMatrices).size(), skin.joints.size() * 16);
 
-    const tinygltf::Primitive& primitive = CharacterPrimitive();
-    const std::vector<double> joints = Values(model, primitive.attributes.at("JOINTS_0"));
-    const std::vector<double> weights = Values(model, primitive.attributes.at("WEIGHTS_0"));
+    const std::vector<double> joints = CharacterValues("JOINTS_0");
+    const std::vector<double> weights = CharacterValues("WEIGHTS_0");
     ASSERT_EQ(joints.size(), weights.size());
-    ASSERT_EQ(weights.size() / 4,
-              model.accessors.at(static_cast<std::size_t>(primitive.attributes.at("POSITION"))).count);
+    ASSERT_EQ(weights.size() / 4, CharacterValues("POSITION").size() / 3);
     std::set<std::string> used;
     for (std::size_t v = 0; v < weights.size() / 4; ++v) {
         double sum = 0;
@@ -283,9 +289,9 @@ TEST(ModelAsset, CharacterSkinHoldsEveryJointAndEachVertexWeighsOne) {
 // the light's edge). The mesh keeps within what software rasterisers draw at the frame rate.
 TEST(ModelAsset, CharacterArmsAreFineEnoughToShadeSmoothly) {
     const tinygltf::Model& model = Load("tuvik.glb");
-    const tinygltf::Primitive& primitive = CharacterPrimitive();
-    const std::vector<double> normals = Values(model, primitive.attributes.at("NORMAL"));
-    const std::vector<double> indices = Values(model, primitive.indices);
+    const std::vector<double> normals = CharacterValues("NORMAL");
+    // The arms are in the first primitive, whose vertices come first.
+    const std::vector<double> indices = Values(model, CharacterMesh().primitives.at(0).indices);
     // Almost wholly on an arm's joints: the fillets into the chest turn with the body.
     const std::vector<double> arms = SharesOn({"Arm.L", "Arm.R", "Forearm.L", "Forearm.R"});
     const auto onArm = [&](std::size_t v) { return arms[v] > 0.99; };
@@ -309,8 +315,7 @@ TEST(ModelAsset, CharacterArmsAreFineEnoughToShadeSmoothly) {
 // enough that the two never fight for the same pixels, narrow enough to hug the eye.
 TEST(ModelAsset, LidsClearTheEyeballsAtEveryTurn) {
     const tinygltf::Model& model = Load("tuvik.glb");
-    const tinygltf::Primitive& primitive = CharacterPrimitive();
-    const std::vector<double> positions = Values(model, primitive.attributes.at("POSITION"));
+    const std::vector<double> positions = CharacterValues("POSITION");
     const tinygltf::Animation* open = AnimationNamed(model, "eyes_open");
     ASSERT_NE(open, nullptr);
     const auto rest = PosedNodes(model, *open, 0);
@@ -334,15 +339,55 @@ TEST(ModelAsset, LidsClearTheEyeballsAtEveryTurn) {
     }
 }
 
+// Towards the nose each lid sinks into the head, whose depth there changes so slowly beside it that
+// the outline behind the lid thins under a pixel and breaks into dots: that end of each lid is a
+// primitive of its own whose material goes without outline, and the rest keeps its outline, so the
+// ring round the shut lid still reads.
+TEST(ModelAsset, LidsGoWithoutOutlineOnlyAtTheirInnerEnds) {
+    const tinygltf::Model& model = Load("tuvik.glb");
+    const tinygltf::Mesh& mesh = CharacterMesh();
+    ASSERT_EQ(mesh.primitives.size(), 2u);
+    const auto outlined = [&](const tinygltf::Primitive& primitive) {
+        const tinygltf::Value& extras = model.materials.at(static_cast<std::size_t>(primitive.material)).extras;
+        return !extras.IsObject() || !extras.Has("outline") || extras.Get("outline").Get<bool>();
+    };
+    EXPECT_TRUE(outlined(mesh.primitives[0]));
+    EXPECT_FALSE(outlined(mesh.primitives[1]));
+    const std::size_t firstBare = Values(model, mesh.primitives[0].attributes.at("POSITION")).size() / 3;
+    const std::vector<double> positions = CharacterValues("POSITION");
+    for (const char* lid : {"Lid.L", "Lid.R"}) {
+        SCOPED_TRACE(lid);
+        const double centre = model.nodes.at(static_cast<std::size_t>(NodeNamed(model, lid))).translation.at(0);
+        const std::vector<double> shares = SharesOn({lid});
+        std::size_t bare = 0;
+        double drawnInmost = 1;  // of the outlined part, how near the middle of his face it reaches
+        for (std::size_t v = 0; v < shares.size(); ++v) {
+            if (shares[v] != 1.0) continue;
+            const double x = std::abs(positions[3 * v]);
+            if (v < firstBare) {
+                drawnInmost = std::min(drawnInmost, x);
+                continue;
+            }
+            ++bare;
+            EXPECT_LT(x, std::abs(centre)) << "vertex " << v << " is not on the nose's side";
+        }
+        EXPECT_GT(bare, 20u);
+        EXPECT_LT(drawnInmost, std::abs(centre) - 0.005) << "the outlined ring reaches over the top past the middle";
+    }
+    std::size_t onLids = 0;
+    const std::vector<double> onEither = SharesOn({"Lid.L", "Lid.R"});
+    for (std::size_t v = firstBare; v < onEither.size(); ++v) onLids += onEither[v] == 1.0;
+    EXPECT_EQ(onLids, onEither.size() - firstBare) << "only the lids go without outline";
+}
+
 // The outline is the back faces pushed out along their normals. Round an eyeball, the head lies just
 // behind the rim at a grazing angle, so anything pushed out past the rim there shows through the
 // head in dark specks: seen from the camera, no point of an eyeball (rigid on the head, within the
 // eye's radius of its middle) that faces away may have a normal turned outwards past its rim.
 TEST(ModelAsset, EyeballsGiveTheOutlineNothingToPushOutPastTheirRims) {
     const tinygltf::Model& model = Load("tuvik.glb");
-    const tinygltf::Primitive& primitive = CharacterPrimitive();
-    const std::vector<double> positions = Values(model, primitive.attributes.at("POSITION"));
-    const std::vector<double> normals = Values(model, primitive.attributes.at("NORMAL"));
+    const std::vector<double> positions = CharacterValues("POSITION");
+    const std::vector<double> normals = CharacterValues("NORMAL");
     const std::vector<double> onHead = SharesOn({"Head"});
     const tinygltf::Animation* open = AnimationNamed(model, "eyes_open");
     ASSERT_NE(open, nullptr);
@@ -369,13 +414,10 @@ TEST(ModelAsset, EyeballsGiveTheOutlineNothingToPushOutPastTheirRims) {
 
 TEST(ModelAsset, FaceMorphsAreNamedAndMoveOnlyTheMouth) {
     const tinygltf::Model& model = Load("tuvik.glb");
-    const tinygltf::Primitive& primitive = CharacterPrimitive();
-    const tinygltf::Mesh* mesh = nullptr;
-    for (const tinygltf::Mesh& m : model.meshes)
-        if (&m.primitives.at(0) == &primitive) mesh = &m;
-    ASSERT_NE(mesh, nullptr);
-    ASSERT_TRUE(mesh->extras.Has("targetNames"));
-    const tinygltf::Value& names = mesh->extras.Get("targetNames");
+    const tinygltf::Mesh& mesh = CharacterMesh();
+    const tinygltf::Primitive& primitive = mesh.primitives.at(0);
+    ASSERT_TRUE(mesh.extras.Has("targetNames"));
+    const tinygltf::Value& names = mesh.extras.Get("targetNames");
     ASSERT_EQ(names.ArrayLen(), 3u);
     const std::vector<std::string> expected{"open", "smile", "oo"};
     ASSERT_EQ(primitive.targets.size(), 3u);
@@ -563,25 +605,28 @@ TEST(ModelAsset, MeshesAreClosedWithIndicesInRange) {
         const tinygltf::Model& model = Load(file);
         for (const tinygltf::Mesh& mesh : model.meshes) {
             SCOPED_TRACE(file + " " + mesh.name);
-            const tinygltf::Primitive& primitive = mesh.primitives.at(0);
-            EXPECT_EQ(primitive.mode, TINYGLTF_MODE_TRIANGLES);
-            const std::vector<double> positions = Values(model, primitive.attributes.at("POSITION"));
-            const std::vector<double> indices = Values(model, primitive.indices);
-            ASSERT_EQ(indices.size() % 3, 0u);
-            ASSERT_GT(indices.size(), 0u);
-            const auto key = [&](double index) {
-                const auto v = static_cast<std::size_t>(index);
-                return std::array<long, 3>{std::lround(positions[3 * v] * 1e5), std::lround(positions[3 * v + 1] * 1e5),
-                                           std::lround(positions[3 * v + 2] * 1e5)};
-            };
+            // Closed as a whole: a surface may run on from one primitive into the next.
             std::map<std::pair<std::array<long, 3>, std::array<long, 3>>, int> edges;
-            for (std::size_t i = 0; i < indices.size(); i += 3)
-                for (int c = 0; c < 3; ++c) {
-                    ASSERT_LT(indices[i + static_cast<std::size_t>(c)], positions.size() / 3);
-                    auto a = key(indices[i + static_cast<std::size_t>(c)]),
-                         b = key(indices[i + static_cast<std::size_t>((c + 1) % 3)]);
-                    if (a != b) ++edges[std::minmax(a, b)];
-                }
+            for (const tinygltf::Primitive& primitive : mesh.primitives) {
+                EXPECT_EQ(primitive.mode, TINYGLTF_MODE_TRIANGLES);
+                const std::vector<double> positions = Values(model, primitive.attributes.at("POSITION"));
+                const std::vector<double> indices = Values(model, primitive.indices);
+                ASSERT_EQ(indices.size() % 3, 0u);
+                ASSERT_GT(indices.size(), 0u);
+                const auto key = [&](double index) {
+                    const auto v = static_cast<std::size_t>(index);
+                    return std::array<long, 3>{std::lround(positions[3 * v] * 1e5),
+                                               std::lround(positions[3 * v + 1] * 1e5),
+                                               std::lround(positions[3 * v + 2] * 1e5)};
+                };
+                for (std::size_t i = 0; i < indices.size(); i += 3)
+                    for (int c = 0; c < 3; ++c) {
+                        ASSERT_LT(indices[i + static_cast<std::size_t>(c)], positions.size() / 3);
+                        auto a = key(indices[i + static_cast<std::size_t>(c)]),
+                             b = key(indices[i + static_cast<std::size_t>((c + 1) % 3)]);
+                        if (a != b) ++edges[std::minmax(a, b)];
+                    }
+            }
             int open = 0;
             for (const auto& [edge, count] : edges) open += count == 1;
             EXPECT_EQ(open, 0) << "edges on a hole";
@@ -592,7 +637,7 @@ TEST(ModelAsset, MeshesAreClosedWithIndicesInRange) {
 TEST(ModelAsset, CharacterStandsOneUnitTallOnTheFloorFacingTheCamera) {
     const tinygltf::Model& model = Load("tuvik.glb");
     const tinygltf::Accessor& positions =
-        model.accessors.at(static_cast<std::size_t>(CharacterPrimitive().attributes.at("POSITION")));
+        model.accessors.at(static_cast<std::size_t>(CharacterMesh().primitives.at(0).attributes.at("POSITION")));
     ASSERT_EQ(positions.minValues.size(), 3u);
     EXPECT_NEAR(positions.minValues[1], 0.0, 0.01);
     EXPECT_NEAR(positions.maxValues[1], 1.0, 0.05);

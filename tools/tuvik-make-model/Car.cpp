@@ -92,8 +92,8 @@ void MakeCar(const std::vector<ClipUse>& clips, const std::filesystem::path& fil
     const int material = gltf.AddMaterial("Car");
     const Painted chassis = Chassis(), wheel = Wheel();
     const int chassisNode = gltf.AddNode("Chassis", gltf.root());
-    gltf.Attach(chassisNode, gltf.AddMesh({"Chassis", material, &chassis, {}, {}, {}, {}}));
-    const int wheelMesh = gltf.AddMesh({"Wheel", material, &wheel, {}, {}, {}, {}});
+    gltf.Attach(chassisNode, gltf.AddMesh({"Chassis", {{material, &chassis}}}));
+    const int wheelMesh = gltf.AddMesh({"Wheel", {{material, &wheel}}});
     ClipTargets targets;
     targets.translated = {chassisNode};
     for (int i = 0; i < 4; ++i) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 #include <numeric>
 #include <stdexcept>
 
@@ -41,6 +43,8 @@ namespace {
 // shows those curves as lumps in the shading.
 constexpr double kCell = 0.022, kRefineDegrees = 14;
 constexpr double kEyeRadius = 0.072;
+// How far in from its centre towards the nose the lid goes without outline.
+constexpr double kLidSunkInset = 0.012;
 
 // A shape of the body, moved by `bone` (kTrunk: by the spine's joints, by height); `blend` is how
 // wide a fillet joins it to what came before.
@@ -236,6 +240,26 @@ Painted Lid(const dvec3& centre) {
     return PaintSurface(lid, kTeal, {});
 }
 
+// The triangles of `surface` whose centres `keep` holds for, with only the vertices they use.
+Painted Triangles(const Painted& surface, const std::function<bool(const dvec3&)>& keep) {
+    Painted kept;
+    std::vector<std::uint32_t> index(surface.vertices.size(), std::numeric_limits<std::uint32_t>::max());
+    for (const Triangle& t : surface.triangles) {
+        const auto& v = surface.vertices;
+        if (!keep((v[t[0]].position + v[t[1]].position + v[t[2]].position) / 3.0)) continue;
+        Triangle& copy = kept.triangles.emplace_back();
+        for (int c = 0; c < 3; ++c) {
+            std::uint32_t& i = index[t[c]];
+            if (i == std::numeric_limits<std::uint32_t>::max()) {
+                i = static_cast<std::uint32_t>(kept.vertices.size());
+                kept.vertices.push_back(v[t[c]]);
+            }
+            copy[c] = i;
+        }
+    }
+    return kept;
+}
+
 struct Part {
     Painted surface;
     std::vector<std::array<std::uint16_t, 4>> joints;
@@ -323,16 +347,22 @@ void MakeCharacter(const std::vector<ClipUse>& clips, const std::filesystem::pat
                                      bone.rest - parentRest));
         rests.push_back(bone.rest);
     }
-    Part all = Body();
+    Part all = Body(), sunk;
     for (int side = 0; side < 2; ++side) {
         const dvec3 centre = kBones[static_cast<std::size_t>(kLidL + side)].rest;
         AppendPart(all, RigidPart(Eye(centre), kHead));
-        AppendPart(all, RigidPart(Lid(centre), kLidL + side));
+        // Towards the nose the lid sinks into the head, whose depth there changes so slowly beside it
+        // that the lid's outline thins under a pixel and breaks into dots: that end goes without.
+        const auto sinks = [&](const dvec3& p) { return std::abs(p.x) < std::abs(centre.x) - kLidSunkInset; };
+        const Painted lid = Lid(centre);
+        AppendPart(all, RigidPart(Triangles(lid, [&](const dvec3& p) { return !sinks(p); }), kLidL + side));
+        AppendPart(sunk, RigidPart(Triangles(lid, sinks), kLidL + side));
     }
-    MeshData mesh{"Tuvik",      gltf.AddMaterial("Tuvik"),
-                  &all.surface, all.joints,
-                  all.weights,  std::vector<std::string>(kMorphNames.begin(), kMorphNames.end()),
-                  all.targets};
+    const int outlined = gltf.AddMaterial("Tuvik"), bare = gltf.AddMaterial("Tuvik sunk lids", false);
+    const MeshData mesh{"Tuvik",
+                        {{outlined, &all.surface, all.joints, all.weights, all.targets},
+                         {bare, &sunk.surface, sunk.joints, sunk.weights, sunk.targets}},
+                        std::vector<std::string>(kMorphNames.begin(), kMorphNames.end())};
     const int meshNode = gltf.AddNode("Body", gltf.root());
     gltf.Attach(meshNode, gltf.AddMesh(mesh), gltf.AddSkin("Tuvik", nodes, rests));
 

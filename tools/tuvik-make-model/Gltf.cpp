@@ -110,12 +110,13 @@ int GltfFile::AddTexture() {
     return texture_ = 0;
 }
 
-int GltfFile::AddMaterial(const std::string& name) {
+int GltfFile::AddMaterial(const std::string& name, bool outline) {
     tinygltf::Material material;
     material.name = name;
     material.pbrMetallicRoughness.baseColorTexture.index = AddTexture();
     material.pbrMetallicRoughness.metallicFactor = 0;
     material.pbrMetallicRoughness.roughnessFactor = 0.9;
+    if (!outline) material.extras = tinygltf::Value(tinygltf::Value::Object{{"outline", tinygltf::Value(false)}});
     model_.materials.push_back(material);
     return static_cast<int>(model_.materials.size()) - 1;
 }
@@ -154,7 +155,7 @@ int GltfFile::AddAccessor(const std::vector<float>& values, int type, int target
     return static_cast<int>(model_.accessors.size()) - 1;
 }
 
-int GltfFile::AddMesh(const MeshData& data) {
+tinygltf::Primitive GltfFile::AddPrimitive(const PrimitiveData& data) {
     const Painted& surface = *data.surface;
     std::vector<dvec3> positions, normals;
     std::vector<float> uvs;
@@ -205,10 +206,13 @@ int GltfFile::AddMesh(const MeshData& data) {
     indices.count = surface.triangles.size() * 3;
     model_.accessors.push_back(indices);
     primitive.indices = static_cast<int>(model_.accessors.size()) - 1;
+    return primitive;
+}
 
+int GltfFile::AddMesh(const MeshData& data) {
     tinygltf::Mesh mesh;
     mesh.name = data.name;
-    mesh.primitives.push_back(primitive);
+    for (const PrimitiveData& primitive : data.primitives) mesh.primitives.push_back(AddPrimitive(primitive));
     if (!data.targetNames.empty()) {
         mesh.weights.assign(data.targetNames.size(), 0.0);
         tinygltf::Value::Array names;

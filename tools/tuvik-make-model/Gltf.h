@@ -11,18 +11,23 @@
 
 namespace tuvik::model {
 
-// Mesh data for one glTF mesh of one primitive.
-struct MeshData {
-    std::string name;
+// One primitive of a mesh: a painted surface in one material.
+struct PrimitiveData {
     int material = -1;
     const Painted* surface = nullptr;
     // Four joint influences a vertex (indices into the skin's joints, weights summing to 1);
     // empty for a mesh that is not skinned.
     std::vector<std::array<std::uint16_t, 4>> joints;
     std::vector<std::array<float, 4>> weights;
-    // Morph targets: a name and a position offset for each vertex.
-    std::vector<std::string> targetNames;
+    // A position offset for each vertex for each of the mesh's morph targets.
     std::vector<std::vector<dvec3>> targets;
+};
+
+// Mesh data for one glTF mesh.
+struct MeshData {
+    std::string name;
+    std::vector<PrimitiveData> primitives;
+    std::vector<std::string> targetNames;  // the morph targets every primitive has
 };
 
 // One animated property of a node: keys × (3 for translation, 4 for rotation as x, y, z, w,
@@ -42,8 +47,9 @@ public:
 
     int root() const { return 0; }
     int AddNode(const std::string& name, int parent, const dvec3& translation = dvec3(0));
-    // A material that shows the palette, rough and not metallic.
-    int AddMaterial(const std::string& name);
+    // A material that shows the palette, rough and not metallic; drawn without the cartoon
+    // outline when `outline` is false.
+    int AddMaterial(const std::string& name, bool outline = true);
     int AddMesh(const MeshData& mesh);
     // Shows `mesh` at `node`, deformed by `skin` when it is not -1.
     void Attach(int node, int mesh, int skin = -1);
@@ -59,6 +65,7 @@ private:
     int AddView(const void* data, std::size_t bytes, int target);
     int AddAccessor(const std::vector<float>& values, int type, int target, bool bounds);
     int AddTexture();
+    tinygltf::Primitive AddPrimitive(const PrimitiveData& data);
 
     tinygltf::Model model_;
     int texture_ = -1;

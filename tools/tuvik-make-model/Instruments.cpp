@@ -551,7 +551,7 @@ void MakeInstrument(const std::string& name, const std::vector<ClipUse>& clips, 
         const Painted mesh = part.mesh();
         floors.push_back(Floor(part, mesh));
         const int node = gltf.AddNode(part.node, gltf.root(), dvec3(floors.back()[3]));
-        gltf.Attach(node, gltf.AddMesh({part.node, material, &mesh, {}, {}, {}, {}}));
+        gltf.Attach(node, gltf.AddMesh({part.node, {{material, &mesh}}}));
         targets.rotated.push_back(node);
         targets.translated.push_back(node);
     }
@@ -561,7 +561,7 @@ void MakeInstrument(const std::string& name, const std::vector<ClipUse>& clips, 
             const Painted key = Key(kColours[k]);
             const std::string keyName = "Key" + std::to_string(k);
             targets.rotated.push_back(gltf.AddNode(keyName, targets.rotated.front(), {KeyX(k), 0, -kKeyLength / 2}));
-            gltf.Attach(targets.rotated.back(), gltf.AddMesh({keyName, material, &key, {}, {}, {}, {}}));
+            gltf.Attach(targets.rotated.back(), gltf.AddMesh({keyName, {{material, &key}}}));
         }
     }
     for (std::size_t c = 0; c < clips.size(); ++c)

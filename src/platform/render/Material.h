@@ -15,6 +15,8 @@ class Material {
 public:
     std::string name;
     glm::vec4 color{1.0f};
+    // False for a surface that sinks into another where the outline would thin into dark dots.
+    bool outline = true;
 
     void SetTexture(const std::string& property, std::shared_ptr<const Texture> texture);
     // Null when the material has no texture of that name.

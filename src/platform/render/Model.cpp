@@ -262,6 +262,12 @@ private:
                 if (!decoded) decoded = DecodeImage(texture, what);
                 material.SetTexture("_BaseMap", decoded);
             }
+            // Has first: the library's Value asserts on a lookup in anything but an object.
+            if (source.extras.IsObject() && source.extras.Has("outline")) {
+                const tinygltf::Value& outline = source.extras.Get("outline");
+                if (!outline.IsBool()) Fail(what + ": its outline is not true or false");
+                material.outline = outline.Get<bool>();
+            }
             model.materials_.push_back(std::move(material));
         }
     }

@@ -104,6 +104,38 @@ TEST_F(GlRendererTest, DrawsTheLitMeshWithItsOutlineOverTheBackground) {
     EXPECT_TRUE(outline);
 }
 
+TEST_F(GlRendererTest, APrimitiveWhoseMaterialSaysNoOutlineGoesWithoutOne) {
+    // The ball's triangles in two primitives, the left half's material without outline.
+    auto& renderer = *ball->GetComponent<MeshRenderer>();
+    auto mesh = std::make_shared<Mesh>(*renderer.mesh);
+    std::vector<std::uint32_t> halves[2];
+    for (std::size_t i = 0; i < mesh->indices.size(); i += 3) {
+        const std::uint32_t* t = &mesh->indices[i];
+        const float x = mesh->positions[t[0]].x + mesh->positions[t[1]].x + mesh->positions[t[2]].x;
+        halves[x < 0 ? 0 : 1].insert(halves[x < 0 ? 0 : 1].end(), t, t + 3);
+    }
+    mesh->indices = halves[0];
+    mesh->indices.insert(mesh->indices.end(), halves[1].begin(), halves[1].end());
+    mesh->submeshes = {{0, static_cast<std::uint32_t>(halves[0].size())},
+                       {static_cast<std::uint32_t>(halves[0].size()), static_cast<std::uint32_t>(halves[1].size())}};
+    auto bare = std::make_shared<Material>(*material);
+    bare->outline = false;
+    renderer.mesh = mesh;
+    renderer.materials = {bare, material};
+    const Frame frame = Draw();
+    // Outline ink is dark red: darker than the shadowed surface, without the background's blue.
+    const auto inkFrom = [&](int step) {
+        int ink = 0;
+        for (int x = 60; x >= 0 && x < 120 && At(frame, x, 100).b < 200; x += step) {
+            const glm::ivec4 p = At(frame, x, 100);
+            ink += p.r < 110 && p.b < 100;
+        }
+        return ink;
+    };
+    EXPECT_GT(inkFrom(1), 0) << "the outlined right half";
+    EXPECT_EQ(inkFrom(-1), 0) << "the left half, its surface running into the background";
+}
+
 TEST_F(GlRendererTest, OverlayQuadsCoverTheSceneAndTheBaseMapTintsTheSurface) {
     auto texture = std::make_shared<Texture>();
     texture->width = texture->height = 1;

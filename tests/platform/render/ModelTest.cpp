@@ -74,6 +74,8 @@ TEST_F(ModelTest, AFileBecomesNodesMeshesMaterialsSkinsAndClips) {
     EXPECT_EQ(texture->pixels, (std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 128}));
     EXPECT_FALSE(texture->smooth) << "the sampler asks for nearest";
     EXPECT_FALSE(model.materials()[1].GetTexture("_BaseMap"));
+    EXPECT_TRUE(model.materials()[0].outline) << "outlined unless it says not";
+    EXPECT_FALSE(model.materials()[1].outline);
 
     ASSERT_EQ(model.skins().size(), 1u);
     EXPECT_EQ(model.skins()[0].joints, (std::vector<int>{1, 2}));
@@ -231,6 +233,9 @@ TEST_F(ModelTest, ABrokenFileIsOneErrorLineAndAnEmptyModel) {
               g.doc["images"][0]["bufferView"] = g.View("\x89PNG\r\n\x1a\n garbage", 16);
           }); },
          "image 0"},
+        {"outline that is not true or false",
+         [] { return Broken([](test::Glb& g) { g.doc["materials"][1]["extras"]["outline"] = "no"; }); },
+         "material 1: its outline is not true or false"},
         {"picture in a file beside", [] { return Broken([](test::Glb& g) { g.doc["images"][0] = {{"uri", "skin.png"}}; }); },
          "image 0: it is a file beside the model"},
         {"external buffer",

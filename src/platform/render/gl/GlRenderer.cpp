@@ -506,6 +506,7 @@ GlRenderer::SceneDrawn GlRenderer::DrawScene(Engine& engine, glm::ivec2 size) {
             glUniform1f(outlineAt, pass == 1 ? outline : 0.0f);
             for (std::size_t s = 0; s < submeshes.size(); ++s) {
                 const Material* material = renderer->MaterialOf(s);
+                if (pass == 1 && material && !material->outline) continue;
                 const glm::vec4 color = material ? material->color : glm::vec4(1.0f);
                 glUniform4fv(colorAt, 1, glm::value_ptr(color));
                 glBindTexture(GL_TEXTURE_2D, material ? TextureFor(material->GetTexture("_BaseMap")) : white_);
