@@ -17,17 +17,17 @@ struct PrimitiveData {
     const Painted* surface = nullptr;
     // Four joint influences a vertex (indices into the skin's joints, weights summing to 1);
     // empty for a mesh that is not skinned.
-    std::vector<std::array<std::uint16_t, 4>> joints;
-    std::vector<std::array<float, 4>> weights;
+    std::vector<std::array<std::uint16_t, 4>> joints = {};
+    std::vector<std::array<float, 4>> weights = {};
     // A position offset for each vertex for each of the mesh's morph targets.
-    std::vector<std::vector<dvec3>> targets;
+    std::vector<std::vector<dvec3>> targets = {};
 };
 
 // Mesh data for one glTF mesh.
 struct MeshData {
     std::string name;
     std::vector<PrimitiveData> primitives;
-    std::vector<std::string> targetNames;  // the morph targets every primitive has
+    std::vector<std::string> targetNames = {};  // the morph targets every primitive has
 };
 
 // One animated property of a node: keys × (3 for translation, 4 for rotation as x, y, z, w,
