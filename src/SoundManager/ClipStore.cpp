@@ -17,14 +17,23 @@
 namespace tuvik::SoundManager::ClipStore {
 namespace {
 
-// Registered clips and every name looked up so far, found or not (null), so that a clip missing
-// from a table is reported once however often the table is loaded (by whichever thread asks first).
-SharedCache<std::shared_ptr<AudioClip>>& Known() {
-    static SharedCache<std::shared_ptr<AudioClip>> known;
+// What the store knows of a name: a registered clip, or one read from its file, or that it cannot be
+// had (so that a clip missing from a table is reported once however often the table is loaded, by
+// whichever thread asks first). A clip read from a file is shared only while something holds it:
+// the tables hold theirs for good, and a long one played straight from a table's name (the dances'
+// music) goes once its player lets it go, to be read anew when it is played again.
+struct Known {
+    std::shared_ptr<AudioClip> registered;  // or null: registered as none, or missing
+    std::weak_ptr<AudioClip> read;
+    bool fromFile = false;
+};
+
+SharedCache<Known>& Store() {
+    static SharedCache<Known> known;
     return known;
 }
 
-ProcessStateReset resetKnown{"ClipStore", ResetStage::Records, [] { Known().Clear(); }};
+ProcessStateReset resetKnown{"ClipStore", ResetStage::Records, [] { Store().Clear(); }};
 
 // The file in the assets folder, or the generated one when only that folder has it; absent from
 // both, the error names both. The name has been checked.
@@ -73,22 +82,34 @@ std::shared_ptr<AudioClip> Read(const std::string& name) {
 }  // namespace
 
 std::shared_ptr<AudioClip> Get(std::string_view name) {
-    return Known().Get(name, [&]() -> std::shared_ptr<AudioClip> {
+    std::shared_ptr<AudioClip> made;  // kept alive here until it is returned
+    const auto make = [&]() -> Known {
         // Clip names come from tables, which are data: one that could reach outside the assets
         // folder is refused, by the rules asset names follow.
         if (auto named = Assets::CheckName(name); !named) {
             Log::Error(named.error());
-            return nullptr;
+            return {};
         }
         try {
-            return Read(std::string(name));
+            made = Read(std::string(name));
         } catch (const WavError& e) {
             Log::Error("cannot load clip \"" + std::string(name) + "\": " + e.what());
-            return nullptr;
+            return {};
         }
-    });
+        return {.registered = nullptr, .read = made, .fromFile = true};
+    };
+    for (;;) {
+        const Known known = Store().Get(name, make);
+        if (!known.fromFile) return known.registered;
+        if (auto clip = known.read.lock()) return clip;
+        // Let go since it was read: read it anew (a clip this call reads is held by `made`, so the
+        // next round ends).
+        Store().Forget(name);
+    }
 }
 
-void Register(std::string name, std::shared_ptr<AudioClip> clip) { Known().Set(std::move(name), std::move(clip)); }
+void Register(std::string name, std::shared_ptr<AudioClip> clip) {
+    Store().Set(std::move(name), {.registered = std::move(clip), .read = {}, .fromFile = false});
+}
 
 }  // namespace tuvik::SoundManager::ClipStore

@@ -11,7 +11,8 @@ namespace tuvik::SoundManager {
 
 // Clips by asset name: "clips/laugh" is <assets folder>/clips/laugh.wav, or, when the assets folder
 // has no such file, <generated folder>/clips/laugh.wav (Assets::Locate); read whole into memory on first use and
-// shared from then on. Any thread may ask (a scene's preparation warms the store on its worker).
+// shared for as long as anything holds it (once let go, the next use reads it anew). Any thread may
+// ask (a scene's preparation warms the store on its worker).
 namespace ClipStore {
 
 // Clips are short effects and voice lines; anything holding more samples is refused before it is

@@ -73,7 +73,8 @@ void SSoundManager::resumeMusic() {
 }
 
 void SSoundManager::stopMusic() {
-    if (auto* player = m_SourceMusic.get()) player->Stop();
+    // Stopped and let go: the dances' music is megabytes, read again when it next plays.
+    if (auto* player = m_SourceMusic.get()) player->SetClip(nullptr);
 }
 
 void SSoundManager::stopSFX(const std::shared_ptr<AudioClip>& sound) {

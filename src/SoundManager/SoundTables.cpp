@@ -48,7 +48,8 @@ std::shared_ptr<AudioClip> Clip(const std::string& name, const ClipResolver& cli
 
 std::shared_ptr<AudioClip> SoundsData::getAudioClip(int index) const {
     if (index < 0 || index >= static_cast<int>(sounds.size())) return nullptr;
-    return sounds[static_cast<std::size_t>(index)].audio;
+    const auto at = static_cast<std::size_t>(index);
+    return findOnPlay && at < onPlayNames.size() ? Clip(onPlayNames[at], findOnPlay) : sounds[at].audio;
 }
 
 std::shared_ptr<AudioClip> TrSoundsData::getAudioClip(std::string_view id) const {
@@ -68,11 +69,21 @@ std::optional<SoundsData> SoundsData::FromJson(std::string_view text, const Clip
     auto json = ParseJsonObject<Json>(text, problem);
     if (!json) return std::nullopt;
     SoundsData data;
+    if (auto onPlay = json->find("findOnPlay"); onPlay != json->end() && !onPlay->is_null()) {
+        if (!onPlay->is_boolean()) {
+            problem = "findOnPlay is not true or false";
+            return std::nullopt;
+        }
+        if (onPlay->get<bool>()) data.findOnPlay = clips;
+    }
     const bool read = EachObject(*json, "sounds", "", problem, [&](const Json& e, const std::string& at) {
         soundInfo info;
         std::string audio;
         if (!ReadString(e, "name", info.name, at, problem) || !ReadString(e, "audio", audio, at, problem)) return false;
-        info.audio = Clip(audio, clips);
+        if (data.findOnPlay)
+            data.onPlayNames.push_back(std::move(audio));
+        else
+            info.audio = Clip(audio, clips);
         data.sounds.push_back(std::move(info));
         return true;
     });

@@ -22,10 +22,16 @@ struct SoundsData {
         std::shared_ptr<AudioClip> audio;
     };
     std::vector<soundInfo> sounds;
+    // Set in a table of long clips (the dances' music, megabytes each) that are found by their names
+    // each time one is asked for instead of being held from the load on: one is in memory only while
+    // it plays. Its entries' `audio` stay null; `onPlayNames` are their clips' names.
+    ClipResolver findOnPlay;
+    std::vector<std::string> onPlayNames;
 
     std::shared_ptr<AudioClip> getAudioClip(int index) const;
 
-    // {"sounds": [{"name": "...", "audio": "clip name"}, ...]}; a clip that cannot be found
+    // {"sounds": [{"name": "...", "audio": "clip name"}, ...]}, and "findOnPlay": true for a table
+    // whose clips `clips` finds when they are asked for; a clip that cannot be found
     // leaves its slot empty (silent), since the numbering must not shift.
     static std::optional<SoundsData> FromJson(std::string_view json, const ClipResolver& clips, std::string& problem);
 };

@@ -74,7 +74,8 @@ TEST_F(MadeSoundsTest, EverySoundTableLoadsWithEveryClipPlayableInEveryLanguage)
             const auto table = SoundTableStore::Sounds(name);
             ASSERT_TRUE(table) << name;
             for (std::size_t i = 0; i < table->sounds.size(); ++i)
-                ExpectPlayable(table->sounds[i].audio, name + " entry " + std::to_string(i) + " in " + code,
+                ExpectPlayable(table->getAudioClip(static_cast<int>(i)),
+                               name + " entry " + std::to_string(i) + " in " + code,
                                name == "sounds/danceLoop" ? kLongestLoop : kLongestLine);
         }
     }

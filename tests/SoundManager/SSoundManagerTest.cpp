@@ -91,8 +91,12 @@ TEST_F(SoundManagerTest, MuteAllTogglesEveryPlayer) {
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(manager().effectPlayer(i)->mute);
 }
 
-TEST_F(SoundManagerTest, MusicPausesResumesAndStops) {
-    manager().playMusic(Clip("song"), true);
+TEST_F(SoundManagerTest, MusicPausesResumesAndStopsAndIsLetGoWhenStopped) {
+    std::weak_ptr<AudioClip> song = [&] {
+        auto clip = Clip("song");
+        manager().playMusic(clip, true);
+        return clip;
+    }();
     engine.RunFrames(5);
     manager().pauseMusic();
     EXPECT_FALSE(manager().musicPlayer()->isPlaying());
@@ -100,6 +104,8 @@ TEST_F(SoundManagerTest, MusicPausesResumesAndStops) {
     EXPECT_TRUE(manager().musicPlayer()->isPlaying());
     manager().stopMusic();
     EXPECT_FALSE(manager().musicPlayer()->isPlaying());
+    engine.RunFrames(2);  // the mixer lets it go once it has applied the stop
+    EXPECT_TRUE(song.expired()) << "a stopped music is not held";
 }
 
 TEST(SoundManagerEngines, AFreshEngineAfterAResetGetsAFreshManager) {

@@ -92,7 +92,11 @@ TEST_F(SoundStoresTest, AClipIsReadFromItsWavFileOnceAndNamedAfterTheAsset) {
     EXPECT_THAT(fine->data(), ElementsAre(0.3f, -0.7f));
 
     std::filesystem::remove(folder / "clips/step.wav");
-    EXPECT_EQ(ClipStore::Get("clips/step"), clip) << "shared from the first read on";
+    EXPECT_EQ(ClipStore::Get("clips/step"), clip) << "shared while it is held";
+    fine.reset();
+    WriteWav("clips/fine", 44100, 1, {0.5f});
+    ASSERT_TRUE(ClipStore::Get("clips/fine"));
+    EXPECT_THAT(ClipStore::Get("clips/fine")->data(), ElementsAre(0.5f)) << "let go, it is read anew";
     ProcessState::ResetAll();
     EXPECT_FALSE(ClipStore::Get("clips/step")) << "a reset forgets it";
 }

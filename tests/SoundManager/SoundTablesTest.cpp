@@ -29,6 +29,31 @@ TEST(SoundsData, ReturnsTheClipAtAnIndexOrNone) {
     EXPECT_EQ(NameOf(data->getAudioClip(3)), "none");
 }
 
+TEST(SoundsData, ATableFoundOnPlayLooksItsClipsUpWhenAskedAndHoldsNone) {
+    std::vector<std::string> asked;
+    const auto find = [&](std::string_view name) {
+        asked.emplace_back(name);
+        return Named(name);
+    };
+    std::string problem;
+    auto data = SoundsData::FromJson(R"({"findOnPlay": true, "sounds": [{"audio": "music/0"}, {"name": "gap"}]})",
+                                     find, problem);
+    ASSERT_TRUE(data) << problem;
+    EXPECT_TRUE(asked.empty()) << "nothing is read with the table";
+    std::weak_ptr<AudioClip> first = data->getAudioClip(0);
+    EXPECT_TRUE(first.expired()) << "the table keeps no clip";
+    EXPECT_EQ(NameOf(data->getAudioClip(0)), "music/0");
+    EXPECT_EQ(NameOf(data->getAudioClip(1)), "none");
+    EXPECT_EQ(NameOf(data->getAudioClip(2)), "none");
+    EXPECT_EQ(asked, std::vector<std::string>({"music/0", "music/0"}));
+
+    for (const char* bad : {R"({"findOnPlay": 1, "sounds": []})", R"({"findOnPlay": "yes"})"}) {
+        problem.clear();
+        EXPECT_FALSE(SoundsData::FromJson(bad, find, problem)) << bad;
+        EXPECT_EQ(problem, "findOnPlay is not true or false");
+    }
+}
+
 constexpr const char* kVoices = R"({"voicesCollection": [
   {"languageId": "en", "narrations": [{"stringId": "hello", "voice": "en/hello"}]},
   {"languageId": "es", "narrations": [{"stringId": "hello", "voice": "es/hola"}]},
