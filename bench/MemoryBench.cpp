@@ -2,9 +2,10 @@
 // through SDL's offscreen driver on Mesa's software rasteriser (whose textures and frames are in
 // the process's memory too): 12 s at home, then with every panel of the main screen slid in and the
 // gate's popup open, then after three minutes of a child's random play (goal: at most 120 MB
-// resident in each, and at most 120 MB at the peak). Besides the totals: what the heap holds, and
-// the resident pages of mapped files (the code, the fonts; on the software rasteriser most of them
-// LLVM's, which it compiles its shaders with).
+// resident in each, and at most 120 MB at the peak). Besides the totals: what the heap holds (of
+// it, the blocks mapped on their own: the pictures, the frames, long clips), what the allocator
+// keeps free, the anonymous pages in all, and the resident pages of mapped files (the code, the
+// fonts; on the software rasteriser most of them LLVM's, which it compiles its shaders with).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -39,6 +40,9 @@ void Note(benchmark::State& state, const std::string& what) {
     const auto heap = mallinfo2();  // in use: the arenas' blocks and the chunks mapped on their own
     state.counters[what + "_heap_MB"] = static_cast<double>(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
     state.counters[what + "_files_MB"] = Status("RssFile");
+    state.counters[what + "_heap_mapped_MB"] = static_cast<double>(heap.hblkhd) / (1024.0 * 1024.0);
+    state.counters[what + "_heap_free_MB"] = static_cast<double>(heap.fordblks) / (1024.0 * 1024.0);
+    state.counters[what + "_anon_MB"] = Status("RssAnon");
 }
 
 // A child let loose on the main screen for `seconds`: taps anywhere, the body's parts, every mode,
