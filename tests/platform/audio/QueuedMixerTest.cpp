@@ -155,17 +155,23 @@ INSTANTIATE_TEST_SUITE_P(
                }}),
     [](const auto& info) { return info.param.name; });
 
-// What a test's renderer thread does: blocks until told to stop.
+// What a test's renderer thread does: on its own thread, the blocks WaitBlocks asks for and no more
+// (left to run free, it could play a clip out while a loaded machine keeps the test from its next
+// check), until told to stop.
 class Renderer {
 public:
     explicit Renderer(QueuedMixer& mixer, std::function<void()> eachBlock = {})
         : thread_([this, &mixer, eachBlock] {
               std::vector<float> block(2 * kBlock);
               while (!stop_.load()) {
+                  if (permits_.load() == 0) {
+                      std::this_thread::yield();
+                      continue;
+                  }
                   mixer.Render(block);
                   ++blocks_;
+                  --permits_;
                   if (eachBlock) eachBlock();
-                  std::this_thread::yield();
               }
           }) {}
     ~Renderer() { Stop(); }
@@ -175,11 +181,13 @@ public:
     }
     void WaitBlocks(int count) {
         const int until = blocks_.load() + count;
+        permits_ += count;
         while (blocks_.load() < until) std::this_thread::yield();
     }
 
 private:
     std::atomic<bool> stop_{false};
+    std::atomic<int> permits_{0};
     std::atomic<int> blocks_{0};
     std::thread thread_;
 };
