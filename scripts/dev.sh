@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libcli11-dev
+  nlohmann-json3-dev libcli11-dev libfmt-dev
   libsoxr-dev libfftw3-dev
   libespeak-ng-dev espeak-ng-data
   libfluidsynth-dev timgm6mb-soundfont

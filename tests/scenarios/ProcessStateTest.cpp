@@ -28,7 +28,7 @@ public:
 TEST(ProcessStateEntries, AreListedInResetOrderAndEachIsReset) {
     EXPECT_THAT(ProcessState::Entries(), ElementsAre("AnimationCtrl.instance", "InstrumentAnimationEvent.otherAninator", "SAdsManager.instance", "SoundBank.instance", "TalkListen.instance", "TweenComponent.Called", "SGamePackageSave.current",
                                                      "SSaveLoad", "SSoundManager.instance", "Translation.instance", "Assets",
-                                                     "ClipStore", "MicrophonePermission.showed", "PianoKey", "SPermanetVariables", "SoundTableStore", "Sprites"));
+                                                     "ClipStore", "MicrophonePermission.showed", "NumberText", "PianoKey", "SPermanetVariables", "SoundTableStore", "Sprites"));
     Engine engine;
     auto& object = engine.CreateScene("s").CreateObject("o");
     object.AddComponent<TalkListen>();
