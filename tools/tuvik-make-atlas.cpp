@@ -1,13 +1,13 @@
-// tuvik-make-atlas: makes the sprite atlases into a folder, as <folder>/sprites/<atlas>.png
-// and .json in the format Sprites reads. The keys, menu and startup atlases are the SVGs of
+// tuvik-make-atlas: makes the sprite atlases into a folder, as <folder>/sprites/<atlas>.png and
+// .json in the format Sprites reads. The keys, menu and startup atlases are the SVGs of
 // <pictures>/<atlas>/<sprite>.svg, each drawn at its own size by librsvg; the animals atlas is the
-// animals drawn from the colour emoji font by the app's own text code, 256 pixels square. Each
-// sprite keeps a 2-pixel transparent gutter round it. A panel drawn sliced names its border on its
-// SVG's root, data-border="left bottom right top" in pixels: the tool draws it whole, checks that
-// what lies between the borders is plain (every column between the left and right borders alike,
-// every row between the top and bottom ones), keeps a few of those columns and rows and writes the
-// border into the JSON after the rectangle. Deterministic: the same build gives the same
-// bytes, so the build can make them rather than keep them in the source tree.
+// animals drawn from the colour emoji font by the app's own text code, 150 pixels square (as the
+// cards show them). Each sprite keeps a 2-pixel transparent gutter round it. A panel drawn sliced
+// names its border on its SVG's root, data-border="left bottom right top" in pixels: the tool draws
+// it whole, checks that what lies between the borders is plain (every column between the left and
+// right borders alike, every row between the top and bottom ones), keeps a few of those columns and
+// rows and writes the border into the JSON after the rectangle. Deterministic: the same build gives
+// the same bytes, so the build can make them rather than keep them in the source tree.
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
@@ -45,7 +45,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kGutter = 2;
-constexpr int kAnimalSide = 256;
+constexpr int kAnimalSide = 150;  // as the cards draw them
 constexpr int kSlicedMiddle = 8;  // the pixels kept between a sliced sprite's borders, each way
 constexpr int kPlainEnough = 2;   // the most a texel between the borders may differ from the one kept
 

@@ -44,38 +44,40 @@ std::vector<Expected> ExpectedSprites() {
     for (int i = 0; i < 4; ++i) {
         add("sprites/keys/pad" + std::to_string(i), 168, 168);
         add("sprites/keys/pad" + std::to_string(i) + "-pressed", 168, 168);
-        add("sprites/menu/song" + std::to_string(i), 140, 140);
-        add("sprites/menu/song" + std::to_string(i) + "-on", 140, 140);
+        add("sprites/menu/song" + std::to_string(i), 104, 104);
+        add("sprites/menu/song" + std::to_string(i) + "-on", 104, 104);
         add("sprites/menu/dance" + std::to_string(i), 140, 140);
         add("sprites/menu/dance" + std::to_string(i) + "-on", 140, 140);
     }
+    // The top row's entries are drawn larger than the instrument bar's.
     for (const std::string& mode : Modes()) {
-        add("sprites/menu/mode-" + mode, 120, 120);
-        add("sprites/menu/mode-" + mode + "-on", 120, 120);
+        const int side = mode == "home" || mode == "instruments" || mode == "animals" || mode == "dances" ? 104 : 96;
+        add("sprites/menu/mode-" + mode, side, side);
+        add("sprites/menu/mode-" + mode + "-on", side, side);
     }
     add("sprites/menu/card-back", 200, 280);
     add("sprites/menu/card-face", 200, 280);
-    add("sprites/menu/panel", 680, 440);
+    add("sprites/menu/panel", 712, 300);
     add("sprites/menu/gate-popup", 164, 184);  // sliced
-    add("sprites/menu/answer", 140, 140);
-    add("sprites/menu/close", 80, 80);
-    add("sprites/menu/gate-button", 96, 96);
+    add("sprites/menu/answer", 120, 120);
+    add("sprites/menu/close", 64, 64);
+    add("sprites/menu/gate-button", 76, 76);
     add("sprites/menu/replay", 120, 120);
-    add("sprites/menu/mic-button", 120, 120);
-    add("sprites/menu/info-button", 96, 96);
+    add("sprites/menu/mic-button", 76, 76);
+    add("sprites/menu/info-button", 76, 76);
     add("sprites/menu/screen-panel", 136, 144);  // sliced
-    add("sprites/menu/app1-icon", 200, 200);
-    add("sprites/menu/app2-icon", 200, 200);
-    add("sprites/menu/store-button", 320, 104);
+    add("sprites/menu/app1-icon", 180, 180);
+    add("sprites/menu/app2-icon", 180, 180);
+    add("sprites/menu/store-button", 260, 90);
     add("sprites/startup/wordmark", 540, 200);
     add("sprites/startup/logo-tuvik", 320, 320);
     add("sprites/startup/logo-hand", 140, 200);
     add("sprites/startup/balloon", 600, 340);
-    add("sprites/startup/balloon-button", 120, 120);
-    add("sprites/startup/progress-back", 520, 56);
+    add("sprites/startup/balloon-button", 104, 104);
+    add("sprites/startup/progress-back", 420, 36);
     add("sprites/startup/progress-fill", 496, 32);
     for (const char* animal : {"dog", "cat", "cow", "pig", "sheep", "horse", "duck", "rooster"})
-        add(std::string("sprites/animals/") + animal, 256, 256);
+        add(std::string("sprites/animals/") + animal, 150, 150);
     return all;
 }
 
