@@ -1,19 +1,28 @@
-// tuvik-make-atlas: makes the sprite atlases into a folder, as <folder>/sprites/<atlas>.png
-// and .json in the format Sprites reads. The keys, menu and startup atlases are the SVGs of
+// tuvik-make-atlas: makes the sprite atlases into a folder, as <folder>/sprites/<atlas>.png and
+// .json in the format Sprites reads. The keys, menu and startup atlases are the SVGs of
 // <pictures>/<atlas>/<sprite>.svg, each drawn at its own size by librsvg; the animals atlas is the
-// animals drawn from the colour emoji font by the app's own text code, 256 pixels square. Each
-// sprite keeps a 2-pixel transparent gutter round it. Deterministic: the same build gives the same
-// bytes, so the build can make them rather than keep them in the source tree.
+// animals drawn from the colour emoji font by the app's own text code, 150 pixels square (as the
+// cards show them). Each sprite keeps a 2-pixel transparent gutter round it. A panel drawn sliced
+// names its border on its SVG's root, data-border="left bottom right top" in pixels: the tool draws
+// it whole, checks that what lies between the borders is plain (every column between the left and
+// right borders alike, every row between the top and bottom ones), keeps a few of those columns and
+// rows and writes the border into the JSON after the rectangle. Deterministic: the same build gives
+// the same bytes, so the build can make them rather than keep them in the source tree.
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -36,7 +45,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kGutter = 2;
-constexpr int kAnimalSide = 256;
+constexpr int kAnimalSide = 150;  // as the cards draw them
+constexpr int kSlicedMiddle = 8;  // the pixels kept between a sliced sprite's borders, each way
+constexpr int kPlainEnough = 2;   // the most a texel between the borders may differ from the one kept
 
 // A sprite's picture, or an atlas's: RGBA8, straight alpha (as the renderer blends), rows from the top.
 struct Picture {
@@ -44,6 +55,10 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;
+    std::array<int, 4> border{};  // left, bottom, right, top; all 0 but for a sliced sprite
+
+    const std::uint8_t* at(int x, int y) const { return rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4; }
+    bool sliced() const { return border != std::array<int, 4>{}; }
 };
 
 std::vector<std::string> Numbered(const std::string& stem, int count, const std::string& suffix = "") {
@@ -134,6 +149,61 @@ void ToStraight(cairo_surface_t* surface, Picture& picture) {
     }
 }
 
+// The border a sliced panel's SVG names on its root, data-border="left bottom right top", if any.
+std::optional<std::array<int, 4>> BorderOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string svg = text.str();
+    const auto open = svg.find("<svg"), close = svg.find('>', open);
+    if (open == std::string::npos || close == std::string::npos) return std::nullopt;
+    const std::string root = svg.substr(open, close - open);
+    std::smatch found;
+    if (!std::regex_search(root, found, std::regex(R"re(\sdata-border\s*=\s*"([^"]*)")re"))) return std::nullopt;
+    std::smatch numbers;
+    const std::string value = found[1].str();
+    if (!std::regex_match(value, numbers, std::regex(R"re(\s*(\d{1,4})\s+(\d{1,4})\s+(\d{1,4})\s+(\d{1,4})\s*)re")))
+        throw std::runtime_error(file.string() + ": data-border is not four whole pixels, left bottom right top");
+    return std::array<int, 4>{std::stoi(numbers[1]), std::stoi(numbers[2]), std::stoi(numbers[3]), std::stoi(numbers[4])};
+}
+
+// The picture cut to its corners, its edges and a few pixels between them, once what is cut away is
+// found plain: every column between the left and right borders alike, every row between the top
+// and bottom ones, so that drawn sliced at its own size it is the picture it was.
+template <class Fail>
+void Slice(Picture& picture, const std::array<int, 4>& border, const Fail& fail) {
+    const auto [left, bottom, right, top] = border;
+    const int w = picture.width, h = picture.height;
+    if (left + right + 1 > w || top + bottom + 1 > h)
+        throw fail("its data-border leaves nothing between the borders of its " + std::to_string(w) + "x" +
+                   std::to_string(h) + " pixels");
+    const auto differ = [](const std::uint8_t* a, const std::uint8_t* b) {
+        int most = 0;
+        for (int c = 0; c < 4; ++c) most = std::max(most, std::abs(int(a[c]) - int(b[c])));
+        return most;
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = left + 1; x < w - right; ++x)
+            if (differ(picture.at(x, y), picture.at(left, y)) > kPlainEnough)
+                throw fail("not plain between its left and right borders: (" + std::to_string(x) + ", " +
+                           std::to_string(y) + ") is not as (" + std::to_string(left) + ", " + std::to_string(y) + ")");
+    for (int y = top + 1; y < h - bottom; ++y)
+        for (int x = 0; x < w; ++x)
+            if (differ(picture.at(x, y), picture.at(x, top)) > kPlainEnough)
+                throw fail("not plain between its top and bottom borders: (" + std::to_string(x) + ", " +
+                           std::to_string(y) + ") is not as (" + std::to_string(x) + ", " + std::to_string(top) + ")");
+    const int middleX = std::min(kSlicedMiddle, w - left - right), middleY = std::min(kSlicedMiddle, h - top - bottom);
+    Picture cut{picture.name, left + middleX + right, top + middleY + bottom, {}, border};
+    for (int y = 0; y < cut.height; ++y) {
+        const int from = y < top + middleY ? y : y - cut.height + h;
+        for (int x = 0; x < cut.width; ++x) {
+            const int fromX = x < left + middleX ? x : x - cut.width + w;
+            cut.rgba.insert(cut.rgba.end(), picture.at(fromX, from), picture.at(fromX, from) + 4);
+        }
+    }
+    picture = std::move(cut);
+}
+
 // The SVG drawn at its own size (its width and height in pixels).
 Picture DrawSvg(const fs::path& file, const std::string& name) {
     const auto fail = [&](const std::string& problem) { return std::runtime_error(file.string() + ": " + problem); };
@@ -152,6 +222,7 @@ Picture DrawSvg(const fs::path& file, const std::string& name) {
     if (!rsvg_handle_render_document(svg.get(), cairo.get(), &viewport, &error)) throw fail(TakeMessage(error));
     if (cairo_status(cairo.get()) != CAIRO_STATUS_SUCCESS) throw fail(cairo_status_to_string(cairo_status(cairo.get())));
     ToStraight(surface.get(), picture);
+    if (const auto border = BorderOf(file)) Slice(picture, *border, fail);
     return picture;
 }
 
@@ -283,7 +354,10 @@ void WriteAtlas(const fs::path& folder, const std::string& atlas, const std::vec
         const auto at = std::find_if(placed.begin(), placed.end(), [&](const Placed& p) { return p.picture == &picture; });
         json += std::string(&picture == &pictures.front() ? "\n  " : ",\n  ") + nlohmann::json(picture.name).dump() +
                 ": [" + std::to_string(at->x) + ", " + std::to_string(at->y) + ", " + std::to_string(picture.width) +
-                ", " + std::to_string(picture.height) + "]";
+                ", " + std::to_string(picture.height);
+        if (picture.sliced())
+            for (const int side : picture.border) json += ", " + std::to_string(side);
+        json += "]";
     }
     json += "\n }\n}\n";
     std::string png;

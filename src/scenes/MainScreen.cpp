@@ -205,10 +205,11 @@ GameObject& ModalScreen(Scene& scene, const std::string& name, int order) {
     return screen.gameObject();
 }
 
-// The panel of a modal screen, `size` units, in its middle.
+// The panel of a modal screen, `size` units, in its middle: its picture is its corners and edges,
+// sliced round a plain middle.
 RectTransform& ScreenPanel(GameObject& screen, const std::string& name, glm::vec2 size) {
     RectTransform& panel = Element(screen, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size);
-    Picture(panel.gameObject(), "sprites/menu/screen-panel");
+    Picture(panel.gameObject(), "sprites/menu/screen-panel").type = Image::Type::Sliced;
     return panel;
 }
 
@@ -412,10 +413,11 @@ MainScreen BuildMainScreen(Scene& scene) {
     // The parental gate: a title band, the instruction, and the question with its three answers in
     // the body; after a wrong answer, a word and another question.
     GameObject& popupScreen = ModalScreen(scene, "ParentalControlPopup", 11);
-    // The popup's picture keeps its band in the top 22 % of its height.
+    // The popup's picture is sliced: its band with the padlock, 95 units high, is its top border
+    // (the top 22 % of this height), the padlock within its left border.
     constexpr glm::vec2 kPopup{600.0f, 430.0f};
     RectTransform& popup = Element(popupScreen, "GatePanel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kPopup);
-    Picture(popup.gameObject(), "sprites/menu/gate-popup");
+    Picture(popup.gameObject(), "sprites/menu/gate-popup").type = Image::Type::Sliced;
     TranslatedBox(popup.gameObject(), "gate_title", {0.5f, 1.0f}, {20.0f, -0.12f * kPopup.y}, {420.0f, 70.0f}, 40).color = {1, 1, 1, 1};
     TranslatedBox(popup.gameObject(), "gate_prompt", {0.5f, 1.0f}, {0, -0.22f * kPopup.y - 34.0f}, {520.0f, 44.0f}, 26);
     RectTransform& body = Element(popup.gameObject(), "GateBody", {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 24.0f}, {540.0f, 240.0f});

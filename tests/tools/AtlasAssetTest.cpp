@@ -44,38 +44,40 @@ std::vector<Expected> ExpectedSprites() {
     for (int i = 0; i < 4; ++i) {
         add("sprites/keys/pad" + std::to_string(i), 168, 168);
         add("sprites/keys/pad" + std::to_string(i) + "-pressed", 168, 168);
-        add("sprites/menu/song" + std::to_string(i), 140, 140);
-        add("sprites/menu/song" + std::to_string(i) + "-on", 140, 140);
+        add("sprites/menu/song" + std::to_string(i), 104, 104);
+        add("sprites/menu/song" + std::to_string(i) + "-on", 104, 104);
         add("sprites/menu/dance" + std::to_string(i), 140, 140);
         add("sprites/menu/dance" + std::to_string(i) + "-on", 140, 140);
     }
+    // The top row's entries are drawn larger than the instrument bar's.
     for (const std::string& mode : Modes()) {
-        add("sprites/menu/mode-" + mode, 120, 120);
-        add("sprites/menu/mode-" + mode + "-on", 120, 120);
+        const int side = mode == "home" || mode == "instruments" || mode == "animals" || mode == "dances" ? 104 : 96;
+        add("sprites/menu/mode-" + mode, side, side);
+        add("sprites/menu/mode-" + mode + "-on", side, side);
     }
     add("sprites/menu/card-back", 200, 280);
     add("sprites/menu/card-face", 200, 280);
-    add("sprites/menu/panel", 680, 440);
-    add("sprites/menu/gate-popup", 560, 400);
-    add("sprites/menu/answer", 140, 140);
-    add("sprites/menu/close", 80, 80);
-    add("sprites/menu/gate-button", 96, 96);
+    add("sprites/menu/panel", 712, 300);
+    add("sprites/menu/gate-popup", 164, 184);  // sliced
+    add("sprites/menu/answer", 120, 120);
+    add("sprites/menu/close", 64, 64);
+    add("sprites/menu/gate-button", 76, 76);
     add("sprites/menu/replay", 120, 120);
-    add("sprites/menu/mic-button", 120, 120);
-    add("sprites/menu/info-button", 96, 96);
-    add("sprites/menu/screen-panel", 680, 1040);
-    add("sprites/menu/app1-icon", 200, 200);
-    add("sprites/menu/app2-icon", 200, 200);
-    add("sprites/menu/store-button", 320, 104);
+    add("sprites/menu/mic-button", 76, 76);
+    add("sprites/menu/info-button", 76, 76);
+    add("sprites/menu/screen-panel", 136, 144);  // sliced
+    add("sprites/menu/app1-icon", 180, 180);
+    add("sprites/menu/app2-icon", 180, 180);
+    add("sprites/menu/store-button", 260, 90);
     add("sprites/startup/wordmark", 540, 200);
     add("sprites/startup/logo-tuvik", 320, 320);
     add("sprites/startup/logo-hand", 140, 200);
     add("sprites/startup/balloon", 600, 340);
-    add("sprites/startup/balloon-button", 120, 120);
-    add("sprites/startup/progress-back", 520, 56);
+    add("sprites/startup/balloon-button", 104, 104);
+    add("sprites/startup/progress-back", 420, 36);
     add("sprites/startup/progress-fill", 496, 32);
     for (const char* animal : {"dog", "cat", "cow", "pig", "sheep", "horse", "duck", "rooster"})
-        add(std::string("sprites/animals/") + animal, 256, 256);
+        add(std::string("sprites/animals/") + animal, 150, 150);
     return all;
 }
 
@@ -187,6 +189,26 @@ TEST_F(AtlasAsset, EdgesHaveStraightAlpha) {
     }
 }
 
+// The panels drawn sliced keep their corners and edges round a few plain pixels, their border in the
+// atlas; drawn at the size their SVG gives, they are the whole picture again.
+TEST_F(AtlasAsset, SlicedPanelsCarryTheirBorder) {
+    struct Sliced {
+        const char* name;
+        glm::vec4 border;  // left, bottom, right, top
+    };
+    for (const Sliced& s : {Sliced{"sprites/menu/screen-panel", {64, 72, 64, 64}}, Sliced{"sprites/menu/gate-popup", {100, 64, 56, 112}}}) {
+        const SpriteFrame* frame = Sprites::Find(s.name);
+        ASSERT_NE(frame, nullptr) << s.name;
+        EXPECT_EQ(frame->border, s.border) << s.name;
+        EXPECT_EQ(frame->size.x, s.border.x + s.border.z + 8) << s.name << ": 8 plain pixels between the borders";
+        EXPECT_EQ(frame->size.y, s.border.y + s.border.w + 8) << s.name;
+    }
+    for (const Expected& sprite : ExpectedSprites()) {
+        if (sprite.name.ends_with("screen-panel") || sprite.name.ends_with("gate-popup")) continue;
+        EXPECT_EQ(Sprites::Find(sprite.name)->border, glm::vec4(0)) << sprite.name;
+    }
+}
+
 int RunTool(const fs::path& pictures, const fs::path& out, const fs::path& errors) {
     const std::string command = std::string(TUVIK_MAKE_ATLAS_EXE) + " " + pictures.string() + " " + out.string() +
                                 " 2> " + errors.string();
@@ -209,7 +231,13 @@ TEST(AtlasTool, AMissingOrBrokenPictureFailsNamingIt) {
         const char* what;
         const char* bytes;  // nullptr: the file is removed
     };
-    for (const Case& c : {Case{"missing", nullptr}, Case{"broken", "<svg xmlns="}, Case{"sizeless", "<svg/>"}}) {
+    // A border whose middle is not plain: the close button's cross is not the same all across.
+    const char* notPlain = R"(<svg xmlns="http://www.w3.org/2000/svg" width="80" height="80" data-border="8 8 8 8">)"
+                           R"(<circle cx="40" cy="40" r="30" fill="#f00"/></svg>)";
+    for (const Case& c : {Case{"missing", nullptr}, Case{"broken", "<svg xmlns="}, Case{"sizeless", "<svg/>"},
+                          Case{"not plain between its borders", notPlain},
+                          Case{"a border too wide", R"(<svg xmlns="http://www.w3.org/2000/svg" width="80" height="80" data-border="40 0 40 0"/>)"},
+                          Case{"a border not four numbers", R"(<svg xmlns="http://www.w3.org/2000/svg" width="80" height="80" data-border="4 4"/>)"}}) {
         test::TempDir dir;
         fs::copy(Assets::Folder() / "pictures", dir / "pictures", fs::copy_options::recursive);
         const fs::path picture = dir / "pictures" / "menu" / "close.svg";

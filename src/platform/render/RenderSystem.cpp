@@ -66,13 +66,15 @@ std::vector<OverlayQuad> RenderSystem::InterfaceQuads() {
         const auto* image = object.GetComponent<Image>();
         if (image && image->isActiveAndEnabled()) {
             const auto& shown = image->overrideSprite ? image->overrideSprite : image->sprite;
-            if (const SpriteFrame* frame = shown ? Sprites::Find(shown->name) : nullptr)
-                quads.push_back({.position = rect.min,
-                                 .size = rect.size,
-                                 .color = image->color * glm::vec4(1, 1, 1, alpha),
-                                 .texture = frame->texture,
-                                 .uvMin = frame->uvMin,
-                                 .uvMax = frame->uvMax});
+            if (const SpriteFrame* frame = shown ? Sprites::Find(shown->name) : nullptr) {
+                // A sliced image's corners go with the element's own units: its rectangle on the
+                // screen over its size in them.
+                const glm::vec2 units = glm::abs(element->rect().size);
+                const glm::vec2 unit = glm::vec2(units.x > 0 ? rect.size.x / units.x : 0.0f,
+                                                 units.y > 0 ? rect.size.y / units.y : 0.0f);
+                AddImageQuads(*frame, image->type, rect.min, rect.size, unit, image->color * glm::vec4(1, 1, 1, alpha),
+                              quads);
+            }
         }
         const auto* raw = object.GetComponent<RawImage>();
         if (raw && raw->isActiveAndEnabled() && raw->texture)

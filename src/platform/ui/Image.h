@@ -12,11 +12,19 @@ struct Sprite {
 };
 
 // An image element of the interface: the sprite it shows (overrideSprite, when set, is shown
-// instead), stretched over its rectangle.
+// instead) over its rectangle. A simple image stretches the whole sprite over it; a sliced one
+// draws it as nine pieces cut by the sprite's border (see SpriteFrame): the four corners at their
+// own size, one interface unit a sprite pixel (scaled with the element as the rest of it is), the
+// edges between them stretched along their side and the middle both ways, so that a small picture
+// of a panel makes a panel of any size. In a rectangle narrower (or lower) than its two borders the
+// corners shrink alike to fit it. A sprite without a border is drawn sliced as it is drawn simple.
 class Image : public Graphic {
 public:
+    enum class Type { Simple, Sliced };
+
     std::shared_ptr<const Sprite> sprite;
     std::shared_ptr<const Sprite> overrideSprite;
+    Type type = Type::Simple;
 };
 
 }  // namespace tuvik

@@ -69,16 +69,24 @@ std::shared_ptr<const Atlas> Load(const std::string& name, bool decodeNow) {
     const glm::vec2 side(texture->width, texture->height);
     auto atlas = std::make_shared<Atlas>();
     for (const auto& [sprite, rect] : json->at("sprites").items()) {
-        if (!rect.is_array() || rect.size() != 4 || !std::all_of(rect.begin(), rect.end(), [](const auto& v) {
-                return v.is_number_integer();
-            }))
-            return fail("sprite \"" + sprite + "\" is not [x, y, width, height] in whole pixels");
+        if (!rect.is_array() || (rect.size() != 4 && rect.size() != 8) ||
+            !std::all_of(rect.begin(), rect.end(), [](const auto& v) { return v.is_number_integer(); }))
+            return fail("sprite \"" + sprite +
+                        "\" is not [x, y, width, height] or [x, y, width, height, left, bottom, right, top] in whole pixels");
         const long long x = rect[0], y = rect[1], w = rect[2], h = rect[3];
         if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > texture->width || y + h > texture->height)
             return fail("sprite \"" + sprite + "\" is not inside the " + std::to_string(texture->width) + "x" +
                         std::to_string(texture->height) + " picture");
+        glm::vec4 border(0.0f);
+        if (rect.size() == 8) {
+            const long long left = rect[4], bottom = rect[5], right = rect[6], top = rect[7];
+            if (left < 0 || bottom < 0 || right < 0 || top < 0 || left + right > w || bottom + top > h)
+                return fail("sprite \"" + sprite + "\": its border does not fit its " + std::to_string(w) + "x" +
+                            std::to_string(h) + " pixels");
+            border = glm::vec4(left, bottom, right, top);
+        }
         const glm::vec2 at(x, y), size(w, h);
-        atlas->sprites[sprite] = {texture, at / side, (at + size) / side, size};
+        atlas->sprites[sprite] = {texture, at / side, (at + size) / side, size, border};
     }
     return atlas;
 }

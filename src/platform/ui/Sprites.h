@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 namespace tuvik {
 
@@ -13,11 +14,16 @@ struct SpriteFrame {
     std::shared_ptr<const Texture> texture;
     glm::vec2 uvMin{0.0f}, uvMax{1.0f};  // (0, 0) the picture's top-left
     glm::vec2 size{0.0f};                // pixels
+    // The widths of its sliced image's border, in pixels: left, bottom, right, top (as a sliced Image
+    // draws it; all 0 for a sprite without one).
+    glm::vec4 border{0.0f};
 };
 
 // Sprites by name, "ATLAS/SPRITE": the atlas is the JSON asset ATLAS,
 //     {"picture": "sprites/ui-picture", "sprites": {"close": [x, y, width, height], ...}}
 // naming the PNG asset of its picture and each sprite's rectangle in it (pixels, from the top-left).
+// A sprite drawn sliced may follow its rectangle with its border, [x, y, width, height, left, bottom,
+// right, top] (whole pixels, Unity's order; left + right at most its width, bottom + top its height).
 // An atlas is read once; a broken one is one error line naming it, a missing sprite one line the
 // first time it is asked for, and neither is drawn. Any thread may ask (a scene's preparation warms
 // the atlases on its worker); a frame stays valid until its atlas is forgotten or the reset.

@@ -46,6 +46,16 @@ TEST_F(SpritesTest, ASpriteIsItsRectangleOfTheAtlasPicture) {
     EXPECT_EQ(logs.texts(), std::vector<std::string>{"sprite \"sprites/ui/green\": the atlas has no sprite \"green\""});
 }
 
+TEST_F(SpritesTest, ASpriteMayCarryItsSlicedBorderAfterItsRectangle) {
+    Assets::Register("sprites/ui",
+                     R"({"picture": "sprites/ui-picture", "sprites": {"red": [0, 0, 2, 2], "all": [0, 0, 4, 2, 1, 0, 2, 1]}})");
+    const SpriteFrame* all = Sprites::Find("sprites/ui/all");
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->size, glm::vec2(4, 2));
+    EXPECT_EQ(all->border, glm::vec4(1, 0, 2, 1)) << "left, bottom, right, top";
+    EXPECT_EQ(Sprites::Find("sprites/ui/red")->border, glm::vec4(0)) << "none without one";
+}
+
 TEST_F(SpritesTest, ThreadsAskingTogetherShareOneAtlasAndSayAMissingSpriteOnce) {
     Assets::Register("sprites/ui", R"({"picture": "sprites/ui-picture", "sprites": {"red": [0, 0, 2, 2]}})");
     Log::Capture logs;
@@ -108,7 +118,13 @@ TEST_F(SpritesTest, ABrokenAtlasIsOneLineAndNoSprites) {
         {R"([1, 2])", "not an object with a \"picture\" name and \"sprites\""},
         {R"({"picture": "sprites/none", "sprites": {}})", "there is no picture \"sprites/none\""},
         {R"({"picture": "sprites/ui", "sprites": {}})", "not a PNG picture"},
-        {R"({"picture": "sprites/ui-picture", "sprites": {"a": [0, 0, 2]}})", "is not [x, y, width, height] in whole pixels"},
+        {R"({"picture": "sprites/ui-picture", "sprites": {"a": [0, 0, 2]}})", "is not [x, y, width, height] or ["},
+        {R"({"picture": "sprites/ui-picture", "sprites": {"a": [0, 0, 2, 2, 1, 1, 1]}})", "in whole pixels"},
+        {R"({"picture": "sprites/ui-picture", "sprites": {"a": [0, 0, 2, 2, 1, 0, 1.5, 0]}})", "in whole pixels"},
+        {R"({"picture": "sprites/ui-picture", "sprites": {"a": [0, 0, 2, 2, 2, 0, 1, 0]}})",
+         "its border does not fit its 2x2 pixels"},
+        {R"({"picture": "sprites/ui-picture", "sprites": {"a": [0, 0, 2, 2, 0, -1, 0, 0]}})",
+         "its border does not fit its 2x2 pixels"},
         {R"({"picture": "sprites/ui-picture", "sprites": {"a": [3, 0, 2, 2]}})", "is not inside the 4x2 picture"},
         {R"({"picture": "sprites/ui-picture", "sprites": {"a": [0, 0, 0, 2]}})", "is not inside the 4x2 picture"},
     };

@@ -1,0 +1,162 @@
+// The atlases' sprites against the sizes the app draws them at on the 720x1280 reference screen, as
+// the scene builders lay them out: no sprite made clearly larger (more than 10 % both ways) than the
+// largest rectangle it is ever drawn in, since the atlas would hold pixels never seen. What is drawn
+// is read off the real scenes: every image, in every state its toggles show (each on), each key's
+// pressed picture over its key, each animal on a card's face, and the start-up logo through its
+// animation (its pop of scale). A sliced sprite is drawn at any size and is not weighed here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "SoundManager/SSoundManager.h"
+#include "activities/Animales.h"
+#include "activities/PianoKey.h"
+#include "ads/SAdsManager.h"
+#include "platform/ads/ScriptedAdSdk.h"
+#include "platform/assets/Assets.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/RoomCapture.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/ProcessState.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneLoading.h"
+#include "platform/permissions/ScriptedPermissions.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprites.h"
+#include "scenes/MainScene.h"
+#include "scenes/StartupScene.h"
+#include "startup/SGamePackageSave.h"
+#include "startup/SPermanetVariables.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+
+namespace tuvik {
+namespace {
+
+// The largest rectangle each sprite is drawn in, in reference pixels.
+using Drawn = std::map<std::string, glm::vec2>;
+
+void Saw(Drawn& drawn, const std::shared_ptr<const Sprite>& sprite, glm::vec2 size) {
+    if (!sprite) return;
+    glm::vec2& most = drawn[sprite->name];
+    most = glm::max(most, size);
+}
+void Saw(Drawn& drawn, const std::shared_ptr<const Sprite>& sprite, const RectTransform* rect) {
+    if (rect) Saw(drawn, sprite, rect->canvasRect().size);
+}
+
+// Every image of the engine's scenes, shown or not (a hidden screen is drawn when it opens).
+void SeeImages(Engine& engine, Drawn& drawn) {
+    engine.ForEachObject([&](GameObject& object) {
+        const RectTransform* rect = object.GetComponent<RectTransform>();
+        if (const auto* image = object.GetComponent<Image>()) {
+            Saw(drawn, image->sprite, rect);
+            Saw(drawn, image->overrideSprite, rect);
+        }
+        if (const auto* key = object.GetComponent<PianoKey>()) {
+            const Image* image = key->target.get() ? key->target.get() : object.GetComponent<Image>();
+            const RectTransform* over = image ? image->gameObject().GetComponent<RectTransform>() : rect;
+            Saw(drawn, key->UnpressedSprite, over);
+            Saw(drawn, key->PressedSprite, over);
+        }
+        if (const auto* game = object.GetComponent<Animales>())
+            for (const Ref<Image>& card : game->AnimalsCards)
+                if (const Image* face = card.get())
+                    // Its own size: the face is drawn whole once the card has turned it to the front.
+                    for (const auto& animal : game->AnimalsImg)
+                        Saw(drawn, animal, face->gameObject().GetComponent<RectTransform>()->rect().size);
+    });
+}
+
+class SpriteDrawnSize : public ::testing::Test {
+protected:
+    void SetUp() override { ProcessState::ResetAll(); }
+    void TearDown() override {
+        engine.reset();
+        ProcessState::ResetAll();
+    }
+
+    void Install() {
+        engine = std::make_unique<Engine>();
+        ASSERT_EQ(engine->application().screenSize, glm::ivec2(720, 1280)) << "the reference screen";
+        AudioSystem::Install(*engine, RoomCapture::Silence(engine->fps()));
+        AdSdk::Install(*engine, std::make_unique<ScriptedAdSdk>(AdScript::WithMode(AdMode::None)));
+        Permissions::Install(*engine, std::make_unique<ScriptedPermissions>(PermissionMode::Granted));
+    }
+
+    test::TempDir data;
+    test::ScopedEnv dataDir{"TUVIK_DATA_DIR", data.path().string()};
+    std::unique_ptr<Engine> engine;
+};
+
+TEST_F(SpriteDrawnSize, NoSpriteIsMadeClearlyLargerThanItIsDrawn) {
+    Drawn drawn;
+    // The start-up scene, through its logo's animation, each frame.
+    Install();
+    engine->sceneManager().SetBuildScenes(
+        {{.name = "StartUp", .Prepare = {}, .Build = [](Scene& scene, auto) { BuildStartupScene(scene); }},
+         {.name = "Main", .Prepare = {}, .Build = [](Scene& scene, auto) { scene.CreateObject("MainMarker"); }}});
+    engine->sceneManager().LoadScene(0);
+    for (int frame = 0; frame < 3 * engine->fps(); ++frame) {
+        engine->Step();
+        SeeImages(*engine, drawn);
+    }
+    engine.reset();
+    ProcessState::ResetAll();
+
+    // The main scene: as built, then with every toggle showing its picture for on.
+    Install();
+    SPermanetVariables::isMicrophonePermitted = true;
+    SGamePackageSave::GetInstance();
+    Scene& scene = engine->CreateScene("main");
+    scene.CreateObject("SAdsManager").AddComponent<SAdsManager>();
+    RegisterMainSceneBehaviours();
+    BuildMainScene(scene, *PrepareMainScene());
+    engine->RunFrames(2);
+    SeeImages(*engine, drawn);
+    std::vector<Toggle*> toggles;
+    engine->ForEachObject([&](GameObject& object) {
+        if (auto* toggle = object.GetComponent<Toggle>()) toggles.push_back(toggle);
+    });
+    ASSERT_FALSE(toggles.empty());
+    for (Toggle* toggle : toggles) {  // one at a time: a group keeps one on
+        toggle->SetIsOnWithoutNotify(true);
+        engine->RunFrames(1);
+        SeeImages(*engine, drawn);
+    }
+
+    // Every sprite of every atlas is weighed against where it is drawn.
+    std::set<std::string> unseen;
+    for (const char* atlas : {"sprites/keys", "sprites/menu", "sprites/startup", "sprites/animals"}) {
+        const auto json = Assets::Json(atlas);
+        ASSERT_TRUE(json) << atlas;
+        for (const auto& [sprite, rect] : json->at("sprites").items()) {
+            const std::string name = std::string(atlas) + "/" + sprite;
+            const SpriteFrame* frame = Sprites::Find(name);
+            ASSERT_NE(frame, nullptr) << name;
+            const auto at = drawn.find(name);
+            if (at == drawn.end()) {
+                unseen.insert(name);
+                continue;
+            }
+            if (frame->border != glm::vec4(0)) continue;  // sliced
+            const glm::vec2 most = at->second;
+            EXPECT_FALSE(frame->size.x > most.x * 1.1f && frame->size.y > most.y * 1.1f)
+                << name << " is " << frame->size.x << "x" << frame->size.y << " pixels, drawn at most " << most.x << "x"
+                << most.y;
+        }
+    }
+    EXPECT_TRUE(unseen.empty()) << "never seen drawn: " << nlohmann::json(unseen).dump();
+}
+
+}  // namespace
+}  // namespace tuvik
