@@ -23,7 +23,8 @@ struct SpriteFrame {
 //     {"picture": "sprites/ui-picture", "sprites": {"close": [x, y, width, height], ...}}
 // naming the PNG asset of its picture and each sprite's rectangle in it (pixels, from the top-left).
 // A sprite drawn sliced may follow its rectangle with its border, [x, y, width, height, left, bottom,
-// right, top] (whole pixels, Unity's order; left + right at most its width, bottom + top its height).
+// right, top] (whole pixels, the sides counter-clockwise from the left; left + right at most its
+// width, bottom + top at most its height).
 // An atlas is read once; a broken one is one error line naming it, a missing sprite one line the
 // first time it is asked for, and neither is drawn. Any thread may ask (a scene's preparation warms
 // the atlases on its worker); a frame stays valid until its atlas is forgotten or the reset.
