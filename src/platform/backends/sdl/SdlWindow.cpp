@@ -1,5 +1,6 @@
 #include "platform/backends/sdl/SdlWindow.h"
 
+#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
 #include <link.h>
@@ -150,7 +151,14 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
 }
 
 SdlWindow::~SdlWindow() {
-    if (context_) SDL_GL_DeleteContext(context_);
+    if (context_) {
+        // A software rasteriser may still be drawing the last frames on its own threads: they must be
+        // done before the context and the window's buffers go, or they write into freed memory (a
+        // window lost from outside is torn down here while they run).
+        SDL_GL_MakeCurrent(window_, context_);
+        glFinish();
+        SDL_GL_DeleteContext(context_);
+    }
     if (window_) SDL_DestroyWindow(window_);
     // The errors still on their way reach this window's handler, not the exiting one that SDL puts
     // back as it quits.
