@@ -27,15 +27,6 @@ namespace tuvik {
 namespace {
 using namespace std::chrono_literals;
 
-// Under AddressSanitizer, Mesa's software rasteriser faults now and then in its own threads when the
-// window it draws into is destroyed under it, by another client or with the X server (a segmentation
-// fault in swrast_dri); the release build does not. The sanitizer run leaves those tests out.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMesaFaultsUnderAsanWhenItsWindowIsDestroyed = true;
-#else
-constexpr bool kMesaFaultsUnderAsanWhenItsWindowIsDestroyed = false;
-#endif
-
 // Waits up to `timeout` for `done`, polling.
 template <class F>
 bool Eventually(F done, std::chrono::milliseconds timeout) {
@@ -323,7 +314,6 @@ TEST_F(WindowTest, WritesItsEventsFileAsItRunsInWholeLinesReplacingAnEarlierOne)
 }
 
 TEST_F(WindowTest, AWindowLostFromOutsideEndsAsACloseWithTheGameSavedTheEventsCompleteAndOneLine) {
-    if (kMesaFaultsUnderAsanWhenItsWindowIsDestroyed) GTEST_SKIP() << "the release run covers it";
     // Its connection killed, the window destroyed by another client (an X error at its next use),
     // the X server gone: last, since the test's server goes with it.
     for (const std::string how : {"windowkill", "windowclose", "server"}) {
@@ -523,7 +513,6 @@ TEST_F(WindowTest, FromAFreshStartThroughTheDialogTheInterstitialAndTheGateToThe
 }
 
 TEST_F(WindowTest, AWindowClosedWhileAScreenIsOpenStillSavesTheGame) {
-    if (kMesaFaultsUnderAsanWhenItsWindowIsDestroyed) GTEST_SKIP() << "the release run covers it";
     test::Process app({TUVIK_EXE, "--events", "-", "--no-microphone", "--data-dir", (dir / "data").string(), "--start", "main",
                        "--permission", "granted", "--ads", "none"},
                       {.environment = {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"},
