@@ -101,7 +101,7 @@ void Animales::SetGameReady() {
     cardAnimals_[static_cast<std::size_t>((CorrectCardIdx + 2) % 3)] = w2;
     for (std::size_t card = 0; card < kCards; ++card)
         if (Image* face = AnimalsCards[card].get())
-            face->sprite = AnimalsImg[static_cast<std::size_t>(cardAnimals_[card])];
+            face->SetSprite(AnimalsImg[static_cast<std::size_t>(cardAnimals_[card])]);
     for (const auto& back : BackSideCardTween)
         if (UIRotationTween* tween = back.get()) tween->PlayTween(true);
     SetButtonsInteractable(true);
