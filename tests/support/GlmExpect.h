@@ -1,6 +1,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 namespace tuvik::test {
@@ -10,6 +13,11 @@ inline void ExpectNear(glm::vec3 a, glm::vec3 b, float tolerance = 1e-5f) {
     EXPECT_NEAR(a.x, b.x, tolerance);
     EXPECT_NEAR(a.y, b.y, tolerance);
     EXPECT_NEAR(a.z, b.z, tolerance);
+}
+
+inline void ExpectNear(glm::vec2 a, glm::vec2 b, const std::string& what, float tolerance = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, tolerance) << what;
+    EXPECT_NEAR(a.y, b.y, tolerance) << what;
 }
 
 }  // namespace tuvik::test
