@@ -1,6 +1,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 namespace tuvik::test {
@@ -11,5 +14,8 @@ inline void ExpectNear(glm::vec3 a, glm::vec3 b, float tolerance = 1e-5f) {
     EXPECT_NEAR(a.y, b.y, tolerance);
     EXPECT_NEAR(a.z, b.z, tolerance);
 }
+
+// The same rotation, whatever the sign of the quaternion.
+inline bool SameRotation(glm::quat a, glm::quat b) { return std::abs(glm::dot(a, b)) > 1 - 1e-5f; }
 
 }  // namespace tuvik::test

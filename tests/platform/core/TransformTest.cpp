@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include <glm/gtc/constants.hpp>
 
 #include "support/EngineFixture.h"
@@ -13,6 +11,7 @@
 namespace tuvik {
 namespace {
 using test::ExpectNear;
+using test::SameRotation;
 
 class TransformTest : public test::EngineTest {};
 
@@ -44,8 +43,6 @@ TEST_F(TransformTest, AChildIsPlacedByEveryAncestorAndFollowsThemAtOnce) {
     ExpectNear(hand.transform().position(), {1, 0, 0});
 }
 
-// The same rotation, whatever the sign of the quaternion.
-bool SameRotation(glm::quat a, glm::quat b) { return std::abs(glm::dot(a, b)) > 1 - 1e-5f; }
 
 TEST_F(TransformTest, EulerAnglesReadBackInTheirRangeAsEitherOfTheTwoTriplesOfARotation) {
     const auto about = [](float degrees, glm::vec3 axis) { return glm::angleAxis(glm::radians(degrees), axis); };
