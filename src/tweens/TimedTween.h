@@ -16,7 +16,7 @@ public:
     Notification<> OnCompleted;
 
 protected:
-    PassTiming Timing() const { return {Delay, Duration, Ease, Loop, IgnoreTimeScale}; }
+    virtual PassTiming Timing() const { return {Delay, Duration, Ease, Loop, IgnoreTimeScale}; }
 };
 
 }  // namespace tuvik
