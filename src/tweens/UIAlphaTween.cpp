@@ -12,14 +12,17 @@ void UIAlphaTween::Start() { Fade(From); }
 
 void UIAlphaTween::PlayTween() {
     Note("PlayTween");
-    StartPass(1, glm::vec4(From, 0, 0, 0), glm::vec4(To, 0, 0, 0), Timing(),
-              [this](const glm::vec4& v) { Fade(v.x); }, OnStart, OnCompleted);
+    Run(From, To, OnStart, OnCompleted);
 }
 
 void UIAlphaTween::ReverseTween() {
     Note("ReverseTween");
-    StartPass(1, glm::vec4(To, 0, 0, 0), glm::vec4(From, 0, 0, 0), Timing(),
-              [this](const glm::vec4& v) { Fade(v.x); }, OnReverseStart, OnReverseCompleted);
+    Run(To, From, OnReverseStart, OnReverseCompleted);
+}
+
+void UIAlphaTween::Run(float from, float to, Notification<>& started, Notification<>& completed) {
+    StartPass(1, glm::vec4(from, 0, 0, 0), glm::vec4(to, 0, 0, 0), Timing(), [this](const glm::vec4& v) { Fade(v.x); },
+              started, completed);
 }
 
 void UIAlphaTween::Stop() {

@@ -27,6 +27,7 @@ protected:
     void AutoPlay() override { PlayTween(); }
 
 private:
+    void Run(float from, float to, Notification<>& started, Notification<>& completed);
     void Fade(float alpha);
 
     Ref<CanvasGroup> canvasGroup;

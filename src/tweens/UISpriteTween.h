@@ -22,7 +22,7 @@ public:
     void PlayTween();
 
 protected:
-    void OnEnable() override {}
+    void OnEnable() override {}  // its disable has cleared the flags
     void Start() override;
     // Stops, clears both flags and, once it has run, shows the first sprite again.
     void OnDisable() override;

@@ -141,7 +141,7 @@ TEST_F(SpriteTween, EachSpriteShowsForItsShareOfThePassAndTheLastStays) {
         engine.Step();
         const int expected = static_cast<int>(std::upper_bound(std::begin(firstFrames), std::end(firstFrames), k) -
                                               std::begin(firstFrames)) - 1;
-        EXPECT_EQ(shown(), "s" + std::to_string(expected)) << k << " frames in";
+        EXPECT_EQ(shown(), sprites[expected]->name) << k << " frames in";
     }
     EXPECT_THAT(heard->events, ElementsAre("2:start", "27:completed"));
     tween.ReverseTween();
