@@ -1,8 +1,14 @@
 #pragma once
+#include <functional>
 #include <string_view>
 
+#include <glm/vec4.hpp>
+
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Notification.h"
+#include "platform/core/Ref.h"
+#include "tweens/TweenNames.h"
 
 namespace tuvik {
 
@@ -27,6 +33,16 @@ public:
     static Notification<const TweenCallEvent&> Called;
 
 protected:
+    // How one pass is timed: delay, duration, curve, loop mode and whether by the unscaled clock.
+    struct PassTiming {
+        float delay = 0;
+        float duration = 0;
+        EaseType ease = Linear;
+        LoopType loop = LoopType::None;
+        bool realTime = false;
+    };
+    using Writer = std::function<void(const glm::vec4&)>;
+
     void OnEnable() override { AutoLaunched = false; }
     void Update() override;
     void OnDisable() override;
@@ -39,6 +55,20 @@ protected:
     void StopTweens() const;
     void Note(std::string_view operation) const;
     void Note(std::string_view operation, bool flag) const;
+
+    // A pass of the library on the object over the first `width` lanes, each value handed to
+    // `write`, raising `started` when it starts and `completed` when it completes.
+    void StartPass(int width, glm::vec4 from, glm::vec4 to, const PassTiming& timing, Writer write,
+                   Notification<>& started, Notification<>& completed);
+    // Called when a pass completes, before its completion event.
+    virtual void Completing() {}
+
+    // The component of type T on this object, looked up into `cache` whenever it holds none.
+    template <class T>
+    T* Find(Ref<T>& cache) const {
+        if (!cache) cache = gameObject().GetComponent<T>();
+        return cache.get();
+    }
 };
 
 }  // namespace tuvik
