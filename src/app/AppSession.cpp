@@ -291,6 +291,12 @@ void AppSession::RequireFps(int fps) {
     if (fps <= 0 || fps > 1000) throw std::invalid_argument("--fps must be 1..1000");
 }
 
+void AppSession::FinishWithoutTeardown() {
+    engine_->application().Quit();
+    if (recorder_) recorder_->NoteQuit();
+    events_.Finish();
+}
+
 void AppSession::Finish() {
     engine_.reset();
     logs_.reset();

@@ -76,6 +76,9 @@ public:
 
     // Ends the engine and completes the events file.
     void Finish();
+    // For a process about to end at once (its window's connection broken in the middle of a frame):
+    // the app quits, and the events file is completed with it, the engine left as it is.
+    void FinishWithoutTeardown();
 
 private:
     struct DataDir;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
@@ -20,6 +21,10 @@
 
 namespace tuvik {
 namespace {
+
+std::string LostLine(const std::string& program, const std::string& why) {
+    return program + ": the window was lost (" + why + "); the app ended as at a close\n";
+}
 
 // The window's input as script lines that a headless run with the same seed replays in the same
 // frames. Input seen before frame n+1 runs is delivered in it, so it is written at that frame's time;
@@ -161,6 +166,18 @@ int RunDesktop(const DesktopOptions& options, std::ostream& out, std::ostream& e
         const auto record = [&](const WindowInput& input) {
             if (recording) recording->Write(input, engine);
         };
+        // A broken connection is found inside a call of the GL driver or SDL, which would go on with
+        // failed replies: the game is saved and the run ended there, as the end of the loop below would.
+        SdlWindow::OnConnectionLost([&] {
+            if (app.scene().screen.main) SSaveLoad::save();
+            app.FinishWithoutTeardown();
+            if (recording) recording->Finish();
+            errors << LostLine(options.program, window->lost()) << std::flush;
+            std::_Exit(1);
+        });
+        struct Unhook {
+            ~Unhook() { SdlWindow::OnConnectionLost({}); }
+        } unhook;  // before what the handler holds goes, however the run ends
         auto due = Clock::now();
         bool open = true;
         while (open && !engine.application().quitRequested) {
@@ -171,11 +188,12 @@ int RunDesktop(const DesktopOptions& options, std::ostream& out, std::ostream& e
         // A window closed or lost while a screen was open took its Back to that screen: the game is
         // saved all the same, as the last Back would have saved it.
         if (!engine.application().quitRequested && app.scene().screen.main) SSaveLoad::save();
+        SdlWindow::OnConnectionLost({});
         app.Finish();
         if (recording) recording->Finish();
         // Lost from outside, it ended as at a close; the exit code tells a script it did not close.
         if (const std::string lost = window->lost(); !lost.empty()) {
-            errors << options.program << ": the window was lost (" << lost << "); the app ended as at a close\n";
+            errors << LostLine(options.program, lost);
             return 1;
         }
         return 0;

@@ -80,8 +80,11 @@ public:
     void OnGateRight();
     void OnGateWrong();
 
-private:
+    // The quit event, once, when the app has been asked to quit (written at the end of each frame, and
+    // at once by a process ending in the middle of one).
     void NoteQuit();
+
+private:
 
     EventLog& log_;
     Watched watched_;

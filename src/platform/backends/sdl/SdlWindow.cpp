@@ -51,6 +51,7 @@ void PinGlDrivers() {
 struct XLoss {
     std::mutex mutex;
     std::string reason;
+    std::function<void()> connectionLost;
 };
 
 XLoss& Loss() {
@@ -75,6 +76,12 @@ int OnXError(Display* display, XErrorEvent* error) {
 // look alike.
 int OnXConnectionLost(Display*) {
     MarkLost("its connection to the X server broke: killed, or the server went away");
+    std::function<void()> handler;
+    {
+        std::lock_guard lock(Loss().mutex);
+        handler = Loss().connectionLost;
+    }
+    if (handler) handler();
     return 0;
 }
 
@@ -168,6 +175,11 @@ SdlWindow::~SdlWindow() {
     if (x11_) XSync(static_cast<Display*>(x11_), False);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (x11_) XSetIOErrorHandler(nullptr);
+}
+
+void SdlWindow::OnConnectionLost(std::function<void()> handler) {
+    std::lock_guard lock(Loss().mutex);
+    Loss().connectionLost = std::move(handler);
 }
 
 std::string SdlWindow::lost() const {

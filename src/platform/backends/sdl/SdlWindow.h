@@ -60,6 +60,11 @@ public:
     // Why the window was lost from outside (its X connection broke, an X error), or "" while it
     // has not been. Once lost, it shows nothing more.
     std::string lost() const;
+    // What to do at once when the window's connection breaks, before the call that found it goes on:
+    // the GL driver or SDL would carry on with failed replies (the software rasteriser then crashes).
+    // It runs inside that call, on its thread, and should end the process; if it returns, the call
+    // goes on and the window reads lost.
+    static void OnConnectionLost(std::function<void()> handler);
 
 private:
     SdlWindow() = default;
