@@ -200,7 +200,12 @@ TEST_F(WindowTest, AClickOnHisHeadStartsTheHeadReactionOneBesideHimNothingAndThe
     std::this_thread::sleep_for(300ms);
     click(glm::ivec2(*head));
     const auto reacted = [&] { return test::ReadBytes(dir / "window.jsonl").find(R"("name":"HeadPlay)") != std::string::npos; };
-    ASSERT_TRUE(Eventually(reacted, 60s)) << "no head reaction after the click at " << head->x << "," << head->y;
+    const auto lastEvents = [&] {
+        const std::string all = test::ReadBytes(dir / "window.jsonl");
+        return all.substr(all.size() > 3000 ? all.size() - 3000 : 0);
+    };
+    ASSERT_TRUE(Eventually(reacted, 60s)) << "no head reaction after the click at " << head->x << "," << head->y
+                                          << "; the last events:\n" << lastEvents();
     Xdotool({"key", "--window", window, "Escape"});
     ASSERT_EQ(app.Wait(60s), 0) << test::ReadBytes(dir / "window.err");
 
