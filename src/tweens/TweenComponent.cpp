@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/ProcessState.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/ui/NumberText.h"
 
 namespace tuvik {
 
@@ -15,27 +16,23 @@ ProcessStateReset resetCalled{"TweenComponent.Called", ResetStage::SceneInstance
                               [] { TweenComponent::Called.RemoveAllListeners(); }};
 }  // namespace
 
-void TweenComponent::Update() {
-    if (!AutoStart || AutoLaunched) return;
-    AutoLaunched = true;
-    AutoPlay();
-}
-
 void TweenComponent::OnDisable() { StopTweens(); }
 
 TweenSystem& TweenComponent::tweens() const { return TweenSystem::Of(engine()); }
 
 void TweenComponent::StopTweens() const { tweens().Stop(gameObject()); }
 
-void TweenComponent::Note(std::string_view operation) const {
-    if (!Called.HasListeners()) return;
-    const std::string call = std::string(operation) + "()";
-    Called.Raise({gameObject(), call});
+void TweenComponent::Note(std::string_view operation) const { Tell(operation, ""); }
+
+void TweenComponent::Note(std::string_view operation, bool flag) const { Tell(operation, flag ? "true" : "false"); }
+
+void TweenComponent::Note(std::string_view operation, float value) const {
+    if (Called.HasListeners()) Tell(operation, NumberText::Float("", value));
 }
 
-void TweenComponent::Note(std::string_view operation, bool flag) const {
+void TweenComponent::Tell(std::string_view operation, std::string_view arguments) const {
     if (!Called.HasListeners()) return;
-    const std::string call = std::string(operation) + (flag ? "(true)" : "(false)");
+    const std::string call = std::string(operation) + "(" + std::string(arguments) + ")";
     Called.Raise({gameObject(), call});
 }
 

@@ -5,7 +5,7 @@
 namespace tuvik {
 
 void ValueTween::OnEnable() {
-    TweenComponent::OnEnable();
+    AutoStartTween::OnEnable();
     Played = false;
 }
 
@@ -32,15 +32,7 @@ void ValueTween::RunReverse(int width, glm::vec4 from, glm::vec4 to, Writer writ
 
 void ValueTween::Run(int width, glm::vec4 from, glm::vec4 to, Writer write, Notification<>& started,
                      Notification<>& completed) {
-    TweenSettings settings;
-    settings.width = width;
-    settings.from = from;
-    settings.to = to;
-    settings.delay = Delay;
-    settings.duration = Duration;
-    settings.ease = TweenNames::Ease(Ease);
-    settings.loop = TweenNames::Loop(static_cast<int>(Loop));
-    settings.realTime = IgnoreTimeScale;
+    TweenSettings settings = PassSettings(width, from, to);
     // The library calls back only while this component lives, so the events it owns are there.
     settings.onStart = [&started] { started.Raise(); };
     settings.onUpdate = std::move(write);

@@ -3,8 +3,8 @@
 
 #include <glm/vec4.hpp>
 
-#include "tweens/TweenComponent.h"
-#include "tweens/TweenNames.h"
+#include "tweens/AutoStartTween.h"
+#include "tweens/TweenTiming.h"
 
 namespace tuvik {
 
@@ -12,16 +12,8 @@ namespace tuvik {
 // passes, the start and completion events of its forward passes, and the side it was last sent to.
 // `Played` changes when a pass is started, not when it ends: the element counts as played in from
 // the start of a forward pass until a reverse pass is started.
-class ValueTween : public TweenComponent {
+class ValueTween : public AutoStartTween, public TweenTiming {
 public:
-    float Delay = 0;     // seconds before every pass
-    float Duration = 0;  // seconds of one pass
-    EaseType Ease = Linear;
-    LoopType Loop = LoopType::None;
-    bool IgnoreTimeScale = false;  // by the unscaled clock
-    Notification<> OnStart;
-    Notification<> OnCompleted;
-
     bool Played = false;
 
 protected:
