@@ -267,7 +267,8 @@ TEST_F(EndValueTweens, TheirCallsAreNotedAsWritten) {
     auto& to = SliderWith<UISliderToTween>();
     to.PlayTween(-1);
     to.Test();
-    EXPECT_THAT(heard->calls, ElementsAre("panel PlayTween(2.5)", "panel Test()", "panel PlayTween(-1)", "panel Test()"));
+    EXPECT_THAT(heard->calls,
+                ElementsAre("panel PlayTween(2.5)", "panel Test()", "panel PlayTween(-1)", "panel Test()"));
 }
 
 }  // namespace
