@@ -10,7 +10,8 @@ struct TweenSettings;
 
 // The authored timing of a tween component's passes and the events of its forward passes, shared
 // by the members that play between fixed values and those that run to a value given at call time.
-struct TweenTiming {
+class TweenTiming {
+public:
     float Delay = 0;     // seconds before every pass
     float Duration = 0;  // seconds of one pass
     EaseType Ease = Linear;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -25,7 +26,8 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-float TurnAboutZ(const Transform& t) { return glm::degrees(glm::roll(t.localRotation)); }
+// The angle of a turn about z alone, in degrees.
+float TurnAboutZ(const Transform& t) { return glm::degrees(2 * std::atan2(t.localRotation.z, t.localRotation.w)); }
 
 class UIHelpers : public test::EngineTest {
 protected:
