@@ -21,8 +21,8 @@ Routine SimpleSnapScroll::Measure() {
                                      : nullptr;
     const double viewWidth = view ? view->rect().size.x : 0;
     const double itemWidth = first ? first->rect().size.x : 0;
-    const double fitting = viewWidth / itemWidth;
-    if (!view || !first || !(itemWidth > 0) || !(viewWidth >= 0) || !std::isfinite(fitting)) {
+    const double fitting = itemWidth > 0 ? viewWidth / itemWidth : 0;
+    if (!view || !(itemWidth > 0) || !(viewWidth >= 0) || !std::isfinite(fitting)) {
         Log::Error("SimpleSnapScroll on \"" + gameObject().name() +
                    "\": needs a view and a content whose first item has a width; the strip stays still");
         TopLimitIndex = -1;  // nothing to page
