@@ -28,6 +28,7 @@ public:
 
 class EndValueTweens : public test::TweenTest {
 protected:
+    // A whole-number counter on a text of the panel, its passes `pass` seconds long.
     UINumberTween& Counter(std::function<void(UINumberTween&)> settings = {}) {
         text = &panel.AddComponent<Text>();
         return Add<UINumberTween>([&](UINumberTween& t) {
