@@ -31,7 +31,6 @@ SoundManager::SoundBank* Bank() {
     return bank;
 }
 
-glm::quat Euler(glm::vec3 degrees) { return glm::quat(glm::radians(degrees)); }
 }  // namespace
 
 bool Animales::Configured() const {
@@ -75,12 +74,12 @@ void Animales::ShowAnimal() {
     for (const auto& back : BackSideCardTween)
         if (UIRotationTween* tween = back.get()) {
             tweens.Stop(tween->gameObject());
-            tween->gameObject().transform().localRotation = Euler(BackCardResetRotation);
+            tween->gameObject().transform().localRotation = EulerRotation(BackCardResetRotation);
         }
     for (const auto& face : FaceSideCard)
         if (GameObject* side = face.get()) {
             tweens.Stop(*side);
-            side->transform().localRotation = Euler(FaceCardResetRotation);
+            side->transform().localRotation = EulerRotation(FaceCardResetRotation);
         }
     if (AnimationCtrl* character = Character()) character->PlayAnimal();
     Await(&Animales::SetGameReady);
@@ -101,7 +100,7 @@ void Animales::SetGameReady() {
     cardAnimals_[static_cast<std::size_t>((CorrectCardIdx + 2) % 3)] = w2;
     for (std::size_t card = 0; card < kCards; ++card)
         if (Image* face = AnimalsCards[card].get())
-            face->sprite = AnimalsImg[static_cast<std::size_t>(cardAnimals_[card])];
+            face->SetSprite(AnimalsImg[static_cast<std::size_t>(cardAnimals_[card])]);
     for (const auto& back : BackSideCardTween)
         if (UIRotationTween* tween = back.get()) tween->PlayTween(true);
     SetButtonsInteractable(true);

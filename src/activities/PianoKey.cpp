@@ -77,7 +77,7 @@ void PianoKey::AutoPlay() {
 void PianoKey::AutoStop() { Show(UnpressedSprite); }
 
 void PianoKey::Show(const std::shared_ptr<const Sprite>& sprite) {
-    if (auto* image = target.get()) image->sprite = sprite;
+    if (auto* image = target.get()) image->SetSprite(sprite);
 }
 
 void PianoKey::Play() {

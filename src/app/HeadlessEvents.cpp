@@ -9,6 +9,7 @@
 #include "mainscreen/CheckParental.h"
 #include "ads/SAdsManager.h"
 #include "platform/core/GameObject.h"
+#include "sprites/SimplePackedAnimation.h"
 #include "tweens/TweenComponent.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/ui/Text.h"
@@ -38,6 +39,8 @@ void HeadlessEvents::Watch(Watched watched) {
     }
     TweenComponent::Called.RemoveListener(this, &HeadlessEvents::OnTween);
     TweenComponent::Called.AddListener(this, &HeadlessEvents::OnTween);
+    SimplePackedAnimation::Shown.RemoveListener(this, &HeadlessEvents::OnFlipBookFrame);
+    SimplePackedAnimation::Shown.AddListener(this, &HeadlessEvents::OnFlipBookFrame);
     if (auto* main = watched_.main.get()) main->ModeChanged.AddListener(this, &HeadlessEvents::OnMode);
     for (const auto& key : watched_.keys)
         if (auto* k = key.get()) k->Sounded.AddListener(this, &HeadlessEvents::OnKey);
@@ -167,6 +170,13 @@ void HeadlessEvents::OnTween(const TweenCallEvent& call) {
     auto e = Event("tween");
     e["object"] = call.object.name();
     e["call"] = std::string(call.call);
+    Write(e);
+}
+
+void HeadlessEvents::OnFlipBookFrame(const FlipBookFrameEvent& shown) {
+    auto e = Event("sprite");
+    e["object"] = shown.object.name();
+    e["frame"] = shown.frame;
     Write(e);
 }
 

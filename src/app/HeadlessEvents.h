@@ -15,6 +15,7 @@ namespace tuvik {
 
 class Animales;
 class Animator;
+struct FlipBookFrameEvent;
 class AudioSource;
 class CheckParental;
 class Piano;
@@ -70,6 +71,7 @@ public:
     void OnStartSpeaking();
     void OnStopSpeaking();
     void OnTween(const TweenCallEvent& call);
+    void OnFlipBookFrame(const FlipBookFrameEvent& shown);
     void OnMode(Main::UIModes mode);
     void OnKey(const PianoKeySound& sound);
     void OnNote(const PianoSongCommand& command);

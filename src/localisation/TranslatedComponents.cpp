@@ -74,7 +74,7 @@ void TrImage::ResetImage() {
     }
     const std::string code = Translation::GetInstance().getSystemLanguage();
     auto entry = std::find_if(Images.begin(), Images.end(), [&](const TranslationEntry& e) { return e.languageId == code; });
-    image->sprite = entry != Images.end() ? entry->image : defaultImage;
+    image->SetSprite(entry != Images.end() ? entry->image : defaultImage);
 }
 
 void TrImage::Reset() {

@@ -118,7 +118,7 @@ public:
 protected:
     void Update() override {
         if (Toggle* t = toggle.get())
-            if (Image* i = image.get()) i->sprite = t->isOn() ? on : off;
+            if (Image* i = image.get()) i->SetSprite(t->isOn() ? on : off);
     }
 };
 

@@ -53,7 +53,7 @@ RectTransform& Element(GameObject& parent, const std::string& name, glm::vec2 an
 
 Image& Picture(GameObject& object, const std::string& sprite) {
     auto& image = object.AddComponent<Image>();
-    image.sprite = SpriteNamed(sprite);
+    image.SetSprite(SpriteNamed(sprite));
     return image;
 }
 

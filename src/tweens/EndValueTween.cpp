@@ -17,7 +17,9 @@ void EndValueTween::Run(float from, float to, float end, std::function<void(floa
         return;
     }
     _endValue = end;
-    TweenSettings settings = PassSettings(1, glm::vec4(from), glm::vec4(to));
+    // Handlers of its own rather than StartPass's: the busy flag is set at every round's start and
+    // cleared only after the completion event.
+    TweenSettings settings = PassSettings(1, glm::vec4(from), glm::vec4(to), Timing());
     settings.onStart = [this] {
         isPlaying = true;
         OnStart.Raise();

@@ -1,8 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "tweens/TweenComponent.h"
-#include "tweens/TweenTiming.h"
+#include "tweens/TimedTween.h"
 
 namespace tuvik {
 
@@ -10,7 +9,7 @@ namespace tuvik {
 // last one ended; it has no automatic start and no way back. It is busy from the call until the
 // pass completes, and a call while it is busy does nothing. A looping pass starts every further
 // round just before the completion of the one before, so it is busy only until its first round ends.
-class EndValueTween : public TweenComponent, public TweenTiming {
+class EndValueTween : public TimedTween {
 protected:
     void OnEnable() override { isPlaying = false; }
 

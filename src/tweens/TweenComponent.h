@@ -1,12 +1,19 @@
 #pragma once
+#include <functional>
 #include <string_view>
 
+#include <glm/vec4.hpp>
+
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Notification.h"
+#include "platform/core/Ref.h"
+#include "tweens/TweenNames.h"
 
 namespace tuvik {
 
 class TweenSystem;
+struct TweenSettings;
 
 // One public playing or stopping call on a tween component, for whoever watches them all (the
 // headless event log): the object it sits on and the call, written "PlayTween(false)".
@@ -16,14 +23,24 @@ struct TweenCallEvent {
 };
 
 // What every tween component shares: the stop of every tween of its object when it is disabled,
-// and the one point where its public playing and stopping calls are told. The components do not
-// interpolate: the tween library runs their passes and hands them the values.
+// the one point where its public playing and stopping calls are told, and the start of its passes.
+// The components do not interpolate: the tween library runs their passes and hands them the values.
 class TweenComponent : public Component {
 public:
     // Raised for every public playing or stopping call on any tween component (process state).
     static Notification<const TweenCallEvent&> Called;
 
 protected:
+    // How one pass is timed: delay, duration, curve, loop mode and whether by the unscaled clock.
+    struct PassTiming {
+        float delay = 0;
+        float duration = 0;
+        EaseType ease = Linear;
+        LoopType loop = LoopType::None;
+        bool realTime = false;
+    };
+    using Writer = std::function<void(const glm::vec4&)>;
+
     void OnDisable() override;
 
     TweenSystem& tweens() const;
@@ -32,6 +49,22 @@ protected:
     void Note(std::string_view operation) const;
     void Note(std::string_view operation, bool flag) const;
     void Note(std::string_view operation, float value) const;  // "PlayTween(2.5)"
+
+    // A pass over the first `width` lanes with `timing`; the callbacks are left to the caller.
+    static TweenSettings PassSettings(int width, glm::vec4 from, glm::vec4 to, const PassTiming& timing);
+    // A pass of the library on the object over the first `width` lanes, each value handed to
+    // `write`, raising `started` when it starts and `completed` when it completes.
+    void StartPass(int width, glm::vec4 from, glm::vec4 to, const PassTiming& timing, Writer write,
+                   Notification<>& started, Notification<>& completed);
+    // Called when a pass completes, before its completion event.
+    virtual void Completing() {}
+
+    // The component of type T on this object, looked up into `cache` whenever it holds none.
+    template <class T>
+    T* Find(Ref<T>& cache) const {
+        if (!cache) cache = gameObject().GetComponent<T>();
+        return cache.get();
+    }
 
 private:
     void Tell(std::string_view operation, std::string_view arguments) const;

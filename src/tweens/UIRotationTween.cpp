@@ -1,13 +1,11 @@
 #include "tweens/UIRotationTween.h"
 
-#include <glm/gtc/quaternion.hpp>
-
 #include "platform/core/GameObject.h"
 
 namespace tuvik {
 
 void UIRotationTween::Write(glm::vec3 degrees) {
-    const glm::quat rotation(glm::radians(degrees));
+    const glm::quat rotation = EulerRotation(degrees);
     Transform& t = gameObject().transform();
     if (UseLocalRotation)
         t.localRotation = rotation;
@@ -17,7 +15,7 @@ void UIRotationTween::Write(glm::vec3 degrees) {
 
 glm::vec3 UIRotationTween::Angles() const {
     const Transform& t = gameObject().transform();
-    return glm::degrees(glm::eulerAngles(UseLocalRotation ? t.localRotation : t.rotation()));
+    return EulerAngles(UseLocalRotation ? t.localRotation : t.rotation());
 }
 
 void UIRotationTween::Start() { Write(From); }

@@ -13,12 +13,12 @@ void UITransformToObjectTween::Awake() {
 }
 
 void UITransformToObjectTween::OnEnable() {
-    ValueTween::OnEnable();
+    PairTween::OnEnable();
     if (auto* rect = gameObject().GetComponent<RectTransform>()) rect->SetCanvasPivot(OriginalPosition);
     gameObject().transform().SetRotation(OriginalRotation);
 }
 
-void UITransformToObjectTween::Carry(float fraction) const {
+void UITransformToObjectTween::Write(float fraction) {
     const RectTransform* target = Target.get();
     if (!target) return;
     const float c = std::clamp(fraction, 0.0f, 1.0f);
@@ -32,31 +32,17 @@ void UITransformToObjectTween::Carry(float fraction) const {
 
 void UITransformToObjectTween::PlayTween() {
     Note("PlayTween");
-    Forward();
-}
-
-void UITransformToObjectTween::Forward() {
-    if (!ForwardAllowed(false)) return;
-    RunForward(1, glm::vec4(0), glm::vec4(1), [this](const glm::vec4& v) { Carry(v.x); });
+    Forward(false);
 }
 
 void UITransformToObjectTween::ReverseTween() {
     Note("ReverseTween");
-    Reverse();
-}
-
-void UITransformToObjectTween::Reverse() {
-    if (!ReverseAllowed(false)) return;
-    RunReverse(1, glm::vec4(1), glm::vec4(0), [this](const glm::vec4& v) { Carry(v.x); }, OnReverseStart,
-               OnReverseCompleted);
+    Reverse(false, OnReverseStart, OnReverseCompleted);
 }
 
 void UITransformToObjectTween::ToggleTween() {
     Note("ToggleTween");
-    if (Played)
-        Reverse();
-    else
-        Forward();
+    Toggle(OnReverseStart, OnReverseCompleted);
 }
 
 }  // namespace tuvik

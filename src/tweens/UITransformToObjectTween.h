@@ -3,7 +3,7 @@
 #include <glm/vec2.hpp>
 
 #include "platform/core/Ref.h"
-#include "tweens/ValueTween.h"
+#include "tweens/PairTween.h"
 
 namespace tuvik {
 
@@ -13,7 +13,7 @@ class RectTransform;
 // and back: its pivot in canvas units and its rotation in the world. The target is read at every
 // update, so the element follows it; overshooting curves are flattened at both ends. Enabling it
 // puts the element back where it was created.
-class UITransformToObjectTween : public ValueTween {
+class UITransformToObjectTween : public PairTween<float> {
 public:
     Ref<RectTransform> Target;
     Notification<> OnReverseStart;
@@ -32,11 +32,10 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void AutoPlay() override { PlayTween(); }
-
-private:
-    void Forward();
-    void Reverse();
-    void Carry(float fraction) const;
+    // A blend fraction: 0 where it was created, 1 on Target.
+    float ForwardFrom() const override { return 0; }
+    float ForwardTo() const override { return 1; }
+    void Write(float fraction) override;
 };
 
 }  // namespace tuvik

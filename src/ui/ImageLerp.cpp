@@ -34,7 +34,7 @@ void ImageLerp::Show() const {
     if (!image || ImagesList.empty()) return;
     // Truncated: each sprite but the last covers an equal stretch of the values.
     const auto index = static_cast<std::size_t>(static_cast<float>(ImagesList.size() - 1) * currentValue);
-    image->sprite = ImagesList[index];
+    image->SetSprite(ImagesList[index]);
 }
 
 }  // namespace tuvik

@@ -216,7 +216,7 @@ TEST_F(AnimalesTest, AGameImitatesTheAnimalThenDealsAndOpensTheCards) {
     const auto& shown = g.cardAnimals();
     EXPECT_EQ(shown[static_cast<std::size_t>(g.CorrectCardIdx)], g.AnimalIndex);
     for (std::size_t card = 0; card < 3; ++card)
-        EXPECT_EQ(g.AnimalsCards[card]->sprite->name, Numbered("a", shown[card]));
+        EXPECT_EQ(g.AnimalsCards[card]->sprite()->name, Numbered("a", shown[card]));
     // The backs turn away, then the faces turn in.
     RunUntil([&] { return false; }, 5);
     EXPECT_NEAR(TurnOf("Back0"), 90.0f, 0.5f);

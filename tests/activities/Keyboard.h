@@ -121,7 +121,7 @@ protected:
     }
     static std::string SpriteOf(const PianoKey& key) {
         const auto* image = key.gameObject().GetComponent<Image>();
-        return image->sprite ? image->sprite->name : "none";
+        return image->sprite() ? image->sprite()->name : "none";
     }
     static std::vector<std::string> AtRest() { return {"keys/A", "keys/B", "keys/C", "keys/D", "keys/Pad"}; }
 

@@ -108,13 +108,13 @@ TEST_F(Translated, AnImageShowsTheFirstPictureOfTheLanguageOrTheDefault) {
         t.Images = {{"es", Picture("es-1")}, {"es", Picture("es-2")}, {"en", Picture("en")}};
     }});
     engine.Step();
-    EXPECT_EQ(image.sprite->name, "es-1");
+    EXPECT_EQ(image.sprite()->name, "es-1");
     translation().SetSelectedLanguage(Translation::LNG_JA);
     localised.ResetImage();
-    EXPECT_EQ(image.sprite->name, "en") << "a language the table lacks is spoken as en";
+    EXPECT_EQ(image.sprite()->name, "en") << "a language the table lacks is spoken as en";
     localised.Images.pop_back();
     localised.ResetImage();
-    EXPECT_EQ(image.sprite->name, "default");
+    EXPECT_EQ(image.sprite()->name, "default");
 
     localised.Reset();
     std::vector<std::string> codes;

@@ -26,7 +26,7 @@ public:
 };
 
 TEST(ProcessStateEntries, AreListedInResetOrderAndEachIsReset) {
-    EXPECT_THAT(ProcessState::Entries(), ElementsAre("AnimationCtrl.instance", "InstrumentAnimationEvent.otherAninator", "SAdsManager.instance", "SoundBank.instance", "TalkListen.instance", "TweenComponent.Called", "SGamePackageSave.current",
+    EXPECT_THAT(ProcessState::Entries(), ElementsAre("AnimationCtrl.instance", "InstrumentAnimationEvent.otherAninator", "SAdsManager.instance", "SimplePackedAnimation.Shown", "SoundBank.instance", "TalkListen.instance", "TweenComponent.Called", "SGamePackageSave.current",
                                                      "SSaveLoad", "SSoundManager.instance", "Translation.instance", "Assets",
                                                      "ClipStore", "MicrophonePermission.showed", "NumberText", "PianoKey", "SPermanetVariables", "SoundTableStore", "Sprites"));
     Engine engine;

@@ -339,6 +339,52 @@ TEST(ModelAsset, LidsClearTheEyeballsAtEveryTurn) {
     }
 }
 
+// A lid's normals either face out from its eye (its outer shell) or not (its rim and inside): no
+// triangle shades from one to the other. Rounded off across a triangle a pixel wide, the rim swept
+// its normals through every direction in between, the narrow highlight's among them, which then
+// fired along it in broken dashes.
+TEST(ModelAsset, LidsShadeRoundTheirRimsWithoutSweepingTheirNormals) {
+    const tinygltf::Model& model = Load("tuvik.glb");
+    const std::vector<double> positions = CharacterValues("POSITION");
+    const std::vector<double> normals = CharacterValues("NORMAL");
+    const tinygltf::Animation* open = AnimationNamed(model, "eyes_open");
+    ASSERT_NE(open, nullptr);
+    const auto rest = PosedNodes(model, *open, 0);
+    const auto at = [&](const std::vector<double>& values, std::size_t v) {
+        return glm::dvec3(values[3 * v], values[3 * v + 1], values[3 * v + 2]);
+    };
+    for (const char* lid : {"Lid.L", "Lid.R"}) {
+        SCOPED_TRACE(lid);
+        const glm::dvec3 centre(rest.at(static_cast<std::size_t>(NodeNamed(model, lid)))[3]);
+        const std::vector<double> shares = SharesOn({lid});
+        const auto outwards = [&](std::size_t v) {
+            return glm::dot(at(normals, v), glm::normalize(at(positions, v) - centre)) > 0.5;
+        };
+        std::size_t triangles = 0, facingOut = 0, swept = 0;
+        std::size_t first = 0;  // the primitive's first vertex among all of his
+        for (const tinygltf::Primitive& primitive : CharacterMesh().primitives) {
+            const std::vector<double> indices = Values(model, primitive.indices);
+            for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+                std::size_t out = 0;
+                bool onLid = true;
+                for (std::size_t c = 0; c < 3; ++c) {
+                    const std::size_t v = first + static_cast<std::size_t>(indices[i + c]);
+                    onLid = onLid && shares[v] == 1.0;
+                    out += outwards(v);
+                }
+                if (!onLid) continue;
+                ++triangles;
+                facingOut += out == 3;
+                swept += out == 1 || out == 2;
+            }
+            first += Values(model, primitive.attributes.at("POSITION")).size() / 3;
+        }
+        EXPECT_GT(facingOut, 200u) << "the outer shell";
+        EXPECT_GT(triangles - facingOut, 200u) << "the rim and the inside";
+        EXPECT_EQ(swept, 0u) << "triangles shading from the outer shell round over the rim";
+    }
+}
+
 // Towards the nose each lid sinks into the head, whose depth there changes so slowly beside it that
 // the outline behind the lid thins under a pixel and breaks into dots: that end of each lid is a
 // primitive of its own whose material goes without outline, and the rest keeps its outline, so the

@@ -59,8 +59,8 @@ void SeeImages(Engine& engine, Drawn& drawn) {
     engine.ForEachObject([&](GameObject& object) {
         const RectTransform* rect = object.GetComponent<RectTransform>();
         if (const auto* image = object.GetComponent<Image>()) {
-            Saw(drawn, image->sprite, rect);
-            Saw(drawn, image->overrideSprite, rect);
+            Saw(drawn, image->sprite(), rect);
+            Saw(drawn, image->overrideSprite(), rect);
         }
         if (const auto* key = object.GetComponent<PianoKey>()) {
             const Image* image = key->target.get() ? key->target.get() : object.GetComponent<Image>();

@@ -19,11 +19,10 @@ namespace tuvik {
 namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using test::SameRotation;
 
 using TransformTweens = test::TweenTest;
 
-// The same rotation, whatever the sign of the quaternion.
-bool SameRotation(glm::quat a, glm::quat b) { return std::abs(glm::dot(a, b)) > 1 - 1e-5f; }
 glm::quat AboutZ(float degrees) { return glm::quat(glm::radians(glm::vec3(0, 0, degrees))); }
 
 TEST_F(TransformTweens, ARotationTurnsTheWorldOrTheLocalRotationUnderARotatedParent) {

@@ -179,7 +179,7 @@ protected:
     ImageLerp& Lerp(std::vector<std::shared_ptr<const Sprite>> list) {
         return element.AddComponent<ImageLerp>(Authored<ImageLerp>{[&](ImageLerp& l) { l.ImagesList = list; }});
     }
-    std::string shown() const { return image->sprite ? image->sprite->name : "nothing"; }
+    std::string shown() const { return image->sprite() ? image->sprite()->name : "nothing"; }
 
     Image* image = nullptr;
     std::vector<std::shared_ptr<const Sprite>> sprites;

@@ -221,21 +221,23 @@ Painted Lid(const dvec3& centre) {
     // Thick enough to stand clear of the head where it sinks into it above the eye, so that its
     // outline there runs on unbroken instead of breaking into dark specks against the head.
     constexpr double outer = kEyeRadius + 0.011, inner = kEyeRadius + 0.002, reach = 97;
-    std::vector<ProfilePoint> profile;
     constexpr int steps = 10;
+    // The rim's edge is a crease: the outer shell runs on to it with its normals turned outwards,
+    // and the inner face starts there on vertices of its own, its normals along the lid. Rounded
+    // in one pixel's width, the normals there swept through every direction between, the narrow
+    // highlight's among them, which then fired along the rim in broken cyan dashes.
+    const double edge = glm::radians(reach + 2.0), middle = (outer + inner) / 2;
+    const ProfilePoint rim{middle * std::sin(edge), middle * std::cos(edge), std::sin(edge), std::cos(edge)};
+    std::vector<ProfilePoint> over, under{{rim.radius, rim.height, std::cos(edge), -std::sin(edge)}};
     for (int i = 0; i <= steps; ++i) {
         const double a = glm::radians(reach * i / steps);
-        profile.push_back({outer * std::sin(a), outer * std::cos(a), std::sin(a), std::cos(a)});
+        over.push_back({outer * std::sin(a), outer * std::cos(a), std::sin(a), std::cos(a)});
+        const double b = glm::radians(reach * (steps - i) / steps);
+        under.push_back({inner * std::sin(b), inner * std::cos(b), -std::sin(b), -std::cos(b)});
     }
-    // A rounded rim between the two shells.
-    const double rim = glm::radians(reach + 2.0);
-    profile.push_back(
-        {(outer + inner) / 2 * std::sin(rim), (outer + inner) / 2 * std::cos(rim), std::cos(rim), -std::sin(rim)});
-    for (int i = steps; i >= 0; --i) {
-        const double a = glm::radians(reach * i / steps);
-        profile.push_back({inner * std::sin(a), inner * std::cos(a), -std::sin(a), -std::cos(a)});
-    }
-    Surface lid = Revolve(profile, 32);
+    over.push_back(rim);
+    Surface lid = Revolve(over, 32);
+    lid.Append(Revolve(under, 32));
     Transform(lid, TurnX(-kLidOpenDegrees), centre);
     return PaintSurface(lid, kTeal, {});
 }

@@ -241,11 +241,15 @@ Surface PoleDome(double radius, double reach, int rings, int sectors) {
     // stays behind the cap, whichever way the eye is seen.
     const Surface back =
         Revolve({{radius * std::sin(rim), radius * std::cos(rim), -0.3, -1}, {0, radius * std::cos(rim), 0, -1}}, sectors);
-    const auto base = static_cast<std::uint32_t>(dome.positions.size());
-    dome.positions.insert(dome.positions.end(), back.positions.begin(), back.positions.end());
-    dome.normals.insert(dome.normals.end(), back.normals.begin(), back.normals.end());
-    for (const Triangle& t : back.triangles) dome.triangles.push_back({t[0] + base, t[1] + base, t[2] + base});
+    dome.Append(back);
     return dome;
+}
+
+void Surface::Append(const Surface& other) {
+    const auto base = static_cast<std::uint32_t>(positions.size());
+    positions.insert(positions.end(), other.positions.begin(), other.positions.end());
+    normals.insert(normals.end(), other.normals.begin(), other.normals.end());
+    for (const Triangle& t : other.triangles) triangles.push_back({t[0] + base, t[1] + base, t[2] + base});
 }
 
 void Transform(Surface& surface, const glm::dmat3& rotation, const dvec3& offset) {

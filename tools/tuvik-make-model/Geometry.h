@@ -30,6 +30,7 @@ using Triangle = std::array<std::uint32_t, 3>;
 struct Surface {
     std::vector<dvec3> positions, normals;
     std::vector<Triangle> triangles;
+    void Append(const Surface& other);
 };
 
 // The surface of a signed-distance shape inside the box [lo, hi], by surface nets on a grid of

@@ -148,6 +148,7 @@ void Engine::Step() {
     ResumeRoutines();
     RunSystems(&FrameSystem::Animate);
     RunSystems(&FrameSystem::Tween);
+    RunSystems(&FrameSystem::Layout);
     RunSystems(&FrameSystem::Mix);
     RunSystems(&FrameSystem::Render);
     CarryOutDestruction();

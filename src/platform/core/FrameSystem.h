@@ -17,6 +17,7 @@ public:
     virtual void Input(const Time&) {}    // step 3: key states and pointer events
     virtual void Animate(const Time&) {}  // step 8: animators
     virtual void Tween(const Time&) {}    // step 9: tweens
+    virtual void Layout(const Time&) {}   // step 9, after the tweens: the interface's sizes settled
     virtual void Mix(const Time&) {}      // step 10: the frame's audio
     virtual void Render(const Time&) {}   // step 10, after the audio: the frame's picture
 };

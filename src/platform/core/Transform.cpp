@@ -1,5 +1,7 @@
 #include "platform/core/Transform.h"
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/GameObject.h"
@@ -39,5 +41,24 @@ void Transform::SetRotation(glm::quat world) {
 glm::vec3 Transform::forward() const { return glm::normalize(glm::vec3(localToWorld() * glm::vec4(0, 0, 1, 0))); }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const { return glm::vec3(localToWorld() * glm::vec4(local, 1.0f)); }
+
+namespace {
+glm::vec3 Wrapped(glm::vec3 degrees) {
+    for (int i = 0; i < 3; ++i) {
+        float a = std::fmod(degrees[i], 360.0f);
+        if (a < 0) a += 360.0f;
+        degrees[i] = a >= 360.0f ? 0.0f : a;  // a tiny negative angle rounds up to 360
+    }
+    return degrees;
+}
+}  // namespace
+
+glm::quat EulerRotation(glm::vec3 degrees) { return glm::quat(glm::radians(degrees)); }
+
+glm::vec3 EulerAngles(const glm::quat& rotation) { return Wrapped(glm::degrees(glm::eulerAngles(rotation))); }
+
+glm::vec3 OtherEulerAngles(glm::vec3 degrees) {
+    return Wrapped({degrees.x + 180.0f, 180.0f - degrees.y, degrees.z + 180.0f});
+}
 
 }  // namespace tuvik

@@ -35,4 +35,12 @@ private:
     GameObject& owner_;
 };
 
+// Euler angles in degrees, the engine's convention: the rotation about x, then about y, then about
+// z, each about the parent's axes (glm's). A rotation reads back as the triple whose y angle lies
+// within 90 degrees of 0, each angle in [0, 360); the same rotation is also (x + 180, 180 - y,
+// z + 180), which OtherEulerAngles gives (in the same range).
+glm::quat EulerRotation(glm::vec3 degrees);
+glm::vec3 EulerAngles(const glm::quat& rotation);
+glm::vec3 OtherEulerAngles(glm::vec3 degrees);
+
 }  // namespace tuvik

@@ -65,7 +65,7 @@ std::vector<OverlayQuad> RenderSystem::InterfaceQuads() {
         if (!(rect.size.x > 0 && rect.size.y > 0) || alpha <= 0) continue;
         const auto* image = object.GetComponent<Image>();
         if (image && image->isActiveAndEnabled()) {
-            const auto& shown = image->overrideSprite ? image->overrideSprite : image->sprite;
+            const auto& shown = image->shownSprite();
             if (const SpriteFrame* frame = shown ? Sprites::Find(shown->name) : nullptr) {
                 // A sliced image's corners go with the element's own units: its rectangle on the
                 // screen over its size in them.

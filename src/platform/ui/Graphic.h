@@ -12,6 +12,13 @@ class Graphic : public Component {
 public:
     glm::vec4 color{1.0f};
     bool raycastTarget = true;
+
+protected:
+    // A subclass that overrides this calls it first.
+    void OnEnable() override { OnDrawingStateInvalidated(); }
+    // What it shows must be worked out anew: raised at once, while it is live, when it is enabled and
+    // when what it shows changes (an image's sprite), for graphics that place or size themselves by it.
+    virtual void OnDrawingStateInvalidated() {}
 };
 
 }  // namespace tuvik

@@ -22,9 +22,25 @@ class Image : public Graphic {
 public:
     enum class Type { Simple, Sliced };
 
-    std::shared_ptr<const Sprite> sprite;
-    std::shared_ptr<const Sprite> overrideSprite;
     Type type = Type::Simple;
+
+    const std::shared_ptr<const Sprite>& sprite() const { return sprite_; }
+    const std::shared_ptr<const Sprite>& overrideSprite() const { return overrideSprite_; }
+    // The one drawn: the override when there is one.
+    const std::shared_ptr<const Sprite>& shownSprite() const { return overrideSprite_ ? overrideSprite_ : sprite_; }
+    // Another sprite (another object, even of the same name) invalidates the drawing state.
+    void SetSprite(std::shared_ptr<const Sprite> sprite) { Change(sprite_, std::move(sprite)); }
+    void SetOverrideSprite(std::shared_ptr<const Sprite> sprite) { Change(overrideSprite_, std::move(sprite)); }
+
+private:
+    void Change(std::shared_ptr<const Sprite>& field, std::shared_ptr<const Sprite> sprite) {
+        if (field == sprite) return;
+        field = std::move(sprite);
+        if (isActiveAndEnabled()) OnDrawingStateInvalidated();
+    }
+
+    std::shared_ptr<const Sprite> sprite_;
+    std::shared_ptr<const Sprite> overrideSprite_;
 };
 
 }  // namespace tuvik

@@ -11,6 +11,7 @@
 namespace tuvik {
 namespace {
 using test::ExpectNear;
+using test::SameRotation;
 
 class TransformTest : public test::EngineTest {};
 
@@ -40,6 +41,37 @@ TEST_F(TransformTest, AChildIsPlacedByEveryAncestorAndFollowsThemAtOnce) {
 
     hand.SetParent(nullptr);  // the local values now read against the world
     ExpectNear(hand.transform().position(), {1, 0, 0});
+}
+
+
+TEST_F(TransformTest, EulerAnglesReadBackInTheirRangeAsEitherOfTheTwoTriplesOfARotation) {
+    const auto about = [](float degrees, glm::vec3 axis) { return glm::angleAxis(glm::radians(degrees), axis); };
+    struct Case {
+        glm::vec3 written, read;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 0}},
+        {{30, 45, 60}, {30, 45, 60}},
+        {{-10, 0, 370}, {350, 0, 10}},
+        {{0, 120, 0}, {180, 60, 180}},  // y past 90 reads back as the other triple
+        {{10, -30, -20}, {10, 330, 340}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.written.x << " " << c.written.y << " " << c.written.z);
+        const glm::quat q = EulerRotation(c.written);
+        // About x first, then y, then z, each about the parent's axes.
+        EXPECT_TRUE(SameRotation(q, about(c.written.z, {0, 0, 1}) * about(c.written.y, {0, 1, 0}) *
+                                        about(c.written.x, {1, 0, 0})));
+        const glm::vec3 read = EulerAngles(q);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(read[i], 0);
+            EXPECT_LT(read[i], 360);
+        }
+        ExpectNear(read, c.read, 1e-3f);
+        const glm::vec3 other = OtherEulerAngles(read);
+        EXPECT_TRUE(SameRotation(EulerRotation(other), q));
+        ExpectNear(OtherEulerAngles(other), read, 1e-3f);
+    }
 }
 
 }  // namespace

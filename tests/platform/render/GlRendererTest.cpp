@@ -218,13 +218,13 @@ TEST_F(GlRendererTest, TheInterfaceDrawsImagesAndTextsInTheirRectanglesInHierarc
         return object;
     };
     auto& under = element("Under", {0, 0}, {40, 40}).AddComponent<Image>();
-    under.sprite = std::make_shared<Sprite>(Sprite{"sprites/t/green"});
-    under.overrideSprite = std::make_shared<Sprite>(Sprite{"sprites/t/white"});
+    under.SetSprite(std::make_shared<Sprite>(Sprite{"sprites/t/green"}));
+    under.SetOverrideSprite(std::make_shared<Sprite>(Sprite{"sprites/t/white"}));
     under.color = {1, 0, 0, 1};
     auto& top = element("Top", {10, 10}, {30, 30}).AddComponent<Image>();
-    top.sprite = std::make_shared<Sprite>(Sprite{"sprites/t/green"});
+    top.SetSprite(std::make_shared<Sprite>(Sprite{"sprites/t/green"}));
     auto& hidden = element("Hidden", {50, 0}, {70, 20}).AddComponent<Image>();
-    hidden.sprite = top.sprite;
+    hidden.SetSprite(top.sprite());
     hidden.gameObject().SetActive(false);
     auto& raw = element("Raw", {80, 0}, {100, 40}).AddComponent<RawImage>();  // the atlas's right half
     raw.texture = Sprites::Find("sprites/t/white")->texture;

@@ -136,6 +136,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     if (!options.offscreen && SDL_GetWindowWMInfo(self->window_, &system) && system.subsystem == SDL_SYSWM_X11) {
         Display* display = system.info.x11.display;
         self->x11_ = display;
+        self->x11Window_ = system.info.x11.window;
         {
             std::lock_guard lock(Loss().mutex);
             Loss().reason.clear();
@@ -151,10 +152,12 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
 }
 
 SdlWindow::~SdlWindow() {
+    // A window lost from outside is left as it is, its context too: the software rasteriser's
+    // threads may still be drawing into buffers its teardown frees, and the process is ending.
+    if (!lost().empty()) return;
     if (context_) {
-        // A software rasteriser may still be drawing the last frames on its own threads: they must be
-        // done before the context and the window's buffers go, or they write into freed memory (a
-        // window lost from outside is torn down here while they run).
+        // The rasteriser's threads may still be drawing the last frames: they must be done before the
+        // context and the window's buffers go.
         SDL_GL_MakeCurrent(window_, context_);
         glFinish();
         SDL_GL_DeleteContext(context_);
@@ -185,7 +188,18 @@ glm::ivec2 SdlWindow::windowSize() const {
     return {w, h};
 }
 
-bool SdlWindow::drawable() const { return lost().empty(); }
+bool SdlWindow::drawable() const {
+    // Asked before every frame is drawn: a window destroyed by another client is found here, by the
+    // error its geometry request gets, rather than by the driver in the middle of a frame (Mesa's
+    // software rasteriser then draws into buffers sized from a failed reply, and crashes).
+    if (x11_ && lost().empty()) {
+        ::Window root;
+        int x, y;
+        unsigned width, height, border, depth;
+        XGetGeometry(static_cast<Display*>(x11_), x11Window_, &root, &x, &y, &width, &height, &border, &depth);
+    }
+    return lost().empty();
+}
 
 void SdlWindow::Present() {
     if (drawable()) SDL_GL_SwapWindow(window_);

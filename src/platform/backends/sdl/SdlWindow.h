@@ -68,6 +68,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     void* x11_ = nullptr;  // the X display, when the window is on one
+    unsigned long x11Window_ = 0;
     long long finger_ = -1;  // the finger that is the pointer, while one is down
     bool mouseDown_ = false;
     bool closed_ = false;
