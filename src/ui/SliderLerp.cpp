@@ -24,6 +24,8 @@ void SliderLerp::init(float value) {
         isTime = false;
     else
         Log::Error("Time and Speed is 0 or less");
+    // A fill under way goes on from its own level, which the slider may hold rounded.
+    if (const Slider* slider = slider_.get(); slider && !isEnable) level = slider->value();
     isEnable = true;
 }
 
@@ -31,12 +33,13 @@ void SliderLerp::Update() {
     if (!isEnable) return;
     Slider* slider = slider_.get();
     // A target past the maximum is reached at the maximum: the slider holds nothing above it.
-    if (!slider || !(slider->Clamped(targetValue) > slider->value())) {
+    if (!slider || !(slider->Clamped(targetValue) > level)) {
         isEnable = false;
         Invoke("launchAction", timeToFinish);
         return;
     }
-    slider->SetValue(slider->value() + Step(slider->value()));
+    level += Step(level);
+    slider->SetValue(level);
 }
 
 float SliderLerp::Step(float value) const {

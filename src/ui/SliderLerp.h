@@ -10,7 +10,7 @@ class Slider;
 // Fills the slider of its object up to a target, over a time or at a speed, and tells finishLerp
 // `timeToFinish` seconds after the frame that finds the slider there. The slider only moves up: a
 // target at or below its value finishes at once (after that wait), and a target beyond its
-// maximum finishes at the maximum.
+// maximum finishes at the maximum. While it runs the fill owns the slider's value.
 class SliderLerp : public Component {
 public:
     float timeLerpInSeconds = 0;  // a fill from 0 to the target takes this long
@@ -32,6 +32,9 @@ private:
     float Step(float value) const;
 
     float targetValue = 0;
+    // Where the fill has got to, unrounded: a whole-numbers slider rounds each frame's small step
+    // away, so the fill climbs by this and writes it to the slider every frame.
+    float level = 0;
     Ref<Slider> slider_;
     bool isEnable = false;
     bool isTime = true;  // the fill goes by the time, not the speed

@@ -120,6 +120,7 @@ TEST_F(UIHelpers, ASliderFillFinishesOverItsTimeAtItsSpeedAtOnceOrAtTheMaximum) 
         int finishFrame;  // ±1
         float filled;
         bool error;
+        bool wholeNumbers = false;
     };
     // At 25 fps; the wait between the frame that finds the target and the finish is 0.5 s.
     const Case cases[] = {
@@ -128,12 +129,15 @@ TEST_F(UIHelpers, ASliderFillFinishesOverItsTimeAtItsSpeedAtOnceOrAtTheMaximum) 
         {"the time first", 2, 5, 1, 1, 64, 1, false},
         {"neither: a jump", 0, -1, 0.7f, 1, 15, 0.7f, true},  // jumped in frame 1, found in frame 2
         {"past the maximum", 2, 0, 3, 1, 31, 1, false},       // 0.06 a frame, at 1 in frame 17
+        // 0.06 a frame, each of them rounded away by the slider: the fill climbs by its own level.
+        {"whole numbers", 2, 0, 3, 5, 64, 3, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameObject& bar = scene.CreateObject(c.name);
         auto& slider = bar.AddComponent<Slider>();
         slider.maxValue = c.maxValue;
+        slider.wholeNumbers = c.wholeNumbers;
         auto& fill = bar.AddComponent<SliderLerp>(Authored<SliderLerp>{[&](SliderLerp& f) {
             f.timeLerpInSeconds = c.time;
             f.speedLerp = c.speed;
