@@ -1,7 +1,7 @@
 #pragma once
 #include <glm/vec3.hpp>
 
-#include "tweens/TweenComponent.h"
+#include "tweens/AutoStartTween.h"
 
 namespace tuvik {
 
@@ -9,7 +9,7 @@ namespace tuvik {
 // tween with its own delay, duration, curve, loop mode and events, all on the one clock. They keep
 // no side, so every play or reverse starts new tweens; and each axis reads the other two when it
 // writes, so the axes combine freely with each other and with whatever else moves the property.
-class AxisTween : public TweenComponent {
+class AxisTween : public AutoStartTween<TweenComponent> {
 public:
     glm::vec3 From;
     glm::vec3 To;

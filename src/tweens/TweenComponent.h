@@ -13,6 +13,7 @@
 namespace tuvik {
 
 class TweenSystem;
+struct TweenSettings;
 
 // One public playing or stopping call on a tween component, for whoever watches them all (the
 // headless event log): the object it sits on and the call, written "PlayTween(false)".
@@ -21,14 +22,11 @@ struct TweenCallEvent {
     std::string_view call;
 };
 
-// What every tween component shares: the automatic start, made once per enable in the first frame
-// the component runs while enabled, and the stop of every tween of its object when it is disabled.
+// What every tween component shares: the stop of every tween of its object when it is disabled,
+// the one point where its public playing and stopping calls are told, and the start of its passes.
 // The components do not interpolate: the tween library runs their passes and hands them the values.
 class TweenComponent : public Component {
 public:
-    bool AutoStart = false;
-    bool AutoLaunched = false;  // the automatic start has been made since the last enable
-
     // Raised for every public playing or stopping call on any tween component (process state).
     static Notification<const TweenCallEvent&> Called;
 
@@ -43,19 +41,17 @@ protected:
     };
     using Writer = std::function<void(const glm::vec4&)>;
 
-    void OnEnable() override { AutoLaunched = false; }
-    void Update() override;
     void OnDisable() override;
-
-    // What the automatic start calls.
-    virtual void AutoPlay() = 0;
 
     TweenSystem& tweens() const;
     // Every tween of the object, whichever component started it.
     void StopTweens() const;
     void Note(std::string_view operation) const;
     void Note(std::string_view operation, bool flag) const;
+    void Note(std::string_view operation, float value) const;  // "PlayTween(2.5)"
 
+    // A pass over the first `width` lanes with `timing`; the callbacks are left to the caller.
+    static TweenSettings PassSettings(int width, glm::vec4 from, glm::vec4 to, const PassTiming& timing);
     // A pass of the library on the object over the first `width` lanes, each value handed to
     // `write`, raising `started` when it starts and `completed` when it completes.
     void StartPass(int width, glm::vec4 from, glm::vec4 to, const PassTiming& timing, Writer write,
@@ -69,6 +65,9 @@ protected:
         if (!cache) cache = gameObject().GetComponent<T>();
         return cache.get();
     }
+
+private:
+    void Tell(std::string_view operation, std::string_view arguments) const;
 };
 
 }  // namespace tuvik

@@ -1,4 +1,5 @@
 #pragma once
+#include "tweens/AutoStartTween.h"
 #include "tweens/TimedTween.h"
 
 namespace tuvik {
@@ -8,7 +9,7 @@ class CanvasGroup;
 // Fades the CanvasGroup of its object, and so everything under it, between two opacities (0
 // transparent, 1 opaque). It keeps no side: every play runs From -> To and every reverse To -> From,
 // however often they are called. Its first run puts the group at From.
-class UIAlphaTween : public TimedTween {
+class UIAlphaTween : public AutoStartTween<TimedTween> {
 public:
     float From = 0;
     float To = 0;

@@ -1,14 +1,14 @@
 #pragma once
 #include <glm/vec3.hpp>
 
-#include "tweens/TweenComponent.h"
+#include "tweens/AutoStartTween.h"
 
 namespace tuvik {
 
 // Shakes the position, rotation and scale of an object, each by its own record: a random offset
 // per axis within the record's amount that dies away over the shake, back at the start value at
 // its end (the tween library's shake). The three run at once, each after its own delay.
-class UIShakeTween : public TweenComponent {
+class UIShakeTween : public AutoStartTween<TweenComponent> {
 public:
     struct ShakeRecord {
         bool isActive = false;          // takes part in PlayTween

@@ -3,7 +3,7 @@
 namespace tuvik {
 
 void ValueTween::OnEnable() {
-    TweenComponent::OnEnable();
+    AutoStartTween::OnEnable();
     Played = false;
 }
 

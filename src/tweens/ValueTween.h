@@ -1,4 +1,5 @@
 #pragma once
+#include "tweens/AutoStartTween.h"
 #include "tweens/TimedTween.h"
 
 namespace tuvik {
@@ -6,7 +7,7 @@ namespace tuvik {
 // A tween component that animates one value from one end to the other and back, and keeps the
 // side it was last sent to. `Played` changes when a pass is started, not when it ends: the element
 // counts as played in from the start of a forward pass until a reverse pass is started.
-class ValueTween : public TimedTween {
+class ValueTween : public AutoStartTween<TimedTween> {
 public:
     bool Played = false;
 

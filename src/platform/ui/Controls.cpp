@@ -121,10 +121,11 @@ float Slider::normalizedValue() const {
 void Slider::SetValue(float v) { Set(v, true); }
 void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
 
+float Slider::Clamped(float v) const { return std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue)); }
+
 void Slider::Set(float v, bool sendCallback) {
     if (!std::isfinite(v)) return;
-    const float low = std::min(minValue, maxValue), high = std::max(minValue, maxValue);
-    v = std::clamp(v, low, high);
+    v = Clamped(v);
     if (wholeNumbers) v = std::round(v);
     if (v == value_) return;
     value_ = v;

@@ -99,6 +99,8 @@ public:
 
     float value() const { return value_; }
     float normalizedValue() const;
+    // Within the range, whichever way round its ends are (not rounded).
+    float Clamped(float v) const;
     void SetValue(float v);               // clamped (and rounded); tells onValueChanged of a change
     void SetValueWithoutNotify(float v);
 
