@@ -208,7 +208,8 @@ void Engine::Schedule(Component& component, std::string_view name, float delay, 
     const InvocationId id = nextInvocationId_++;
     const double due = time_.time + std::max(0.0, DecimalSeconds(delay));
     const double period = repeat < 0 ? -1.0 : DecimalSeconds(repeat);
-    invocations_.emplace(id, Invocation{due, nextInvocationOrder_++, component.weak_from_this(), std::string(name),
+    invocations_.emplace(id, Invocation{due, nextInvocationOrder_++, component.weak_from_this(),
+                                        std::make_shared<const std::string>(name),
                                         period, component.pendingInvocations_.size()});
     component.pendingInvocations_.push_back(id);
     dueQueue_.push({due, invocations_.at(id).order, id});
@@ -239,7 +240,7 @@ void Engine::Cancel(Component& component, std::string_view name) {
     // Collected first: unscheduling reorders the list being read.
     std::vector<InvocationId> doomed;
     for (InvocationId id : component.pendingInvocations_)
-        if (invocations_.at(id).name == name) doomed.push_back(id);
+        if (*invocations_.at(id).name == name) doomed.push_back(id);
     for (InvocationId id : doomed) Unschedule(id);
 }
 
@@ -249,7 +250,7 @@ void Engine::CancelAll(Component& component) {
 
 bool Engine::HasScheduled(const Component& component, std::string_view name) const {
     return std::any_of(component.pendingInvocations_.begin(), component.pendingInvocations_.end(),
-                       [&](InvocationId id) { return invocations_.at(id).name == name; });
+                       [&](InvocationId id) { return *invocations_.at(id).name == name; });
 }
 
 void Engine::RunDueInvocations() {
@@ -271,7 +272,7 @@ void Engine::RunDueInvocations() {
             Unschedule(next.id);
             continue;
         }
-        const std::string name = it->second.name;
+        const std::shared_ptr<const std::string> name = it->second.name;
         Invocation& call = it->second;
         if (call.repeat < 0) {
             Unschedule(next.id);
@@ -281,8 +282,8 @@ void Engine::RunDueInvocations() {
             call.order = nextInvocationOrder_++;
             dueQueue_.push({call.due, call.order, next.id});
         }
-        if (const auto* operation = target->FindInvokable(name))
-            CallGuarded(*operation, [&] { return "the delayed call \"" + name + "\" on " + Quoted(target->gameObject()); });
+        if (const auto* operation = target->FindInvokable(*name))
+            CallGuarded(*operation, [&] { return "the delayed call \"" + *name + "\" on " + Quoted(target->gameObject()); });
     }
     for (const Due& d : deferred_) dueQueue_.push(d);
     deferred_.clear();

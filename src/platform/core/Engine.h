@@ -99,7 +99,9 @@ private:
         double due;
         std::uint64_t order;       // ties between equal due times go by scheduling order
         std::weak_ptr<Component> target;
-        std::string name;
+        // Shared, so that running a repeating call copies no string (a name is often past the
+        // in-place length).
+        std::shared_ptr<const std::string> name;
         double repeat;             // < 0: once
         std::size_t slot;          // index in the target's pendingInvocations_
     };
