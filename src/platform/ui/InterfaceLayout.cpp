@@ -32,10 +32,13 @@ void InterfaceLayout::Layout(const Time&) {
         w.measured = true;
         if (heard && component->isActiveAndEnabled()) changed.emplace_back(std::move(component), w.listener);
     }
-    for (const auto& [component, listener] : changed)
-        if (component->isActiveAndEnabled())
+    for (const auto& entry : changed) {
+        const Component& component = *entry.first;
+        RectSizeListener* listener = entry.second;
+        if (component.isActiveAndEnabled())
             CallGuarded([&] { listener->OnRectTransformDimensionsChange(); },
-                        [&] { return "OnRectTransformDimensionsChange on \"" + component->gameObject().name() + "\""; });
+                        [&] { return "OnRectTransformDimensionsChange on \"" + component.gameObject().name() + "\""; });
+    }
 }
 
 }  // namespace tuvik
