@@ -168,12 +168,19 @@ int RunDesktop(const DesktopOptions& options, std::ostream& out, std::ostream& e
         };
         // A broken connection is found inside a call of the GL driver or SDL, which would go on with
         // failed replies: the game is saved and the run ended there, as the end of the loop below would.
+        // Nothing may be thrown back through the X library's C frames: a failure ends the run here too,
+        // as the catch below would.
         SdlWindow::OnConnectionLost([&] {
-            if (app.scene().screen.main) SSaveLoad::save();
-            app.FinishWithoutTeardown();
-            if (recording) recording->Finish();
-            errors << LostLine(options.program, window->lost()) << std::flush;
-            std::_Exit(1);
+            try {
+                if (app.scene().screen.main) SSaveLoad::save();
+                app.FinishWithoutTeardown();
+                if (recording) recording->Finish();
+                errors << LostLine(options.program, window->lost()) << std::flush;
+                std::_Exit(1);
+            } catch (const std::exception& e) {
+                errors << options.program << ": " << Utf8::EscapeControls(e.what()) << "\n" << std::flush;
+                std::_Exit(2);
+            }
         });
         struct Unhook {
             ~Unhook() { SdlWindow::OnConnectionLost({}); }
