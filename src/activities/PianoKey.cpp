@@ -9,6 +9,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/PointerTarget.h"
 #include "platform/ui/Image.h"
+#include "ui/UITransform.h"
 
 namespace tuvik {
 
@@ -34,12 +35,19 @@ void PianoKey::Awake() {
     RegisterInvokable("StopInstrument", &PianoKey::StopInstrument);
 }
 
-void PianoKey::Start() { Show(UnpressedSprite); }
+void PianoKey::Start() {
+    // Both effects armed once: from then on Show only puts them on and takes them off.
+    if (auto* d = dip.get()) {
+        d->DoPosition();
+        d->DoScale();
+    }
+    Show(false);
+}
 
 void PianoKey::OnApplicationFocus(bool focused) {
     if (focused) return;
     KeyPressing = false;
-    Show(UnpressedSprite);
+    Show(false);
 }
 
 void PianoKey::OnPointerDown() {
@@ -51,33 +59,34 @@ void PianoKey::OnPointerEnter() {
     if (KeyPressing) Press();
 }
 
-void PianoKey::OnPointerExit() { Show(UnpressedSprite); }
+void PianoKey::OnPointerExit() { Show(false); }
 
 void PianoKey::OnPointerUp() {
     KeyPressing = false;
-    Show(UnpressedSprite);
+    Show(false);
     // The finger may have been lifted on another key than the one it went down on.
     auto& input = InputSystem::Of(engine());
     if (PointerTarget* under = input.TargetAt(input.pointerPosition()))
         for (GameObject* object = &under->gameObject(); object; object = object->parent())
-            if (auto* key = object->GetComponent<PianoKey>()) key->Show(key->UnpressedSprite);
+            if (auto* key = object->GetComponent<PianoKey>()) key->Show(false);
 }
 
 void PianoKey::Press() {
-    Show(PressedSprite);
+    Show(true);
     if (auto* character = AnimationCtrl::instance.get()) character->PlayInstrument();
     Play();
 }
 
 void PianoKey::AutoPlay() {
-    Show(PressedSprite);
+    Show(true);
     Play();
 }
 
-void PianoKey::AutoStop() { Show(UnpressedSprite); }
+void PianoKey::AutoStop() { Show(false); }
 
-void PianoKey::Show(const std::shared_ptr<const Sprite>& sprite) {
-    if (auto* image = target.get()) image->SetSprite(sprite);
+void PianoKey::Show(bool down) {
+    if (auto* image = target.get()) image->SetSprite(down ? PressedSprite : UnpressedSprite);
+    if (auto* d = dip.get()) down ? d->Enter() : d->Exit();
 }
 
 void PianoKey::Play() {

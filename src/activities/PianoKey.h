@@ -13,6 +13,7 @@ class AudioClip;
 class AudioSource;
 class Image;
 class PianoKey;
+class UITransform;
 struct Sprite;
 
 // A key (or pad) that has just sounded, and with what.
@@ -22,8 +23,8 @@ struct PianoKeySound {
 };
 
 // A key of the instruments' keyboard, or a percussion pad: touched, it shows its pressed picture,
-// plays the current instrument's note and makes the character strike a playing pose. A finger held
-// down on one key plays every other key it slides onto.
+// dips under the finger, plays the current instrument's note and makes the character strike a
+// playing pose. A finger held down on one key plays every other key it slides onto.
 class PianoKey : public Component {
 public:
     // The instruments, each the index of its note in every key's Sounds.
@@ -41,14 +42,17 @@ public:
     std::shared_ptr<const Sprite> PressedSprite;
     bool isPercusion = false;
     Ref<AudioSource> audioTarget;  // several keys may share one
+    // Its offset and growth are on while the key is down. Added before the key, so that it has
+    // taken the key's resting place when the key first runs.
+    Ref<UITransform> dip;
     std::vector<std::shared_ptr<AudioClip>> Sounds;  // the key's note for each instrument
 
     // Raised each time the key is played, a second time in one frame too (the note starts once).
     Notification<const PianoKeySound&> Sounded;
 
-    // Pressed by the song player: the pressed picture and the note.
+    // Pressed by the song player: the pressed picture, the dip and the note.
     void AutoPlay();
-    // Released by the song player: the picture at rest; the note rings on.
+    // Released by the song player: the key at rest; the note rings on.
     void AutoStop();
 
 protected:
@@ -63,7 +67,8 @@ private:
     void OnPointerExit();
     void OnPointerUp();
     void Press();
-    void Show(const std::shared_ptr<const Sprite>& sprite);
+    // The key down (the pressed picture and the dip) or at rest.
+    void Show(bool down);
     void Play();
     void StopInstrument();
 

@@ -29,6 +29,7 @@
 #include "platform/ui/Text.h"
 #include "tweens/UIPositionTween.h"
 #include "tweens/UIRotationTween.h"
+#include "ui/UITransform.h"
 #include "voice/UIMicrophoneMain.h"
 
 namespace tuvik {
@@ -122,15 +123,22 @@ protected:
     }
 };
 
-// A key or pad: its picture, its player and its note for each instrument.
+// A key or pad: its picture, its player, its note for each instrument and its dip under the finger.
 PianoKey& Key(RectTransform& rect, const std::string& rest, const std::string& pressed,
               const std::vector<std::string>& clips, bool percussion) {
     GameObject& object = rect.gameObject();
     Image& image = Picture(object, rest);
     object.AddComponent<PointerTarget>().layer = PointerTarget::Layer::UI;
     auto& player = object.AddComponent<AudioSource>();
+    // Grown by more than it dips, the held key still covers its resting place: a finger near its top
+    // edge stays on it.
+    auto& dip = object.AddComponent<UITransform>({.settings = [&](UITransform& t) {
+        t.PositionDelta = {0.0f, -0.02f * rect.sizeDelta.y};
+        t.ScaleDelta = {1.06f, 1.06f};
+    }});
     return object.AddComponent<PianoKey>({.settings = [&](PianoKey& k) {
         k.target = Ref<Image>(image);
+        k.dip = Ref<UITransform>(dip);
         k.UnpressedSprite = SpriteNamed(rest);
         k.PressedSprite = SpriteNamed(pressed);
         k.isPercusion = percussion;

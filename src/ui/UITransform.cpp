@@ -3,18 +3,25 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/GameObject.h"
+#include "platform/ui/RectTransform.h"
 
 namespace tuvik {
 
 void UITransform::Start() {
     const Transform& t = gameObject().transform();
-    restingPosition_ = glm::vec2(t.localPosition);
+    const RectTransform* rect = gameObject().GetComponent<RectTransform>();
+    restingPosition_ = rect ? rect->anchoredPosition : glm::vec2(t.localPosition);
     restingScale_ = glm::vec2(t.localScale);
     restingAngle_ = glm::degrees(glm::roll(t.localRotation));
 }
 
 void UITransform::PlacePosition(bool applied) {
-    gameObject().transform().localPosition = glm::vec3(restingPosition_ + (applied ? PositionDelta : glm::vec2(0)), 0);
+    const glm::vec2 position = restingPosition_ + (applied ? PositionDelta : glm::vec2(0));
+    // The layout places an interface element by its anchored position alone.
+    if (auto* rect = gameObject().GetComponent<RectTransform>())
+        rect->anchoredPosition = position;
+    else
+        gameObject().transform().localPosition = glm::vec3(position, 0);
 }
 
 void UITransform::PlaceScale(bool applied) {

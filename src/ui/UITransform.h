@@ -8,7 +8,8 @@ namespace tuvik {
 // Applies and reverts a fixed offset, scale factor and turn to the element it sits on, each from
 // the element's resting place as it was when the component first ran. Each effect remembers that
 // it was applied, so Exit can take the applied ones off for a while and Enter put them back. The
-// depth of the position and of the scale is written as 0.
+// depth of the position and of the scale is written as 0. An interface element's position is its
+// anchored position, the one its layout places it by.
 class UITransform : public Component {
 public:
     glm::vec2 PositionDelta{0.0f};  // added to the resting position

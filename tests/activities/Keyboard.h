@@ -15,6 +15,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "support/EngineFixture.h"
+#include "ui/UITransform.h"
 
 namespace tuvik::test {
 
@@ -68,7 +69,8 @@ protected:
 // A canvas as large as the screen with a row of keys 100 pixels wide along its bottom (A, B, C, D,
 // each with a player of its own and a note per melodic instrument, "A/piano", "A/trumpet",
 // "A/guitar", each half a second long), a drum pad beside them with a cymbals and a drum sound,
-// and above them all a background that takes the pointer. Set up in frame 1.
+// and above them all a background that takes the pointer. Held down, a key dips 10 units and grows
+// by a tenth. Set up in frame 1.
 class KeyboardTest : public CharacterTest {
 protected:
     static constexpr float kNoteSeconds = 0.5f;
@@ -101,7 +103,12 @@ protected:
         auto& object = Element(name, {x, 0}, {100, 200});
         object.AddComponent<Image>();
         auto& player = object.AddComponent<AudioSource>();
+        auto& dip = object.AddComponent<UITransform>({.settings = [](UITransform& t) {
+            t.PositionDelta = {0, -10};
+            t.ScaleDelta = {1.1f, 1.1f};
+        }});
         auto& key = object.AddComponent<PianoKey>({.settings = [&](PianoKey& k) {
+            k.dip = Ref<UITransform>(dip);
             k.UnpressedSprite = std::make_shared<const Sprite>(Sprite{"keys/" + name});
             k.PressedSprite = std::make_shared<const Sprite>(Sprite{"keys/" + name + "-pressed"});
             k.audioTarget = Ref<AudioSource>(player);
@@ -124,6 +131,24 @@ protected:
         return image->sprite() ? image->sprite()->name : "none";
     }
     static std::vector<std::string> AtRest() { return {"keys/A", "keys/B", "keys/C", "keys/D", "keys/Pad"}; }
+
+    // Where each key stands, in order, the pad last: "rest" exactly in its place and size, "down"
+    // dipped and grown exactly, else its place and scale.
+    std::vector<std::string> Places() const {
+        std::vector<std::string> places;
+        const auto place = [](const PianoKey& key, float x) {
+            const glm::vec2 at = key.gameObject().GetComponent<RectTransform>()->anchoredPosition;
+            const glm::vec2 scale(key.gameObject().transform().localScale);
+            if (at == glm::vec2(x, 0) && scale == glm::vec2(1)) return std::string("rest");
+            if (at == glm::vec2(x, -10) && scale == glm::vec2(1.1f)) return std::string("down");
+            return std::to_string(at.x) + "," + std::to_string(at.y) + " x" + std::to_string(scale.x) + "," +
+                   std::to_string(scale.y);
+        };
+        for (std::size_t i = 0; i < keys.size(); ++i) places.push_back(place(*keys[i], 100.0f * static_cast<float>(i)));
+        places.push_back(place(*pad, 500));
+        return places;
+    }
+    static std::vector<std::string> Resting() { return std::vector<std::string>(5, "rest"); }
 
     InputSystem& input() { return InputSystem::Of(engine); }
 

@@ -15,23 +15,29 @@ using PianoKeyTest = test::KeyboardTest;
 
 TEST_F(PianoKeyTest, AHeldFingerSlidingOverTheKeysPlaysEachOnceInOrderAndLeavesThemAllAtRest) {
     EXPECT_EQ(Shown(), AtRest()) << "keys start at rest";
+    EXPECT_EQ(Places(), Resting());
     input().Press("A");
     engine.Step();
     EXPECT_THAT(log->sounds, ElementsAre("A A/piano"));
     EXPECT_EQ(Shown()[0], "keys/A-pressed");
+    EXPECT_THAT(Places(), ElementsAre("down", "rest", "rest", "rest", "rest"));
     EXPECT_TRUE(PianoKey::KeyPressing);
 
     input().Slide("B");
     engine.Step();
     EXPECT_EQ(Shown()[0], "keys/A") << "the key left goes back to rest";
     EXPECT_EQ(Shown()[1], "keys/B-pressed");
+    EXPECT_THAT(Places(), ElementsAre("rest", "down", "rest", "rest", "rest"));
 
     input().Slide("C");
+    engine.Step();
+    EXPECT_THAT(Places(), ElementsAre("rest", "rest", "down", "rest", "rest"));
     input().Release();  // up on C, reported to A, where the finger went down
     engine.Step();
     EXPECT_THAT(log->sounds, ElementsAre("A A/piano", "B B/piano", "C C/piano"));
     EXPECT_THAT(log->character, ElementsAre("2: launchPlay set", "3: launchPlay set", "4: launchPlay set"));
     EXPECT_EQ(Shown(), AtRest());
+    EXPECT_EQ(Places(), Resting()) << "each key back exactly in its place";
     EXPECT_FALSE(PianoKey::KeyPressing);
     for (int i = 0; i < 3; ++i) {
         const auto* player = keys[static_cast<std::size_t>(i)]->audioTarget.get();
@@ -42,10 +48,12 @@ TEST_F(PianoKeyTest, AHeldFingerSlidingOverTheKeysPlaysEachOnceInOrderAndLeavesT
 TEST_F(PianoKeyTest, AFingerLiftedOverAnotherKeyPutsThatOneToRestToo) {
     keys[2]->AutoPlay();  // held down by a song
     ASSERT_EQ(Shown()[2], "keys/C-pressed");
+    EXPECT_THAT(Places(), ElementsAre("rest", "rest", "down", "rest", "rest")) << "the song's key dips too";
     input().PointerDown(*input().CentreOf("A"));
     input().PointerUp(*input().CentreOf("C"));  // no move on the way: C never hears the finger come
     engine.Step();
     EXPECT_EQ(Shown(), AtRest());
+    EXPECT_EQ(Places(), Resting());
 }
 
 TEST_F(PianoKeyTest, ASlideOntoAKeyWithNoFingerDownOnAKeySoundsNothing) {
@@ -118,6 +126,7 @@ TEST_F(PianoKeyTest, LosingFocusReleasesAHeldKeySoTheKeyboardNoLongerPlaysOnSlid
     engine.Step();
     EXPECT_FALSE(PianoKey::KeyPressing);
     EXPECT_EQ(Shown(), AtRest());
+    EXPECT_EQ(Places(), Resting());
 
     engine.SetFocus(true);
     input().Slide("B");

@@ -24,8 +24,10 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/RoomCapture.h"
 #include "platform/core/Log.h"
+#include "platform/input/InputSystem.h"
 #include "platform/permissions/ScriptedPermissions.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/RectTransform.h"
 #include "scenes/MainScene.h"
 #include "startup/SGamePackageSave.h"
 #include "startup/SPermanetVariables.h"
@@ -404,6 +406,72 @@ TEST_F(MainTest, TouchesOutsideTheBodyPartsDoNothing) {
     main->PlayTouchEvent(static_cast<Main::TouchAnimation>(-1));
     engine.RunFrames(2);
     EXPECT_TRUE(Listening()) << "no reaction started";
+}
+
+// The keys and pads as the finger and the songs press them: the one held down dips and grows over
+// its resting place, and every other one stays exactly at rest.
+TEST_F(MainTest, OnlyTheKeyOrPadHeldDownDipsAndGrowsAndEachComesBackExactlyToItsPlace) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 8; ++i) names.push_back("Key" + std::to_string(i));
+    for (int i = 0; i < 4; ++i) names.push_back("Pad" + std::to_string(i));
+    std::vector<glm::vec2> rest;
+    const auto rect = [&](const std::string& name) { return scene.Find(name)->GetComponent<RectTransform>(); };
+    for (const auto& name : names) rest.push_back(rect(name)->anchoredPosition);
+    // The ones out of their resting place, each "moved" unless it is dipped and grown alike both ways.
+    const auto down = [&] {
+        std::vector<std::string> held;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const glm::vec2 at = rect(names[i])->anchoredPosition;
+            const glm::vec2 scale(scene.Find(names[i])->transform().localScale);
+            if (at == rest[i] && scale == glm::vec2(1)) continue;
+            const bool dipped = at.x == rest[i].x && at.y < rest[i].y && scale.x > 1 && scale.x == scale.y;
+            held.push_back(names[i] + (dipped ? "" : " moved"));
+        }
+        return held;
+    };
+    auto& input = InputSystem::Of(engine);
+    const glm::vec2 screen(engine.application().screenSize);
+    const auto centre = [&](const std::string& name) { return rect(name)->screenRect(screen).center(); };
+
+    Pick("Menu-instruments");
+    engine.RunFrames(100);
+    ASSERT_THAT(down(), IsEmpty());
+    // Down just inside the top edge of a key: grown by more than it dips, it stays under the finger.
+    const UiRect place = rect("Key2")->screenRect(screen);
+    const glm::vec2 edge{place.center().x, place.min.y + 1};
+    input.PointerDown(edge);
+    engine.RunFrames(1);
+    EXPECT_THAT(down(), ElementsAre("Key2"));
+    const UiRect held = rect("Key2")->screenRect(screen);
+    EXPECT_TRUE(held.min.x < place.min.x && held.min.y < place.min.y && held.max().x > place.max().x &&
+                held.max().y > place.max().y)
+        << "it covers its resting place";
+    input.PointerMove(edge);
+    engine.RunFrames(1);
+    EXPECT_THAT(down(), ElementsAre("Key2")) << "the finger never leaves it";
+    for (const char* next : {"Key3", "Key4", "Key5"}) {
+        input.PointerMove(centre(next));
+        engine.RunFrames(1);
+        EXPECT_THAT(down(), ElementsAre(next));
+    }
+    input.PointerUp(centre("Key5"));
+    engine.RunFrames(1);
+    EXPECT_THAT(down(), IsEmpty());
+
+    // The keyboard playing by itself: the first note of Mary had a little lamb, E, at once.
+    Pick("Song1");
+    EXPECT_THAT(down(), ElementsAre("Key2"));
+    Pick("Song1");  // switched off: every key let go
+    EXPECT_THAT(down(), IsEmpty());
+
+    Pick("Instrument-cymbals");
+    engine.RunFrames(100);
+    input.Press("Pad1");
+    engine.RunFrames(1);
+    EXPECT_THAT(down(), ElementsAre("Pad1"));
+    input.Release();
+    engine.RunFrames(1);
+    EXPECT_THAT(down(), IsEmpty());
 }
 
 struct AddressCase {
