@@ -26,7 +26,8 @@ struct MainScreen {
 // Objects a script names: "Menu-home", "Menu-instruments", "Menu-animals", "Menu-dances",
 // "Instrument-piano" ... "Instrument-drum", "Key0" ... "Key7", "Pad0" ... "Pad3", "Song0" ...
 // "Song3", "Dance0" ... "Dance3", "Card0" ... "Card2", "Replay", "Gate", "Info", "Microphone",
-// "Answer0" ... "Answer2", "GateRetry", "GateClose", "InfoClose", "App1", "App2", "MarketClose".
+// "Answer0" ... "Answer2", "GateRetry", "GateClose", "InfoClose", "App1", "App2", "MarketClose", and the
+// lists' arrows "SongsPrev", "SongsNext", "DancesPrev", "DancesNext" (shown only when a list has pages).
 MainScreen BuildMainScreen(Scene& scene);
 
 }  // namespace tuvik

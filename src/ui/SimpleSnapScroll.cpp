@@ -19,12 +19,13 @@ Routine SimpleSnapScroll::Measure() {
     const RectTransform* first = content && !content->gameObject().children().empty()
                                      ? content->gameObject().children().front()->GetComponent<RectTransform>()
                                      : nullptr;
-    const double viewWidth = view ? view->rect().size.x : 0;
-    const double itemWidth = first ? first->rect().size.x : 0;
-    const double fitting = itemWidth > 0 ? viewWidth / itemWidth : 0;
-    if (!view || !(itemWidth > 0) || !(viewWidth >= 0) || !std::isfinite(fitting)) {
-        Log::Error("SimpleSnapScroll on \"" + gameObject().name() +
-                   "\": needs a view and a content whose first item has a width; the strip stays still");
+    const int axis = Vertical ? 1 : 0;
+    const double viewLength = view ? view->rect().size[axis] : 0;
+    const double itemLength = first ? first->rect().size[axis] : 0;
+    const double fitting = itemLength > 0 ? viewLength / itemLength : 0;
+    if (!view || !(itemLength > 0) || !(viewLength >= 0) || !std::isfinite(fitting)) {
+        Log::Error("SimpleSnapScroll on \"" + gameObject().name() + "\": needs a view and a content whose first item has a " +
+                   (Vertical ? "height" : "width") + "; the strip stays still");
         TopLimitIndex = -1;  // nothing to page
         co_return;
     }
@@ -43,7 +44,9 @@ void SimpleSnapScroll::Prev() { MoveTo(TargetIndex - 1); }
 void SimpleSnapScroll::MoveTo(int index) {
     if (TopLimitIndex < 0) return;  // every item fits in the view: nothing to page
     TargetIndex = std::clamp(index, 0, TopLimitIndex);
-    if (RectTransform* content = Content.get()) content->anchoredPosition = {TargetIndex * -kItemStep, 0};
+    const float offset = static_cast<float>(TargetIndex) * kItemStep;
+    if (RectTransform* content = Content.get())
+        content->anchoredPosition = Vertical ? glm::vec2(0, offset) : glm::vec2(-offset, 0);
 }
 
 }  // namespace tuvik

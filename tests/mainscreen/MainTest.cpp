@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "SoundManager/SSoundManager.h"
@@ -25,6 +26,7 @@
 #include "platform/audio/RoomCapture.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/PointerTarget.h"
 #include "platform/permissions/ScriptedPermissions.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/RectTransform.h"
@@ -472,6 +474,30 @@ TEST_F(MainTest, OnlyTheKeyOrPadHeldDownDipsAndGrowsAndEachComesBackExactlyToIts
     input.Release();
     engine.RunFrames(1);
     EXPECT_THAT(down(), IsEmpty());
+}
+
+// The song and the dance lists hold no more than fit at the phone, tablet and landscape sizes: every
+// item is drawn whole on the screen and under the finger, no arrow is shown and the strips rest.
+TEST_F(MainTest, TheSongsAndTheDancesAllFitOnThePhoneTabletAndLandscapeScreens) {
+    auto& input = InputSystem::Of(engine);
+    for (const glm::ivec2 size : {glm::ivec2(360, 640), glm::ivec2(1080, 2340), glm::ivec2(1080, 1440), glm::ivec2(1280, 720)}) {
+        SCOPED_TRACE(::testing::Message() << size.x << "x" << size.y);
+        engine.application().screenSize = size;
+        for (const auto& [mode, list, item] : {std::tuple{"Menu-instruments", "Songs", "Song"}, std::tuple{"Menu-dances", "Dances", "Dance"}}) {
+            Pick(mode);
+            engine.RunFrames(100);
+            for (int i = 0; i < 4; ++i) {
+                const GameObject& toggle = *scene.Find(item + std::to_string(i));
+                const UiRect on = toggle.GetComponent<RectTransform>()->screenRect(glm::vec2(size));
+                EXPECT_TRUE(on.min.x >= 0 && on.min.y >= 0 && on.max().x <= size.x && on.max().y <= size.y) << toggle.name();
+                EXPECT_EQ(CanvasGroup::AlphaOf(toggle), 1) << toggle.name();
+                EXPECT_EQ(input.TargetAt(on.center()), toggle.GetComponent<PointerTarget>()) << toggle.name();
+            }
+            for (const char* arrow : {"Prev", "Next"})
+                EXPECT_FALSE(scene.Find(std::string(list) + arrow)->activeInHierarchy()) << list << arrow;
+            EXPECT_EQ(scene.Find(std::string(list) + "Content")->GetComponent<RectTransform>()->anchoredPosition, glm::vec2(0));
+        }
+    }
 }
 
 struct AddressCase {

@@ -69,6 +69,7 @@ std::vector<Expected> ExpectedSprites() {
     add("sprites/menu/app1-icon", 180, 180);
     add("sprites/menu/app2-icon", 180, 180);
     add("sprites/menu/store-button", 260, 90);
+    for (const char* way : {"up", "down", "left", "right"}) add(std::string("sprites/menu/arrow-") + way, 52, 52);
     add("sprites/startup/wordmark", 540, 200);
     add("sprites/startup/logo-tuvik", 320, 320);
     add("sprites/startup/logo-hand", 140, 200);

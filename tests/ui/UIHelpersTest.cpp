@@ -10,6 +10,8 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/PointerTarget.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -18,6 +20,7 @@
 #include "ui/ImageLerp.h"
 #include "ui/SimpleSnapScroll.h"
 #include "ui/SliderLerp.h"
+#include "ui/SnapListView.h"
 #include "ui/UITransform.h"
 
 namespace tuvik {
@@ -226,7 +229,7 @@ TEST_F(ImageLerpTest, AnEmptyListShowsNothingAndSaysSoOnce) {
     EXPECT_THAT(logs.texts(), ElementsAre("ImageLerp on \"element\": ImagesList is empty; nothing is shown"));
 }
 
-// A view 600 units wide over a strip of items 150 wide.
+// A view 600 units wide over a strip of items 150 wide; or, vertical, as high over items as high.
 class SnapScroll : public UIHelpers {
 protected:
     void SetUp() override {
@@ -235,17 +238,20 @@ protected:
         view->sizeDelta = {600, 100};
         content = &contentObject.AddComponent<RectTransform>();
     }
-    void Items(int count, int inactive = 0, float width = 150) {
+    // `length` units along the strip, 100 across.
+    static glm::vec2 Size(float length, bool vertical) { return vertical ? glm::vec2(100, length) : glm::vec2(length, 100); }
+    void Items(int count, int inactive = 0, float length = 150, bool vertical = false) {
         for (int i = 0; i < count; ++i) {
             GameObject& item = scene.CreateObject("item", &contentObject);
-            item.AddComponent<RectTransform>().sizeDelta = {width, 100};
+            item.AddComponent<RectTransform>().sizeDelta = Size(length, vertical);
             if (i >= count - inactive) item.SetActive(false);
         }
     }
-    SimpleSnapScroll& Scroll() {
+    SimpleSnapScroll& Scroll(bool vertical = false) {
         auto& scroll = element.AddComponent<SimpleSnapScroll>(Authored<SimpleSnapScroll>{[&](SimpleSnapScroll& s) {
             s.ViewPort = view;
             s.Content = content;
+            s.Vertical = vertical;
         }});
         engine.RunFrames(2);  // the first run, then the frame the layout waits for
         return scroll;
@@ -260,30 +266,37 @@ protected:
 
 TEST_F(SnapScroll, NextAndPrevPageBetweenTheFirstItemAndTheLastFullView) {
     struct Case {
-        float viewWidth;
+        float viewLength;
         int items, inactive;
-        float lastX;
+        bool vertical;
+        float lastX;  // vertical: the last view's y, the other way round
     };
     const Case cases[] = {
-        {600, 6, 0, -300},  // 4 fit: pages 0 to 2
-        {375, 6, 0, -600},  // 2.5 fit, rounded to 2
-        {525, 6, 0, -300},  // 3.5 fit, rounded to 4
-        {600, 6, 2, 0},     // 4 active items fill the view
+        {600, 6, 0, false, -300},  // 4 fit: pages 0 to 2
+        {375, 6, 0, false, -600},  // 2.5 fit, rounded to 2
+        {525, 6, 0, false, -300},  // 3.5 fit, rounded to 4
+        {600, 6, 2, false, 0},     // 4 active items fill the view
+        {600, 7, 0, true, -450},   // a column of 4 over 7: the strip goes up
+        {600, 4, 0, true, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.viewWidth);
+        SCOPED_TRACE(::testing::Message() << c.viewLength << (c.vertical ? " vertical " : " ") << c.items);
         for (GameObject* item : contentObject.children()) engine.Destroy(*item);
         engine.Step();
-        view->sizeDelta.x = c.viewWidth;
-        Items(c.items, c.inactive);
-        auto& scroll = Scroll();
+        view->sizeDelta = Size(c.viewLength, c.vertical);
+        Items(c.items, c.inactive, 150, c.vertical);
+        auto& scroll = Scroll(c.vertical);
+        EXPECT_EQ(scroll.pages(), c.lastX != 0);
+        // Where the strip is along its way, and whether it kept still across.
+        const auto along = [&] { return c.vertical ? -content->anchoredPosition.y : content->anchoredPosition.x; };
+        const auto across = [&] { return c.vertical ? content->anchoredPosition.x : content->anchoredPosition.y; };
         for (int i = 0; i < 6; ++i) scroll.Next();
-        EXPECT_EQ(x(), c.lastX);
+        EXPECT_EQ(along(), c.lastX);
         scroll.Prev();
-        EXPECT_EQ(x(), std::min(0.0f, c.lastX + SimpleSnapScroll::kItemStep));
+        EXPECT_EQ(along(), std::min(0.0f, c.lastX + SimpleSnapScroll::kItemStep));
         for (int i = 0; i < 6; ++i) scroll.Prev();
-        EXPECT_EQ(x(), 0);
-        EXPECT_EQ(content->anchoredPosition.y, 0);
+        EXPECT_EQ(along(), 0);
+        EXPECT_EQ(across(), 0);
         engine.Destroy(scroll);
     }
 }
@@ -296,6 +309,7 @@ TEST_F(SnapScroll, TheStripWaitsAFrameForItsSizes) {
     }});
     engine.Step();
     scroll.Next();
+    EXPECT_FALSE(scroll.pages());
     EXPECT_EQ(x(), 0) << "not measured yet: no page but the first";
     engine.Step();
     scroll.Next();
@@ -327,6 +341,105 @@ TEST_F(SnapScroll, AStripWithFewerItemsThanFitOrNoneToMeasureStaysStill) {
         else
             EXPECT_THAT(logs.texts(), IsEmpty());
         engine.Destroy(scroll);
+    }
+}
+
+// A column through the middle of the screen that shows 4 of its items 110 units apart: its view is
+// laid out in the strip's steps of 150 units and scaled to the pitch, "Item0" ... buttons in cells
+// 150 high, the "Prev" arrow above it and "Next" below.
+class SnapListTest : public test::EngineTest {
+protected:
+    void Build(int count) {
+        GameObject& canvas = scene.CreateObject("Canvas");
+        canvas.AddComponent<Canvas>();
+        GameObject& view = Rect(canvas, "View", {0, 0}, {100, 600});
+        view.transform().localScale = {110.0f / 150, 110.0f / 150, 1};
+        GameObject& content = Rect(view, "Content", {0, 0}, {100, 600});
+        auto& strip = *content.GetComponent<RectTransform>();  // from the view's top, where it rests
+        strip.anchorMin = strip.anchorMax = strip.pivot = {0.5f, 1.0f};
+        for (int i = 0; i < count; ++i) {
+            GameObject& cell = Rect(content, "Cell", {0, 300 - 75 - 150.0f * static_cast<float>(i)}, {100, 150});
+            GameObject& item = Rect(cell, "Item" + std::to_string(i), {0, 0}, {90, 90});
+            item.AddComponent<Button>().onClick.AddListener(log, &ClickLog::Clicked, i);
+        }
+        auto& scroll = view.AddComponent<SimpleSnapScroll>(Authored<SimpleSnapScroll>{[&](SimpleSnapScroll& s) {
+            s.ViewPort = Ref<RectTransform>(*view.GetComponent<RectTransform>());
+            s.Content = Ref<RectTransform>(*content.GetComponent<RectTransform>());
+            s.Vertical = true;
+        }});
+        auto& prev = Rect(canvas, "Prev", {0, 260}, {50, 50}).AddComponent<Button>();
+        auto& next = Rect(canvas, "Next", {0, -260}, {50, 50}).AddComponent<Button>();
+        prev.onClick.AddListener(&scroll, &SimpleSnapScroll::Prev);
+        next.onClick.AddListener(&scroll, &SimpleSnapScroll::Next);
+        view.AddComponent<SnapListView>(Authored<SnapListView>{[&](SnapListView& v) {
+            v.scroll = Ref<SimpleSnapScroll>(scroll);
+            v.arrows = {Ref<GameObject>(prev.gameObject()), Ref<GameObject>(next.gameObject())};
+        }});
+        engine.RunFrames(3);  // measured in the second frame, shown in the third
+    }
+    GameObject& Rect(GameObject& parent, const std::string& name, glm::vec2 at, glm::vec2 size) {
+        GameObject& object = scene.CreateObject(name, &parent);
+        auto& rect = object.AddComponent<RectTransform>();
+        rect.anchoredPosition = at;
+        rect.sizeDelta = size;
+        return object;
+    }
+    // The items drawn and within reach of a finger, each "i".
+    std::string Shown() {
+        std::string shown;
+        for (int i = 0; scene.Find("Item" + std::to_string(i)); ++i) {
+            const std::string name = "Item" + std::to_string(i);
+            const bool drawn = CanvasGroup::AlphaOf(*scene.Find(name)) > 0;
+            auto& input = InputSystem::Of(engine);
+            const bool reached = input.TargetAt(*input.CentreOf(name)) == scene.Find(name)->GetComponent<PointerTarget>();
+            EXPECT_EQ(drawn, reached) << name;
+            if (drawn) shown += std::to_string(i);
+        }
+        return shown;
+    }
+    bool ArrowsShown() const { return scene.Find("Prev")->activeInHierarchy() && scene.Find("Next")->activeInHierarchy(); }
+    void Tap(const char* name) {
+        InputSystem::Of(engine).Tap(name);
+        engine.Step();
+    }
+
+    class ClickLog : public Component {
+    public:
+        std::vector<int> clicked;
+        void Clicked(int i) { clicked.push_back(i); }
+    };
+    ClickLog* log = &scene.CreateObject("Log").AddComponent<ClickLog>();
+};
+
+TEST_F(SnapListTest, MoreItemsThanFitArePagedByTheArrowsOneAtATimeUpToTheLastFullView) {
+    Build(7);
+    EXPECT_TRUE(ArrowsShown());
+    EXPECT_EQ(Shown(), "0123");
+    Tap("Prev");
+    EXPECT_EQ(Shown(), "0123") << "the first view is the first";
+    const char* views[] = {"1234", "2345", "3456", "3456", "3456"};
+    for (const char* view : views) {
+        Tap("Next");
+        EXPECT_EQ(Shown(), view);
+    }
+    Tap("Item5");
+    Tap("Item1");  // out of the view: hidden, it takes no touch
+    EXPECT_THAT(log->clicked, ElementsAre(5));
+    for (const char* view : {"2345", "1234", "0123", "0123"}) {
+        Tap("Prev");
+        EXPECT_EQ(Shown(), view);
+    }
+}
+
+TEST_F(SnapListTest, ItemsThatAllFitAreAllShownWithNoArrowsAndNeverMove) {
+    for (const int count : {4, 2}) {
+        SCOPED_TRACE(count);
+        Build(count);
+        EXPECT_FALSE(ArrowsShown());
+        EXPECT_EQ(Shown(), count == 4 ? "0123" : "01");
+        EXPECT_EQ(scene.Find("Content")->GetComponent<RectTransform>()->anchoredPosition, glm::vec2(0, 0));
+        engine.Destroy(*scene.Find("Canvas"));
+        engine.Step();
     }
 }
 
