@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <string>
 
 #include "SoundManager/ClipStore.h"
@@ -174,53 +173,6 @@ Toggle& RoundToggle(GameObject& parent, const std::string& name, const std::stri
     return toggle;
 }
 
-// A list of `count` items `pitch` units apart through the middle of `parent`, down it or along it,
-// `across` units wide, that shows `fit` of them and pages them one at a time with two arrows just
-// beyond its ends, shown only when it holds more. The strip steps 150 units an item, so its view is
-// laid out in those units and scaled to the pitch; `make` puts item i into its cell, whose units are
-// `unit` of the parent's.
-void SnapList(GameObject& parent, const std::string& name, bool vertical, int count, int fit, float pitch, float across,
-              const std::function<void(GameObject& cell, int i, float unit)>& make) {
-    constexpr float kStep = SimpleSnapScroll::kItemStep;
-    constexpr float kArrow = 52.0f, kArrowReach = 28.0f;  // an arrow's size, its middle past the view's end
-    const float scale = pitch / kStep;
-    const int along = vertical ? 1 : 0, side = 1 - along;
-    glm::vec2 viewSize, cellSize;
-    viewSize[along] = static_cast<float>(fit) * kStep;
-    viewSize[side] = cellSize[side] = across / scale;
-    cellSize[along] = kStep;
-    RectTransform& view = Element(parent, name + "View", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, viewSize);
-    view.gameObject().transform().localScale = {scale, scale, 1.0f};
-    // The strip starts at the view's first end, its top or its left, and runs on past the other.
-    const glm::vec2 start = vertical ? glm::vec2(0.5f, 1.0f) : glm::vec2(0.0f, 0.5f);
-    RectTransform& content = Element(view.gameObject(), name + "Content", start, start, {0, 0}, viewSize);
-    for (int i = 0; i < count; ++i) {
-        glm::vec2 at(0.0f);
-        at[along] = (static_cast<float>(i) + 0.5f) * (vertical ? -kStep : kStep);
-        RectTransform& cell = Element(content.gameObject(), name + "Cell" + std::to_string(i), start, {0.5f, 0.5f}, at, cellSize);
-        make(cell.gameObject(), i, 1.0f / scale);
-    }
-    auto& scroll = view.gameObject().AddComponent<SimpleSnapScroll>({.settings = [&](SimpleSnapScroll& s) {
-        s.ViewPort = Ref<RectTransform>(view);
-        s.Content = Ref<RectTransform>(content);
-        s.Vertical = vertical;
-    }});
-    std::vector<Ref<GameObject>> arrows;
-    for (const bool next : {false, true}) {
-        glm::vec2 at(0.0f);
-        at[along] = (static_cast<float>(fit) * pitch * 0.5f + kArrowReach) * (next != vertical ? 1.0f : -1.0f);
-        const char* way = vertical ? (next ? "down" : "up") : (next ? "right" : "left");
-        Button& arrow = RoundButton(parent, name + (next ? "Next" : "Prev"), std::string("sprites/menu/arrow-") + way,
-                                    {0.5f, 0.5f}, at, kArrow);
-        arrow.onClick.AddListener(&scroll, next ? &SimpleSnapScroll::Next : &SimpleSnapScroll::Prev);
-        arrows.emplace_back(arrow.gameObject());
-    }
-    view.gameObject().AddComponent<SnapListView>({.settings = [&](SnapListView& v) {
-        v.scroll = Ref<SimpleSnapScroll>(scroll);
-        v.arrows = arrows;
-    }});
-}
-
 // Raises switchedOn when its toggle is switched on: a dance control passes its number on.
 class WhenSwitchedOn : public Component {
 public:
@@ -288,6 +240,48 @@ public:
 };
 
 }  // namespace
+
+void SnapList(GameObject& parent, const std::string& name, bool vertical, int count, int fit, float pitch, float across,
+              const std::function<void(GameObject& cell, int i, float unit)>& make) {
+    constexpr float kStep = SimpleSnapScroll::kItemStep;
+    constexpr float kArrow = 52.0f, kArrowReach = 28.0f;  // an arrow's size, its middle past the view's end
+    const float scale = pitch / kStep;
+    const int along = vertical ? 1 : 0, side = 1 - along;
+    glm::vec2 viewSize, cellSize;
+    viewSize[along] = static_cast<float>(fit) * kStep;
+    viewSize[side] = cellSize[side] = across / scale;
+    cellSize[along] = kStep;
+    RectTransform& view = Element(parent, name + "View", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, viewSize);
+    view.gameObject().transform().localScale = {scale, scale, 1.0f};
+    // The strip starts at the view's first end, its top or its left, and runs on past the other.
+    const glm::vec2 start = vertical ? glm::vec2(0.5f, 1.0f) : glm::vec2(0.0f, 0.5f);
+    RectTransform& content = Element(view.gameObject(), name + "Content", start, start, {0, 0}, viewSize);
+    for (int i = 0; i < count; ++i) {
+        glm::vec2 at(0.0f);
+        at[along] = (static_cast<float>(i) + 0.5f) * (vertical ? -kStep : kStep);
+        RectTransform& cell = Element(content.gameObject(), name + "Cell" + std::to_string(i), start, {0.5f, 0.5f}, at, cellSize);
+        make(cell.gameObject(), i, 1.0f / scale);
+    }
+    auto& scroll = view.gameObject().AddComponent<SimpleSnapScroll>({.settings = [&](SimpleSnapScroll& s) {
+        s.ViewPort = Ref<RectTransform>(view);
+        s.Content = Ref<RectTransform>(content);
+        s.Vertical = vertical;
+    }});
+    std::vector<Ref<GameObject>> arrows;
+    for (const bool next : {false, true}) {
+        glm::vec2 at(0.0f);
+        at[along] = (static_cast<float>(fit) * pitch * 0.5f + kArrowReach) * (next != vertical ? 1.0f : -1.0f);
+        const char* way = vertical ? (next ? "down" : "up") : (next ? "right" : "left");
+        Button& arrow = RoundButton(parent, name + (next ? "Next" : "Prev"), std::string("sprites/menu/arrow-") + way,
+                                    {0.5f, 0.5f}, at, kArrow);
+        arrow.onClick.AddListener(&scroll, next ? &SimpleSnapScroll::Next : &SimpleSnapScroll::Prev);
+        arrows.emplace_back(arrow.gameObject());
+    }
+    view.gameObject().AddComponent<SnapListView>({.settings = [&](SnapListView& v) {
+        v.scroll = Ref<SimpleSnapScroll>(scroll);
+        v.arrows = arrows;
+    }});
+}
 
 MainScreen BuildMainScreen(Scene& scene) {
     MainScreen screen;

@@ -1,10 +1,14 @@
 #pragma once
+#include <functional>
+#include <string>
+
 #include "platform/core/Ref.h"
 
 namespace tuvik {
 
 class Animales;
 class CheckParental;
+class GameObject;
 class Main;
 class Piano;
 class Scene;
@@ -29,5 +33,14 @@ struct MainScreen {
 // "Answer0" ... "Answer2", "GateRetry", "GateClose", "InfoClose", "App1", "App2", "MarketClose", and the
 // lists' arrows "SongsPrev", "SongsNext", "DancesPrev", "DancesNext" (shown only when a list has pages).
 MainScreen BuildMainScreen(Scene& scene);
+
+// A list as the main screen builds its songs and its dances: `count` items `pitch` units apart
+// through the middle of `parent`, down it or along it, `across` units wide, showing `fit` of them and
+// paging them one at a time with two arrows just beyond its ends, NAME"Prev" and NAME"Next", shown
+// only when it holds more. The strip steps 150 units an item, so its view (NAME"View", over the strip
+// NAME"Content") is laid out in those units and scaled to the pitch; `make` puts item i into its
+// cell, whose units are `unit` of the parent's.
+void SnapList(GameObject& parent, const std::string& name, bool vertical, int count, int fit, float pitch, float across,
+              const std::function<void(GameObject& cell, int i, float unit)>& make);
 
 }  // namespace tuvik
