@@ -109,6 +109,20 @@ TEST_F(UITransformTest, ExitAndEnterTakeOffAndPutBackOnlyTheAppliedEffectsAndLea
     test::ExpectNear(t.localScale, glm::vec3(9));  // an undone effect is not put back
 }
 
+TEST_F(UIHelpers, OnAnInterfaceElementTheOffsetMovesTheAnchoredPositionItRestedAtInItsFirstRun) {
+    auto& rect = element.AddComponent<RectTransform>();
+    rect.anchoredPosition = {30, 40};
+    element.transform().localPosition = {1, 2, 3};
+    auto& moves = element.AddComponent<UITransform>(Authored<UITransform>{[](UITransform& m) { m.PositionDelta = {5, -6}; }});
+    engine.Step();
+    rect.anchoredPosition = {0, 0};  // moved since: the resting place stays the one captured
+    moves.DoPosition();
+    EXPECT_EQ(rect.anchoredPosition, glm::vec2(35, 34));
+    moves.Exit();
+    EXPECT_EQ(rect.anchoredPosition, glm::vec2(30, 40));
+    EXPECT_EQ(element.transform().localPosition, glm::vec3(1, 2, 3)) << "which the layout does not read";
+}
+
 // Hears when a SliderLerp finishes.
 class Finish : public Component {
 public:
