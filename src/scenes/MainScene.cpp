@@ -25,6 +25,7 @@
 #include "mainscreen/Main.h"
 #include "scenes/MainScreen.h"
 #include "scenes/SceneParts.h"
+#include "sprites/AnimatedBlendShape.h"
 #include "startup/MobileCameraFOVCalculator.h"
 #include "SoundManager/ClipStore.h"
 #include "voice/TalkListen.h"
@@ -110,6 +111,16 @@ MainScene BuildMainScene(Scene& scene, const MainSceneAssets& assets) {
     auto& animator = tuvik.AddComponent<Animator>();
     animator.SetClips(assets.tuvik.clips());
     main.animator = Ref<Animator>(animator);
+    // His clips pose his face through the drive's scale. It is read every frame (a rate of 0): at the
+    // app's 25 frames a second a rate of its own would sample only every other frame, and his mouth
+    // would move in steps.
+    if (GameObject* body = FindUnder(tuvik, "Body"))
+        body->AddComponent<AnimatedBlendShape>({.settings = [&](AnimatedBlendShape& b) {
+            b.frameRate = 0;
+            b.jointGameObj = Ref<GameObject>(FindUnder(tuvik, "FaceDrive"));
+            b.UseYComponent = b.UseZComponent = true;
+            b.xBlendShapeIndex = 0, b.yBlendShapeIndex = 1, b.zBlendShapeIndex = 2;
+        }});
     tuvik.AddComponent<AudioSource>();
     // Switched on by the microphone button's component once the permission is there: it calibrates
     // when it first runs, which must come after that.

@@ -487,6 +487,40 @@ TEST(ModelAsset, FaceMorphsAreNamedAndMoveOnlyTheMouth) {
     }
 }
 
+// His clips pose his face through the drive's scale, never the weights: the drive is a node of its
+// own at rest with a scale of 0 (the morphs' rest), outside the skin and with nothing under it, so
+// that no scale of it can move a vertex; every body clip animates it, and it alone by scale.
+TEST(ModelAsset, BodyClipsPoseTheFaceThroughADriveThatSkinsNothing) {
+    const tinygltf::Model& model = Load("tuvik.glb");
+    const int drive = NodeNamed(model, "FaceDrive");
+    ASSERT_GE(drive, 0);
+    const tinygltf::Node& node = model.nodes[static_cast<std::size_t>(drive)];
+    EXPECT_EQ(node.scale, (std::vector<double>{0, 0, 0}));
+    EXPECT_TRUE(node.children.empty());
+    EXPECT_EQ(node.mesh, -1);
+    for (const tinygltf::Skin& skin : model.skins)
+        EXPECT_EQ(std::count(skin.joints.begin(), skin.joints.end(), drive), 0);
+    for (const std::string& controller : CharacterControllers())
+        for (const State& state : States(controller)) {
+            SCOPED_TRACE(state.clip);
+            const tinygltf::Animation* animation = AnimationNamed(model, state.clip);
+            ASSERT_NE(animation, nullptr);
+            int driven = 0;
+            for (const tinygltf::AnimationChannel& channel : animation->channels) {
+                EXPECT_NE(channel.target_path, "weights");
+                if (channel.target_path != "scale") continue;
+                EXPECT_EQ(channel.target_node, drive);
+                ++driven;
+                const auto& sampler = animation->samplers.at(static_cast<std::size_t>(channel.sampler));
+                for (double v : Values(model, sampler.output)) {
+                    EXPECT_GE(v, 0.0);
+                    EXPECT_LE(v, 1.0);
+                }
+            }
+            EXPECT_EQ(driven, state.layer == "Blink" ? 0 : 1);
+        }
+}
+
 TEST(ModelAsset, EveryClipOfTheControllersIsThereAtItsLength) {
     for (const auto& [controller, file] : ControllersAndModels()) {
         SCOPED_TRACE(controller + " in " + file);

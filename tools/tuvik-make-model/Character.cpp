@@ -365,8 +365,9 @@ void MakeCharacter(const std::vector<ClipUse>& clips, const std::filesystem::pat
                         {{outlined, &all.surface, all.joints, all.weights, all.targets},
                          {bare, &sunk.surface, sunk.joints, sunk.weights, sunk.targets}},
                         std::vector<std::string>(kMorphNames.begin(), kMorphNames.end())};
-    const int meshNode = gltf.AddNode("Body", gltf.root());
-    gltf.Attach(meshNode, gltf.AddMesh(mesh), gltf.AddSkin("Tuvik", nodes, rests));
+    gltf.Attach(gltf.AddNode("Body", gltf.root()), gltf.AddMesh(mesh), gltf.AddSkin("Tuvik", nodes, rests));
+    // Out of the skin and with nothing under it, its scale moves no vertex.
+    const int faceDrive = gltf.AddNode(kFaceDrive, gltf.root(), dvec3(0), dvec3(0));
 
     for (std::size_t c = 0; c < clips.size(); ++c) {
         const CharacterClip* clip = made[c];
@@ -375,7 +376,7 @@ void MakeCharacter(const std::vector<ClipUse>& clips, const std::filesystem::pat
             if ((j == kLidL || j == kLidR) == clip->lids) targets.rotated.push_back(nodes[static_cast<std::size_t>(j)]);
         if (!clip->lids) {
             targets.translated = {nodes[kHips]};
-            targets.weighted = meshNode;
+            targets.scaled = {faceDrive};
         }
         AddClip(gltf, clips[c], targets, [&](double time, double length) {
             const Rig rig = clip->pose(time, length);
@@ -384,7 +385,7 @@ void MakeCharacter(const std::vector<ClipUse>& clips, const std::filesystem::pat
                 if ((j == kLidL || j == kLidR) == clip->lids)
                     pose.rotations.push_back(Turn(rig.turn[static_cast<std::size_t>(j)]));
             pose.translations = {kBones[kHips].rest + rig.lift};
-            pose.weights.assign(rig.morphs.begin(), rig.morphs.end());
+            pose.scales = {{rig.morphs[0], rig.morphs[1], rig.morphs[2]}};
             return pose;
         });
     }

@@ -53,6 +53,10 @@ inline constexpr double kLidOpenDegrees = 142;
 
 // The morph targets of the face, in the mesh's order.
 inline const std::array<std::string, 3> kMorphNames{"open", "smile", "oo"};
+// The clips pose the face through a node that skins nothing: its scale on x, y and z is the weight
+// of morph 0, 1 and 2 (0 to 1), which the scene hands to the mesh. Something else may then set the
+// weights over a clip, as his mouth does to the sound he plays back. At rest its scale is 0.
+inline constexpr const char* kFaceDrive = "FaceDrive";
 
 // A pose of the character: each joint's turn from rest in degrees, applied about z, then y,
 // then x of its parent's axes; the hips' move from rest; the morph weights.

@@ -79,10 +79,11 @@ GltfFile::GltfFile(const std::string& rootName) {
     model_.defaultScene = 0;
 }
 
-int GltfFile::AddNode(const std::string& name, int parent, const dvec3& translation) {
+int GltfFile::AddNode(const std::string& name, int parent, const dvec3& translation, const dvec3& scale) {
     tinygltf::Node node;
     node.name = name;
     if (translation != dvec3(0)) node.translation = {translation.x, translation.y, translation.z};
+    if (scale != dvec3(1)) node.scale = {scale.x, scale.y, scale.z};
     const int index = static_cast<int>(model_.nodes.size());
     model_.nodes.push_back(node);
     model_.nodes[static_cast<std::size_t>(parent)].children.push_back(index);
@@ -284,10 +285,7 @@ void GltfFile::AddAnimation(const std::string& name, const std::vector<double>& 
         tinygltf::AnimationSampler sampler;
         sampler.input = input;
         sampler.interpolation = "LINEAR";
-        const int type = track.path == "translation" ? TINYGLTF_TYPE_VEC3
-                         : track.path == "rotation"  ? TINYGLTF_TYPE_VEC4
-                                                     : TINYGLTF_TYPE_SCALAR;
-        sampler.output = AddAccessor(values, type, 0, false);
+        sampler.output = AddAccessor(values, track.path == "rotation" ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3, 0, false);
         animation.samplers.push_back(sampler);
         tinygltf::AnimationChannel channel;
         channel.sampler = static_cast<int>(animation.samplers.size()) - 1;

@@ -30,11 +30,10 @@ struct MeshData {
     std::vector<std::string> targetNames = {};  // the morph targets every primitive has
 };
 
-// One animated property of a node: keys × (3 for translation, 4 for rotation as x, y, z, w,
-// the morph count for weights) values.
+// One animated property of a node: keys × (4 for rotation as x, y, z, w, else 3) values.
 struct Track {
     int node;
-    std::string path;  // "translation", "rotation" or "weights"
+    std::string path;  // "translation", "rotation" or "scale"
     std::vector<double> values;
 };
 
@@ -46,7 +45,7 @@ public:
     explicit GltfFile(const std::string& rootName);
 
     int root() const { return 0; }
-    int AddNode(const std::string& name, int parent, const dvec3& translation = dvec3(0));
+    int AddNode(const std::string& name, int parent, const dvec3& translation = dvec3(0), const dvec3& scale = dvec3(1));
     // A material that shows the palette, rough and not metallic; drawn without the cartoon
     // outline when `outline` is false.
     int AddMaterial(const std::string& name, bool outline = true);

@@ -1,0 +1,75 @@
+// Tuvik as the main scene builds him: his face posed by his clips through the drive joint.
+#include "scenes/MainScene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ads/SAdsManager.h"
+#include "platform/anim/AnimationClip.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/RoomCapture.h"
+#include "platform/render/MeshRenderer.h"
+#include "startup/SGamePackageSave.h"
+#include "startup/SPermanetVariables.h"
+#include "support/EngineFixture.h"
+
+namespace tuvik {
+namespace {
+
+class MainSceneTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        SPermanetVariables::isMicrophonePermitted = true;
+        AudioSystem::Install(engine, RoomCapture::Silence(engine.fps()));
+        SGamePackageSave::GetInstance();
+        scene.CreateObject("SAdsManager").AddComponent<SAdsManager>();
+        RegisterMainSceneBehaviours();
+        assets = PrepareMainScene();
+        built = BuildMainScene(scene, *assets);
+        engine.RunFrames(2);
+        body = scene.Find("Body")->GetComponent<SkinnedMeshRenderer>();
+        drive = scene.Find("FaceDrive");
+    }
+
+    std::shared_ptr<const MainSceneAssets> assets;
+    MainScene built;
+    SkinnedMeshRenderer* body = nullptr;
+    GameObject* drive = nullptr;
+};
+
+// Every frame his mouth's weights are the face drive's scale as the clip posed it, which is the
+// clip's own key at the state's time: no sample is skipped at the app's frame rate.
+TEST_F(MainSceneTest, HisClipsPoseHisFaceThroughTheDrive) {
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(drive, nullptr);
+    const AnimationClip* welcome = assets->tuvik.clips()->Find("welcome");
+    ASSERT_NE(welcome, nullptr);
+    const auto channel = std::find_if(welcome->channels.begin(), welcome->channels.end(), [](const auto& c) {
+        return c.target == "FaceDrive" && c.path == AnimationPath::Scale;
+    });
+    ASSERT_NE(channel, welcome->channels.end());
+    built.animator->Play("Welcome");
+    engine.Step();
+    float mostOpen = 0, mostSmile = 0;
+    for (int frame = 0; frame < 2 * engine.fps(); ++frame) {
+        const auto state = built.animator->GetCurrentAnimatorStateInfo(0);
+        ASSERT_EQ(state.name, "Welcome");
+        float key[3];
+        channel->Sample(state.normalizedTime * state.length, key);
+        const glm::vec3 posed = drive->transform().localScale;
+        EXPECT_NEAR(posed.x, key[0], 1e-5) << frame;
+        engine.Step();
+        for (int shape = 0; shape < 3; ++shape)
+            EXPECT_NEAR(body->GetBlendShapeWeight(shape), 100 * posed[shape], 1e-3) << "frame " << frame;
+        mostOpen = std::max(mostOpen, body->GetBlendShapeWeight(0));
+        mostSmile = std::max(mostSmile, body->GetBlendShapeWeight(1));
+    }
+    EXPECT_GT(mostOpen, 20) << "the welcome opens his mouth";
+    EXPECT_GT(mostSmile, 60) << "and smiles";
+}
+
+}  // namespace
+}  // namespace tuvik
