@@ -11,6 +11,7 @@
 #include "ads/SAdsManager.h"
 #include "character/AnimationCtrl.h"
 #include "character/CharacterBehaviours.h"
+#include "character/RepeatMouth.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/Assets.h"
 #include "platform/audio/AudioSource.h"
@@ -111,17 +112,23 @@ MainScene BuildMainScene(Scene& scene, const MainSceneAssets& assets) {
     auto& animator = tuvik.AddComponent<Animator>();
     animator.SetClips(assets.tuvik.clips());
     main.animator = Ref<Animator>(animator);
+    auto& voice = tuvik.AddComponent<AudioSource>();
+    GameObject* faceDrive = FindUnder(tuvik, "FaceDrive");
+    // Made before the face drive's reader, so that the reader takes its mouth in the same frame.
+    tuvik.AddComponent<RepeatMouth>({.settings = [&](RepeatMouth& m) {
+        m.source = Ref<AudioSource>(voice);
+        m.faceDrive = Ref<GameObject>(faceDrive);
+    }});
     // His clips pose his face through the drive's scale. It is read every frame (a rate of 0): at the
     // app's 25 frames a second a rate of its own would sample only every other frame, and his mouth
     // would move in steps.
     if (GameObject* body = FindUnder(tuvik, "Body"))
         body->AddComponent<AnimatedBlendShape>({.settings = [&](AnimatedBlendShape& b) {
             b.frameRate = 0;
-            b.jointGameObj = Ref<GameObject>(FindUnder(tuvik, "FaceDrive"));
+            b.jointGameObj = Ref<GameObject>(faceDrive);
             b.UseYComponent = b.UseZComponent = true;
             b.xBlendShapeIndex = 0, b.yBlendShapeIndex = 1, b.zBlendShapeIndex = 2;
         }});
-    tuvik.AddComponent<AudioSource>();
     // Switched on by the microphone button's component once the permission is there: it calibrates
     // when it first runs, which must come after that.
     auto& talk = tuvik.AddComponent<TalkListen>({.settings = {}, .enabled = false});

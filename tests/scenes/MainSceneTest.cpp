@@ -1,4 +1,5 @@
-// Tuvik as the main scene builds him: his face posed by his clips through the drive joint.
+// Tuvik as the main scene builds him: his face posed by his clips through the drive joint, and his
+// mouth by his voice while it plays back.
 #include "scenes/MainScene.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include "ads/SAdsManager.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/RoomCapture.h"
 #include "platform/render/MeshRenderer.h"
@@ -69,6 +72,29 @@ TEST_F(MainSceneTest, HisClipsPoseHisFaceThroughTheDrive) {
     }
     EXPECT_GT(mostOpen, 20) << "the welcome opens his mouth";
     EXPECT_GT(mostSmile, 60) << "and smiles";
+}
+
+// The repeat's clip talks with his mouth; while his voice plays back, its loudness has the mouth
+// instead: shut through a silent stretch, and the clip's again once it has played.
+TEST_F(MainSceneTest, HisVoiceHasHisMouthOverTheRepeatsClipWhileItPlays) {
+    ASSERT_NE(body, nullptr);
+    auto* voice = scene.Find("Tuvik")->GetComponent<AudioSource>();
+    built.animator->SetBool("Repeat", true);  // as the repeat's start sets it, else he leaves at once
+    built.animator->Play("Repeat");
+    voice->SetClip(std::make_shared<AudioClip>("said", 1, 11025, std::vector<float>(11025 * 7 / 10)));
+    voice->Play();
+    while (voice->isPlaying()) {
+        engine.Step();
+        EXPECT_LT(body->GetBlendShapeWeight(0), 1) << "silence at " << engine.time().time;
+        ASSERT_EQ(built.animator->GetCurrentAnimatorStateInfo(0).name, "Repeat");
+    }
+    float after = 0;
+    for (int frame = 0; frame < engine.fps() * 7 / 10; ++frame) {
+        engine.Step();
+        ASSERT_EQ(built.animator->GetCurrentAnimatorStateInfo(0).name, "Repeat");
+        after = std::max(after, body->GetBlendShapeWeight(0));
+    }
+    EXPECT_GT(after, 30);
 }
 
 }  // namespace
