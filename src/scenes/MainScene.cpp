@@ -1,6 +1,8 @@
 #include "scenes/MainScene.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "SoundManager/SSoundManager.h"
@@ -27,6 +29,7 @@
 #include "scenes/MainScreen.h"
 #include "scenes/SceneParts.h"
 #include "sprites/AnimatedBlendShape.h"
+#include "sprites/AnimatedTexture.h"
 #include "startup/MobileCameraFOVCalculator.h"
 #include "SoundManager/ClipStore.h"
 #include "voice/TalkListen.h"
@@ -55,6 +58,21 @@ GameObject* FindUnder(GameObject& root, std::string_view name) {
         if (GameObject* found = FindUnder(*child, name)) return found;
     }
     return nullptr;
+}
+
+// His eyes' pictures, in the order his clips number them, from the model's materials named for
+// them; none when one is missing.
+std::optional<std::vector<std::shared_ptr<const Texture>>> EyeShapes(const Model& model) {
+    std::vector<std::shared_ptr<const Texture>> shapes;
+    for (const char* shape : {"round", "happy", "stars"}) {
+        const auto& materials = model.materials();
+        const auto found = std::find_if(materials.begin(), materials.end(), [&](const Material& m) {
+            return m.name == std::string("Tuvik eyes: ") + shape;
+        });
+        if (found == materials.end() || !found->GetTexture("_BaseMap")) return std::nullopt;
+        shapes.push_back(found->GetTexture("_BaseMap"));
+    }
+    return shapes;
 }
 
 }  // namespace
@@ -128,6 +146,15 @@ MainScene BuildMainScene(Scene& scene, const MainSceneAssets& assets) {
             b.jointGameObj = Ref<GameObject>(faceDrive);
             b.UseYComponent = b.UseZComponent = true;
             b.xBlendShapeIndex = 0, b.yBlendShapeIndex = 1, b.zBlendShapeIndex = 2;
+        }});
+    // His clips pick his eyes' shape by the eye drive's scale, among the pictures the model keeps
+    // in a material for each; without them his eyes stay as drawn.
+    if (GameObject* body = FindUnder(tuvik, "Body"); auto shapes = EyeShapes(assets.tuvik))
+        body->AddComponent<AnimatedTexture>({.settings = [&](AnimatedTexture& t) {
+            t.frameRate = 0;
+            t.jointGameObj = Ref<GameObject>(FindUnder(tuvik, "EyeDrive"));
+            t.xMaterialName = "Tuvik eyes";
+            t.xTextures = std::move(*shapes);
         }});
     // Switched on by the microphone button's component once the permission is there: it calibrates
     // when it first runs, which must come after that.

@@ -80,9 +80,15 @@ TEST_F(RepeatMouthTest, OpensWithALoudStretchAndShutsInSilence) {
     while (source->isPlaying()) {
         const double at = AudioStart() - start;
         engine.Step();
-        if (at < toneFrom - RepeatMouth::kWindowSeconds) EXPECT_LT(mouth(), 1) << "silence at " << at << " s";
-        if (at > toneFrom + 2 * frame && at < toneTo - 2 * frame) EXPECT_GT(mouth(), 90) << "the tone at " << at << " s";
-        if (at > toneTo + 0.25) EXPECT_LT(mouth(), 3) << "silence at " << at << " s";
+        if (at < toneFrom - RepeatMouth::kWindowSeconds) {
+            EXPECT_LT(mouth(), 1) << "silence at " << at << " s";
+        }
+        if (at > toneFrom + 2 * frame && at < toneTo - 2 * frame) {
+            EXPECT_GT(mouth(), 90) << "the tone at " << at << " s";
+        }
+        if (at > toneTo + 0.25) {
+            EXPECT_LT(mouth(), 3) << "silence at " << at << " s";
+        }
         if (!opened && mouth() > 50) opened = at;
         if (opened && !shut && at > toneFrom && mouth() < 10) shut = at;
         ASSERT_LT(at, 2.0) << "the playback never ends";

@@ -1,5 +1,5 @@
-// Tuvik as the main scene builds him: his face posed by his clips through the drive joint, and his
-// mouth by his voice while it plays back.
+// Tuvik as the main scene builds him: his face and eyes posed by his clips through the drive joints,
+// and his mouth by his voice while it plays back.
 #include "scenes/MainScene.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/RoomCapture.h"
+#include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "startup/SGamePackageSave.h"
 #include "startup/SPermanetVariables.h"
@@ -72,6 +73,41 @@ TEST_F(MainSceneTest, HisClipsPoseHisFaceThroughTheDrive) {
     }
     EXPECT_GT(mostOpen, 20) << "the welcome opens his mouth";
     EXPECT_GT(mostSmile, 60) << "and smiles";
+}
+
+// A clip picks his eyes' shape through the eye drive: the tickled giggle shuts them in happy arcs
+// at its height, and they come back round as it ends.
+TEST_F(MainSceneTest, AClipPicksTheShapeOfHisEyes) {
+    ASSERT_NE(body, nullptr);
+    const auto picture = [&](const std::string& shape) {
+        for (const Material& m : assets->tuvik.materials())
+            if (m.name == "Tuvik eyes: " + shape) return m.GetTexture("_BaseMap");
+        return std::shared_ptr<const Texture>();
+    };
+    const auto shown = [&] {
+        for (const auto& m : body->materials)
+            if (m->name.starts_with("Tuvik eyes")) return m->GetTexture("_BaseMap");
+        return std::shared_ptr<const Texture>();
+    };
+    const auto happy = picture("happy"), round = picture("round");
+    ASSERT_TRUE(happy && round && happy != round);
+    built.animator->Play("TorsoPlay0");
+    std::vector<std::pair<double, bool>> happyAt;  // seconds into the giggle, whether happy
+    for (int frame = 1; frame <= engine.fps() * 2; ++frame) {
+        engine.Step();
+        ASSERT_EQ(built.animator->GetCurrentAnimatorStateInfo(0).name, "TorsoPlay0");
+        happyAt.emplace_back(static_cast<double>(frame) / engine.fps(), shown() == happy);
+    }
+    for (const auto& [at, isHappy] : happyAt) {
+        if (at > 0.3 && at < 1.7) {
+            EXPECT_TRUE(isHappy) << at << " s";
+        }
+        if (at < 0.1) {
+            EXPECT_FALSE(isHappy) << at << " s";
+        }
+    }
+    engine.RunFrames(engine.fps() / 2);
+    EXPECT_EQ(shown(), round) << "back to round";
 }
 
 // The repeat's clip talks with his mouth; while his voice plays back, its loudness has the mouth

@@ -104,9 +104,10 @@ void AddClip(GltfFile& file, const ClipUse& clip, const ClipTargets& targets, co
         }
         tracks.push_back(std::move(track));
     }
-    const auto vectors = [&](const std::vector<int>& nodes, const char* path, std::vector<dvec3> Pose::*of) {
+    const auto vectors = [&](const std::vector<int>& nodes, const char* path, std::vector<dvec3> Pose::*of,
+                             bool step = false) {
         for (std::size_t t = 0; t < nodes.size(); ++t) {
-            Track track{nodes[t], path, {}};
+            Track track{nodes[t], path, {}, step};
             for (const Pose& p : poses) {
                 const dvec3& v = (p.*of).at(t);
                 track.values.insert(track.values.end(), {v.x, v.y, v.z});
@@ -116,6 +117,7 @@ void AddClip(GltfFile& file, const ClipUse& clip, const ClipTargets& targets, co
     };
     vectors(targets.translated, "translation", &Pose::translations);
     vectors(targets.scaled, "scale", &Pose::scales);
+    vectors(targets.switched, "scale", &Pose::switches, true);
     file.AddAnimation(clip.name, times, tracks);
 }
 
