@@ -1,8 +1,6 @@
 #include "scenes/MainScene.h"
 
-#include <algorithm>
 #include <array>
-#include <optional>
 #include <string>
 
 #include "SoundManager/SSoundManager.h"
@@ -60,18 +58,12 @@ GameObject* FindUnder(GameObject& root, std::string_view name) {
     return nullptr;
 }
 
-// His eyes' pictures, in the order his clips number them, from the model's materials named for
-// them; none when one is missing.
-std::optional<std::vector<std::shared_ptr<const Texture>>> EyeShapes(const Model& model) {
+// His eyes' pictures, numbered as his clips number them: the model keeps each as the texture of a
+// material of its own, named for it after this prefix, in that order.
+std::vector<std::shared_ptr<const Texture>> EyeShapes(const Model& model) {
     std::vector<std::shared_ptr<const Texture>> shapes;
-    for (const char* shape : {"round", "happy", "stars"}) {
-        const auto& materials = model.materials();
-        const auto found = std::find_if(materials.begin(), materials.end(), [&](const Material& m) {
-            return m.name == std::string("Tuvik eyes: ") + shape;
-        });
-        if (found == materials.end() || !found->GetTexture("_BaseMap")) return std::nullopt;
-        shapes.push_back(found->GetTexture("_BaseMap"));
-    }
+    for (const Material& material : model.materials())
+        if (material.name.starts_with("Tuvik eyes: ")) shapes.push_back(material.GetTexture("_BaseMap"));
     return shapes;
 }
 
@@ -139,23 +131,21 @@ MainScene BuildMainScene(Scene& scene, const MainSceneAssets& assets) {
     }});
     // His clips pose his face through the drive's scale. It is read every frame (a rate of 0): at the
     // app's 25 frames a second a rate of its own would sample only every other frame, and his mouth
-    // would move in steps.
-    if (GameObject* body = FindUnder(tuvik, "Body"))
+    // would move in steps. His eyes' shape, by the eye drive's, likewise.
+    if (GameObject* body = FindUnder(tuvik, "Body")) {
         body->AddComponent<AnimatedBlendShape>({.settings = [&](AnimatedBlendShape& b) {
             b.frameRate = 0;
             b.jointGameObj = Ref<GameObject>(faceDrive);
             b.UseYComponent = b.UseZComponent = true;
             b.xBlendShapeIndex = 0, b.yBlendShapeIndex = 1, b.zBlendShapeIndex = 2;
         }});
-    // His clips pick his eyes' shape by the eye drive's scale, among the pictures the model keeps
-    // in a material for each; without them his eyes stay as drawn.
-    if (GameObject* body = FindUnder(tuvik, "Body"); auto shapes = EyeShapes(assets.tuvik))
         body->AddComponent<AnimatedTexture>({.settings = [&](AnimatedTexture& t) {
             t.frameRate = 0;
             t.jointGameObj = Ref<GameObject>(FindUnder(tuvik, "EyeDrive"));
             t.xMaterialName = "Tuvik eyes";
-            t.xTextures = std::move(*shapes);
+            t.xTextures = EyeShapes(assets.tuvik);
         }});
+    }
     // Switched on by the microphone button's component once the permission is there: it calibrates
     // when it first runs, which must come after that.
     auto& talk = tuvik.AddComponent<TalkListen>({.settings = {}, .enabled = false});
