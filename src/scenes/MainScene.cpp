@@ -11,6 +11,7 @@
 #include "ads/SAdsManager.h"
 #include "character/AnimationCtrl.h"
 #include "character/CharacterBehaviours.h"
+#include "character/RepeatMouth.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/Assets.h"
 #include "platform/audio/AudioSource.h"
@@ -25,6 +26,8 @@
 #include "mainscreen/Main.h"
 #include "scenes/MainScreen.h"
 #include "scenes/SceneParts.h"
+#include "sprites/AnimatedBlendShape.h"
+#include "sprites/AnimatedTexture.h"
 #include "startup/MobileCameraFOVCalculator.h"
 #include "SoundManager/ClipStore.h"
 #include "voice/TalkListen.h"
@@ -53,6 +56,15 @@ GameObject* FindUnder(GameObject& root, std::string_view name) {
         if (GameObject* found = FindUnder(*child, name)) return found;
     }
     return nullptr;
+}
+
+// His eyes' pictures, numbered as his clips number them: the model keeps each as the texture of a
+// material of its own, named for it after this prefix, in that order.
+std::vector<std::shared_ptr<const Texture>> EyeShapes(const Model& model) {
+    std::vector<std::shared_ptr<const Texture>> shapes;
+    for (const Material& material : model.materials())
+        if (material.name.starts_with("Tuvik eyes: ")) shapes.push_back(material.GetTexture("_BaseMap"));
+    return shapes;
 }
 
 }  // namespace
@@ -110,7 +122,30 @@ MainScene BuildMainScene(Scene& scene, const MainSceneAssets& assets) {
     auto& animator = tuvik.AddComponent<Animator>();
     animator.SetClips(assets.tuvik.clips());
     main.animator = Ref<Animator>(animator);
-    tuvik.AddComponent<AudioSource>();
+    auto& voice = tuvik.AddComponent<AudioSource>();
+    GameObject* faceDrive = FindUnder(tuvik, "FaceDrive");
+    // Made before the face drive's reader, so that the reader takes its mouth in the same frame.
+    tuvik.AddComponent<RepeatMouth>({.settings = [&](RepeatMouth& m) {
+        m.source = Ref<AudioSource>(voice);
+        m.faceDrive = Ref<GameObject>(faceDrive);
+    }});
+    // His clips pose his face through the drive's scale. It is read every frame (a rate of 0): at the
+    // app's 25 frames a second a rate of its own would sample only every other frame, and his mouth
+    // would move in steps. His eyes' shape, by the eye drive's, likewise.
+    if (GameObject* body = FindUnder(tuvik, "Body")) {
+        body->AddComponent<AnimatedBlendShape>({.settings = [&](AnimatedBlendShape& b) {
+            b.frameRate = 0;
+            b.jointGameObj = Ref<GameObject>(faceDrive);
+            b.UseYComponent = b.UseZComponent = true;
+            b.xBlendShapeIndex = 0, b.yBlendShapeIndex = 1, b.zBlendShapeIndex = 2;
+        }});
+        body->AddComponent<AnimatedTexture>({.settings = [&](AnimatedTexture& t) {
+            t.frameRate = 0;
+            t.jointGameObj = Ref<GameObject>(FindUnder(tuvik, "EyeDrive"));
+            t.xMaterialName = "Tuvik eyes";
+            t.xTextures = EyeShapes(assets.tuvik);
+        }});
+    }
     // Switched on by the microphone button's component once the permission is there: it calibrates
     // when it first runs, which must come after that.
     auto& talk = tuvik.AddComponent<TalkListen>({.settings = {}, .enabled = false});

@@ -183,15 +183,17 @@ std::vector<State> States(const std::string& controller) {
     return states;
 }
 
-// A channel's value at `time`, blended as the file says (linearly; rotations the short way), as
-// x, y, z (, w).
+// A channel's value at `time`, blended as the file says (linearly, rotations the short way; or held
+// from key to key), as x, y, z (, w).
 glm::dvec4 ValueAt(const tinygltf::Model& model, const tinygltf::Animation& animation,
                    const tinygltf::AnimationChannel& channel, double time) {
     const tinygltf::AnimationSampler& sampler = animation.samplers.at(static_cast<std::size_t>(channel.sampler));
     const std::vector<double> times = Values(model, sampler.input), v = Values(model, sampler.output);
     std::size_t k = 0;
     while (k + 2 < times.size() && times[k + 1] <= time) ++k;
-    const double u = std::clamp((time - times[k]) / (times[k + 1] - times[k]), 0.0, 1.0);
+    const double u = sampler.interpolation == "STEP" && time < times.back()
+                         ? 0.0
+                         : std::clamp((time - times[k]) / (times[k + 1] - times[k]), 0.0, 1.0);
     if (channel.target_path == "rotation") {
         const glm::dquat a(v[4 * k + 3], v[4 * k], v[4 * k + 1], v[4 * k + 2]);
         const glm::dquat b(v[4 * k + 7], v[4 * k + 4], v[4 * k + 5], v[4 * k + 6]);
@@ -392,14 +394,17 @@ TEST(ModelAsset, LidsShadeRoundTheirRimsWithoutSweepingTheirNormals) {
 TEST(ModelAsset, LidsGoWithoutOutlineOnlyAtTheirInnerEnds) {
     const tinygltf::Model& model = Load("tuvik.glb");
     const tinygltf::Mesh& mesh = CharacterMesh();
-    ASSERT_EQ(mesh.primitives.size(), 2u);
+    ASSERT_EQ(mesh.primitives.size(), 3u) << "the body and the lids, the eyeballs, what goes without outline";
     const auto outlined = [&](const tinygltf::Primitive& primitive) {
         const tinygltf::Value& extras = model.materials.at(static_cast<std::size_t>(primitive.material)).extras;
         return !extras.IsObject() || !extras.Has("outline") || extras.Get("outline").Get<bool>();
     };
     EXPECT_TRUE(outlined(mesh.primitives[0]));
-    EXPECT_FALSE(outlined(mesh.primitives[1]));
-    const std::size_t firstBare = Values(model, mesh.primitives[0].attributes.at("POSITION")).size() / 3;
+    EXPECT_TRUE(outlined(mesh.primitives[1]));
+    EXPECT_FALSE(outlined(mesh.primitives[2]));
+    std::size_t firstBare = 0;
+    for (std::size_t p = 0; p < 2; ++p)
+        firstBare += Values(model, mesh.primitives[p].attributes.at("POSITION")).size() / 3;
     const std::vector<double> positions = CharacterValues("POSITION");
     for (const char* lid : {"Lid.L", "Lid.R"}) {
         SCOPED_TRACE(lid);
@@ -487,6 +492,108 @@ TEST(ModelAsset, FaceMorphsAreNamedAndMoveOnlyTheMouth) {
     }
 }
 
+// His clips pose his face and pick his eyes through the drives' scales, never the weights: each drive
+// a node of its own at rest with a scale of 0 (the morphs' rest, the round eyes), outside the skin
+// and with nothing under it, so that no scale of it can move a vertex. Every body clip animates
+// both, and nothing else by scale: the face's axes by weights from 0 to 1, blended; the eyes' x by
+// a shape's number, held from key to key, so that no shape between two flashes up.
+TEST(ModelAsset, BodyClipsPoseTheFaceAndEyesThroughDrivesThatSkinNothing) {
+    const tinygltf::Model& model = Load("tuvik.glb");
+    struct Drive {
+        const char* name;
+        const char* interpolation;
+        bool whole;  // shape numbers on x, nothing on y and z
+    };
+    for (const Drive& drive : {Drive{"FaceDrive", "LINEAR", false}, Drive{"EyeDrive", "STEP", true}}) {
+        SCOPED_TRACE(drive.name);
+        const int node = NodeNamed(model, drive.name);
+        ASSERT_GE(node, 0);
+        const tinygltf::Node& n = model.nodes[static_cast<std::size_t>(node)];
+        EXPECT_EQ(n.scale, (std::vector<double>{0, 0, 0}));
+        EXPECT_TRUE(n.children.empty());
+        EXPECT_EQ(n.mesh, -1);
+        for (const tinygltf::Skin& skin : model.skins)
+            EXPECT_EQ(std::count(skin.joints.begin(), skin.joints.end(), node), 0);
+        for (const std::string& controller : CharacterControllers())
+            for (const State& state : States(controller)) {
+                SCOPED_TRACE(state.clip);
+                const tinygltf::Animation* animation = AnimationNamed(model, state.clip);
+                ASSERT_NE(animation, nullptr);
+                int driven = 0;
+                for (const tinygltf::AnimationChannel& channel : animation->channels) {
+                    EXPECT_NE(channel.target_path, "weights");
+                    if (channel.target_path != "scale" || channel.target_node != node) continue;
+                    ++driven;
+                    const auto& sampler = animation->samplers.at(static_cast<std::size_t>(channel.sampler));
+                    EXPECT_EQ(sampler.interpolation, drive.interpolation);
+                    const std::vector<double> values = Values(model, sampler.output);
+                    for (std::size_t i = 0; i < values.size(); ++i) {
+                        const double v = values[i];
+                        if (!drive.whole) {
+                            EXPECT_GE(v, 0.0);
+                            EXPECT_LE(v, 1.0);
+                        } else if (i % 3 == 0) {
+                            EXPECT_EQ(v, std::round(v));
+                            EXPECT_GE(v, 0.0);
+                            EXPECT_LT(v, 3.0) << "past the last shape";
+                        } else {
+                            EXPECT_EQ(v, 0.0);
+                        }
+                    }
+                }
+                EXPECT_EQ(driven, state.layer == "Blink" ? 0 : 1);
+            }
+    }
+    for (const tinygltf::Animation& animation : model.animations)
+        for (const tinygltf::AnimationChannel& channel : animation.channels)
+            if (channel.target_path == "scale") {
+                const std::string& name = model.nodes.at(static_cast<std::size_t>(channel.target_node)).name;
+                EXPECT_TRUE(name == "FaceDrive" || name == "EyeDrive") << animation.name << " scales " << name;
+            }
+}
+
+// The eyes' shapes, each a picture of its own in a material named for it, and the one the eyeballs
+// show at rest, the round eyes'; the clips where a child sees them change pick them at their height.
+TEST(ModelAsset, EyeShapesArePicturesTheClipsPick) {
+    const tinygltf::Model& model = Load("tuvik.glb");
+    const auto texture = [&](const std::string& material) {
+        for (const tinygltf::Material& m : model.materials)
+            if (m.name == material) return m.pbrMetallicRoughness.baseColorTexture.index;
+        return -2;
+    };
+    std::set<int> pictures;
+    for (const char* shape : {"round", "happy", "stars"}) {
+        const int index = texture(std::string("Tuvik eyes: ") + shape);
+        ASSERT_GE(index, 0) << shape;
+        const int image = model.textures.at(static_cast<std::size_t>(index)).source;
+        EXPECT_EQ(model.images.at(static_cast<std::size_t>(image)).width, 64) << shape;
+        pictures.insert(image);
+    }
+    EXPECT_EQ(pictures.size(), 3u) << "a picture each";
+    EXPECT_EQ(texture("Tuvik eyes"), texture("Tuvik eyes: round"));
+    const tinygltf::Mesh& mesh = CharacterMesh();
+    EXPECT_TRUE(std::any_of(mesh.primitives.begin(), mesh.primitives.end(), [&](const tinygltf::Primitive& p) {
+        return model.materials.at(static_cast<std::size_t>(p.material)).name == "Tuvik eyes";
+    }));
+
+    const int drive = NodeNamed(model, "EyeDrive");
+    struct Case {
+        const char* clip;
+        double at;  // seconds in
+        double shape;
+    };
+    for (const Case& c : {Case{"idle", 1.0, 0}, Case{"torsoPlay_0", 0.1, 0}, Case{"torsoPlay_0", 1.0, 1},
+                          Case{"yes", 0.7, 2}, Case{"yes", 1.55, 0}, Case{"dance_1", 2.0, 1}, Case{"dance_3", 1.0, 2},
+                          Case{"dance_0", 1.0, 0}}) {
+        const tinygltf::Animation* animation = AnimationNamed(model, c.clip);
+        ASSERT_NE(animation, nullptr) << c.clip;
+        const auto channel = std::find_if(animation->channels.begin(), animation->channels.end(),
+                                          [&](const auto& ch) { return ch.target_node == drive; });
+        ASSERT_NE(channel, animation->channels.end()) << c.clip;
+        EXPECT_EQ(ValueAt(model, *animation, *channel, c.at).x, c.shape) << c.clip << " at " << c.at << " s";
+    }
+}
+
 TEST(ModelAsset, EveryClipOfTheControllersIsThereAtItsLength) {
     for (const auto& [controller, file] : ControllersAndModels()) {
         SCOPED_TRACE(controller + " in " + file);
@@ -504,7 +611,9 @@ TEST(ModelAsset, EveryClipOfTheControllersIsThereAtItsLength) {
                 EXPECT_EQ(times.front(), 0.0);
                 EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
                 end = std::max(end, times.back());
-                EXPECT_EQ(sampler.interpolation, "LINEAR");
+                EXPECT_EQ(sampler.interpolation,
+                          model.nodes.at(static_cast<std::size_t>(channel.target_node)).name == "EyeDrive" ? "STEP"
+                                                                                                     : "LINEAR");
                 const std::size_t width = values.size() / times.size();
                 ASSERT_EQ(width * times.size(), values.size());
                 if (channel.target_path == "rotation") {
@@ -701,8 +810,8 @@ TEST(ModelAsset, CharacterStandsOneUnitTallOnTheFloorFacingTheCamera) {
         EXPECT_DOUBLE_EQ(left.translation[0], -right.translation[0]) << joint;
     }
     EXPECT_GT(model.nodes.at(static_cast<std::size_t>(NodeNamed(model, "Arm.L"))).translation[0], 0);
-    // The palette: a small PNG that the material shows.
-    ASSERT_EQ(model.images.size(), 1u);
+    // The palette: a small PNG that the material shows; then the eyes' pictures.
+    ASSERT_EQ(model.images.size(), 4u);
     EXPECT_EQ(model.images[0].mimeType, "image/png");
     EXPECT_LE(model.images[0].width, 64);
     EXPECT_EQ(model.materials.at(0).pbrMetallicRoughness.baseColorTexture.index, 0);

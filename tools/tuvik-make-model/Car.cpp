@@ -75,14 +75,14 @@ void MakeCar(const std::vector<ClipUse>& clips, const std::filesystem::path& fil
     for (const ClipUse& use : clips) {
         if (use.name == "parked")
             poses.push_back([](double, double) {
-                return Pose{std::vector<glm::dquat>(4, glm::dquat(1, 0, 0, 0)), {dvec3(0)}, {}};
+                return Pose{std::vector<glm::dquat>(4, glm::dquat(1, 0, 0, 0)), {dvec3(0)}};
             });
         else if (use.name == "handPlay")
             // The wheels roll without slipping: rolling towards +x turns them clockwise seen from +z.
             poses.push_back([](double time, double length) {
                 const double x = CarRoll(time, length);
                 const glm::dquat turn = glm::angleAxis(-x / kWheelRadius, dvec3(0, 0, 1));
-                return Pose{std::vector<glm::dquat>(4, turn), {dvec3(x, 0, 0)}, {}};
+                return Pose{std::vector<glm::dquat>(4, turn), {dvec3(x, 0, 0)}};
             });
         else
             throw use.Missing("the car");

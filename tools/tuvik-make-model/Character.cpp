@@ -195,25 +195,106 @@ glm::dmat3 TurnX(double degrees) {
     return glm::dmat3(glm::rotate(glm::dmat4(1), glm::radians(degrees), dvec3(1, 0, 0)));
 }
 
-// An eyeball looking at the camera, white with a big dark pupil and two highlights.
-Painted Eye(const dvec3& centre) {
+// An eye's own axes: towards the camera, its outward side (mirrored between the eyes, so that one
+// picture serves both) and up.
+struct EyeAxes {
+    dvec3 look, outward, up;
+};
+EyeAxes AxesOfEye(const dvec3& centre) {
+    const double side = centre.x > 0 ? 1 : -1;
     const dvec3 look = glm::normalize(dvec3(0, 0.55, 3.4) - centre);
+    const dvec3 outward = glm::normalize(dvec3(side, 0, 0) - look * side * look.x);
+    return {look, outward, side * glm::cross(look, outward)};
+}
+
+struct EyeBall {
+    Painted surface;
+    std::vector<std::array<float, 2>> uvs;
+};
+
+// An eyeball looking at the camera, showing its shape's picture: a point of its front half goes to
+// where it lies in the picture seen from straight ahead (the picture's disc), one of the back half
+// to the disc's rim.
+EyeBall Eye(const dvec3& centre) {
+    const EyeAxes axes = AxesOfEye(centre);
     Surface ball = PoleDome(kEyeRadius, 80, 13, 32);
     // Turn the fine pole onto the look direction.
-    const dvec3 axis = glm::cross(dvec3(0, 0, 1), look);
+    const dvec3 axis = glm::cross(dvec3(0, 0, 1), axes.look);
     const double angle = std::asin(std::min(1.0, glm::length(axis)));
     Transform(ball, glm::dmat3(glm::rotate(glm::dmat4(1), angle, glm::normalize(axis))), centre);
-    const auto within = [centre](dvec3 direction, double degrees) {
-        direction = glm::normalize(direction);
-        return [=](const dvec3& p) {
-            return std::cos(glm::radians(degrees)) - glm::dot(glm::normalize(p - centre), direction);
-        };
+    EyeBall eye{PaintSurface(ball, kWhite, {}), {}};
+    for (const PaintedVertex& v : eye.surface.vertices) {
+        const dvec3 d = (v.position - centre) / kEyeRadius;
+        glm::dvec2 p(glm::dot(d, axes.outward), glm::dot(d, axes.up));
+        if (glm::dot(d, axes.look) < 0) p = glm::length(p) > 0 ? p / glm::length(p) : glm::dvec2(1, 0);
+        eye.uvs.push_back({static_cast<float>(0.5 + 0.5 * p.x), static_cast<float>(0.5 - 0.5 * p.y)});
+    }
+    return eye;
+}
+
+// Distance from p to the segment ab.
+double ToSegment(const glm::dvec2& p, const glm::dvec2& a, const glm::dvec2& b) {
+    const glm::dvec2 ab = b - a;
+    return glm::length(p - (a + ab * std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0, 1.0)));
+}
+
+// Each shape's colour at a point of its picture, in the eye's axes (x outward, y up) and eyeball
+// radii, the disc of radius 1 its front half.
+int EyeSwatch(EyeShape shape, const glm::dvec2& p) {
+    const double r2 = glm::dot(p, p);
+    const dvec3 d(p, std::sqrt(std::max(0.0, 1 - r2)));  // the eyeball's surface there
+    const auto within = [&](dvec3 towards, double degrees) {
+        return r2 < 1 && glm::dot(d, glm::normalize(towards)) > std::cos(glm::radians(degrees));
     };
-    const dvec3 outward(centre.x > 0 ? 1 : -1, 0, 0);
-    return PaintSurface(ball, kWhite,
-                        {{kPupil, within(look, 30)},
-                         {kWhite, within(look + 0.28 * dvec3(0, 1, 0) + 0.2 * outward, 8.5)},
-                         {kWhite, within(look - 0.22 * dvec3(0, 1, 0) - 0.18 * outward, 4)}});
+    switch (shape) {
+        case kRoundEyes:  // a big dark pupil and two highlights
+            if (within({0.2, 0.28, 1}, 8.5) || within({-0.18, -0.22, 1}, 4)) return kWhite;
+            return within({0, 0, 1}, 30) ? kPupil : kWhite;
+        case kHappyEyes: {  // shut, the lids' colour, in a dark arc bowed up
+            const glm::dvec2 centre(0, -0.42);
+            const double radius = 0.55, reach = glm::radians(62.0);
+            const glm::dvec2 q = p - centre;
+            const double turn = std::atan2(q.x, q.y);
+            const glm::dvec2 end(radius * std::sin(reach) * (turn < 0 ? -1 : 1), radius * std::cos(reach));
+            const double far = std::abs(turn) <= reach ? std::abs(glm::length(q) - radius) : glm::length(q - end);
+            return far < 0.12 ? kPupil : kTeal;
+        }
+        case kStarEyes: {  // a yellow five-pointed star edged dark, with a highlight
+            if (within({0.2, 0.28, 1}, 6)) return kWhite;
+            bool inside = false;
+            double edge = 1e9;
+            for (int k = 0; k < 10; ++k) {
+                const auto corner = [](int i) {
+                    const double a = glm::radians(90.0 + 36.0 * i), r = i % 2 ? 0.27 : 0.64;
+                    return glm::dvec2(r * std::cos(a), r * std::sin(a));
+                };
+                const glm::dvec2 a = corner(k), b = corner(k + 1);
+                edge = std::min(edge, ToSegment(p, a, b));
+                if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) inside = !inside;
+            }
+            return edge < 0.05 ? kPupil : inside ? kYellow : kWhite;
+        }
+    }
+    return kWhite;
+}
+
+// A shape's picture, smoothed by 4 × 4 samples a pixel.
+Picture EyePicture(EyeShape shape) {
+    constexpr int size = 64, samples = 4;
+    Picture picture{size, size, {}};
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            dvec3 sum(0);
+            for (int sy = 0; sy < samples; ++sy)
+                for (int sx = 0; sx < samples; ++sx) {
+                    const glm::dvec2 p(2 * (x + (sx + 0.5) / samples) / size - 1, 1 - 2 * (y + (sy + 0.5) / samples) / size);
+                    const auto& c = kSwatchColours[static_cast<std::size_t>(EyeSwatch(shape, p))];
+                    sum += dvec3(c[0], c[1], c[2]);
+                }
+            sum /= samples * samples;
+            for (int c = 0; c < 3; ++c) picture.rgb.push_back(static_cast<unsigned char>(std::lround(sum[c])));
+        }
+    return picture;
 }
 
 // An upper lid over the eye at `centre`: a shell round the eyeball, open (turned up and back).
@@ -349,10 +430,13 @@ void MakeCharacter(const std::vector<ClipUse>& clips, const std::filesystem::pat
                                      bone.rest - parentRest));
         rests.push_back(bone.rest);
     }
-    Part all = Body(), sunk;
+    Part all = Body(), eyes, sunk;
+    std::vector<std::array<float, 2>> eyeUvs;
     for (int side = 0; side < 2; ++side) {
         const dvec3 centre = kBones[static_cast<std::size_t>(kLidL + side)].rest;
-        AppendPart(all, RigidPart(Eye(centre), kHead));
+        EyeBall eye = Eye(centre);
+        AppendPart(eyes, RigidPart(std::move(eye.surface), kHead));
+        eyeUvs.insert(eyeUvs.end(), eye.uvs.begin(), eye.uvs.end());
         // Towards the nose the lid sinks into the head, whose depth there changes so slowly beside it
         // that the lid's outline thins under a pixel and breaks into dots: that end goes without.
         const auto sinks = [&](const dvec3& p) { return std::abs(p.x) < std::abs(centre.x) - kLidSunkInset; };
@@ -361,12 +445,21 @@ void MakeCharacter(const std::vector<ClipUse>& clips, const std::filesystem::pat
         AppendPart(sunk, RigidPart(Triangles(lid, sinks), kLidL + side));
     }
     const int outlined = gltf.AddMaterial("Tuvik"), bare = gltf.AddMaterial("Tuvik sunk lids", false);
+    std::vector<int> eyePictures;
+    for (std::size_t shape = 0; shape < kEyeShapes.size(); ++shape)
+        eyePictures.push_back(gltf.AddPicture(EyePicture(static_cast<EyeShape>(shape))));
+    const int eyeMaterial = gltf.AddMaterial("Tuvik eyes", true, eyePictures[kRoundEyes]);
+    for (std::size_t shape = 0; shape < kEyeShapes.size(); ++shape)
+        gltf.AddMaterial("Tuvik eyes: " + kEyeShapes[shape], true, eyePictures[shape]);
     const MeshData mesh{"Tuvik",
                         {{outlined, &all.surface, all.joints, all.weights, all.targets},
+                         {eyeMaterial, &eyes.surface, eyes.joints, eyes.weights, eyes.targets, eyeUvs},
                          {bare, &sunk.surface, sunk.joints, sunk.weights, sunk.targets}},
                         std::vector<std::string>(kMorphNames.begin(), kMorphNames.end())};
-    const int meshNode = gltf.AddNode("Body", gltf.root());
-    gltf.Attach(meshNode, gltf.AddMesh(mesh), gltf.AddSkin("Tuvik", nodes, rests));
+    gltf.Attach(gltf.AddNode("Body", gltf.root()), gltf.AddMesh(mesh), gltf.AddSkin("Tuvik", nodes, rests));
+    // Out of the skin and with nothing under them, their scales move no vertex.
+    const int faceDrive = gltf.AddNode(kFaceDrive, gltf.root(), dvec3(0), dvec3(0)),
+              eyeDrive = gltf.AddNode(kEyeDrive, gltf.root(), dvec3(0), dvec3(0));
 
     for (std::size_t c = 0; c < clips.size(); ++c) {
         const CharacterClip* clip = made[c];
@@ -375,7 +468,8 @@ void MakeCharacter(const std::vector<ClipUse>& clips, const std::filesystem::pat
             if ((j == kLidL || j == kLidR) == clip->lids) targets.rotated.push_back(nodes[static_cast<std::size_t>(j)]);
         if (!clip->lids) {
             targets.translated = {nodes[kHips]};
-            targets.weighted = meshNode;
+            targets.scaled = {faceDrive};
+            targets.switched = {eyeDrive};
         }
         AddClip(gltf, clips[c], targets, [&](double time, double length) {
             const Rig rig = clip->pose(time, length);
@@ -384,7 +478,8 @@ void MakeCharacter(const std::vector<ClipUse>& clips, const std::filesystem::pat
                 if ((j == kLidL || j == kLidR) == clip->lids)
                     pose.rotations.push_back(Turn(rig.turn[static_cast<std::size_t>(j)]));
             pose.translations = {kBones[kHips].rest + rig.lift};
-            pose.weights.assign(rig.morphs.begin(), rig.morphs.end());
+            pose.scales = {{rig.morphs[0], rig.morphs[1], rig.morphs[2]}};
+            pose.switches = {{static_cast<double>(rig.eyes), 0, 0}};
             return pose;
         });
     }

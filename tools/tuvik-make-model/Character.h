@@ -53,13 +53,27 @@ inline constexpr double kLidOpenDegrees = 142;
 
 // The morph targets of the face, in the mesh's order.
 inline const std::array<std::string, 3> kMorphNames{"open", "smile", "oo"};
+// The clips pose the face through a node that skins nothing: its scale on x, y and z is the weight
+// of morph 0, 1 and 2 (0 to 1), which the scene hands to the mesh. Something else may then set the
+// weights over a clip, as his mouth does to the sound he plays back. At rest its scale is 0.
+inline constexpr const char* kFaceDrive = "FaceDrive";
+
+// The shapes his eyes take, each a picture on the eyeballs: the round eye with its pupil, shut in a
+// happy arc "^" (a laugh), and stars (a right answer, a dance). The eyeballs' material is "Tuvik
+// eyes"; each shape's picture is also the texture of a material of its own, "Tuvik eyes: " and the
+// shape's name, used by no mesh, where the scene finds the pictures to swap in. The clips pick the
+// shape by the x scale of a node that skins nothing, the shape's index, held from key to key.
+inline const std::array<std::string, 3> kEyeShapes{"round", "happy", "stars"};
+enum EyeShape : int { kRoundEyes, kHappyEyes, kStarEyes };
+inline constexpr const char* kEyeDrive = "EyeDrive";
 
 // A pose of the character: each joint's turn from rest in degrees, applied about z, then y,
-// then x of its parent's axes; the hips' move from rest; the morph weights.
+// then x of its parent's axes; the hips' move from rest; the morph weights; the eyes' shape.
 struct Rig {
     std::array<dvec3, kJointCount> turn{};
     dvec3 lift{0};
     std::array<double, 3> morphs{};
+    EyeShape eyes = kRoundEyes;
 };
 
 // A joint's turn as a quaternion: about z, then y, then x.

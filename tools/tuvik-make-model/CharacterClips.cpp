@@ -131,6 +131,7 @@ Rig TorsoPlay0(double t, double length) {
     const double e = Envelope(t, length, 0.25, 0.35);
     rig = Scaled(rig, e);
     rig.morphs = {e * (0.4 + 0.4 * std::abs(Wave(t, 5))), 0.35 + 0.65 * e, 0};
+    if (e > 0.5) rig.eyes = kHappyEyes;  // screwed shut with laughing
     return rig;
 }
 

@@ -104,19 +104,20 @@ void AddClip(GltfFile& file, const ClipUse& clip, const ClipTargets& targets, co
         }
         tracks.push_back(std::move(track));
     }
-    for (std::size_t t = 0; t < targets.translated.size(); ++t) {
-        Track track{targets.translated[t], "translation", {}};
-        for (const Pose& p : poses) {
-            const dvec3& at = p.translations.at(t);
-            track.values.insert(track.values.end(), {at.x, at.y, at.z});
+    const auto vectors = [&](const std::vector<int>& nodes, const char* path, std::vector<dvec3> Pose::*of,
+                             bool step = false) {
+        for (std::size_t t = 0; t < nodes.size(); ++t) {
+            Track track{nodes[t], path, {}, step};
+            for (const Pose& p : poses) {
+                const dvec3& v = (p.*of).at(t);
+                track.values.insert(track.values.end(), {v.x, v.y, v.z});
+            }
+            tracks.push_back(std::move(track));
         }
-        tracks.push_back(std::move(track));
-    }
-    if (targets.weighted >= 0) {
-        Track track{targets.weighted, "weights", {}};
-        for (const Pose& p : poses) track.values.insert(track.values.end(), p.weights.begin(), p.weights.end());
-        tracks.push_back(std::move(track));
-    }
+    };
+    vectors(targets.translated, "translation", &Pose::translations);
+    vectors(targets.scaled, "scale", &Pose::scales);
+    vectors(targets.switched, "scale", &Pose::switches, true);
     file.AddAnimation(clip.name, times, tracks);
 }
 

@@ -34,13 +34,13 @@ std::vector<ClipUse> ReadClipUses(const std::vector<std::filesystem::path>& cont
 struct Pose {
     std::vector<glm::dquat> rotations;  // one for each of ClipTargets::rotated
     std::vector<dvec3> translations;    // one for each of ClipTargets::translated
-    std::vector<double> weights;        // morph weights of ClipTargets::weighted
+    std::vector<dvec3> scales = {};     // one for each of ClipTargets::scaled
+    std::vector<dvec3> switches = {};   // one for each of ClipTargets::switched
 };
 
-// The nodes a clip animates; -1 for none.
+// The nodes a clip animates; a switched node's scale is held from key to key, never blended.
 struct ClipTargets {
-    std::vector<int> rotated, translated;
-    int weighted = -1;
+    std::vector<int> rotated, translated, scaled, switched;
 };
 
 // The pose at `time` seconds into a clip `length` seconds long.

@@ -44,23 +44,27 @@ std::vector<float> Floats(const std::vector<dvec3>& values) {
     return out;
 }
 
-// The palette as a PNG: each swatch a flat square of its colour, unused squares grey.
-std::vector<unsigned char> PalettePng() {
+// The palette: each swatch a flat square of its colour, unused squares grey.
+Picture Palette() {
     constexpr int size = kPaletteColumns * kSwatchPixels;
-    std::vector<unsigned char> pixels(size * size * 3, 128);
+    Picture palette{size, size, std::vector<unsigned char>(size * size * 3, 128)};
     for (int s = 0; s < kSwatchCount; ++s) {
         const int x0 = (s % kPaletteColumns) * kSwatchPixels, y0 = (s / kPaletteColumns) * kSwatchPixels;
         for (int y = y0; y < y0 + kSwatchPixels; ++y)
             for (int x = x0; x < x0 + kSwatchPixels; ++x)
-                std::memcpy(&pixels[(y * size + x) * 3], kSwatchColours[s].data(), 3);
+                std::memcpy(&palette.rgb[static_cast<std::size_t>((y * size + x) * 3)], kSwatchColours[s].data(), 3);
     }
+    return palette;
+}
+
+std::vector<unsigned char> Png(const Picture& picture) {
     std::vector<unsigned char> png;
     const auto append = [](void* context, void* data, int bytes) {
         auto* out = static_cast<std::vector<unsigned char>*>(context);
         out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + bytes);
     };
-    if (!stbi_write_png_to_func(append, &png, size, size, 3, pixels.data(), size * 3))
-        throw std::runtime_error("cannot encode the palette texture");
+    if (!stbi_write_png_to_func(append, &png, picture.width, picture.height, 3, picture.rgb.data(), picture.width * 3))
+        throw std::runtime_error("cannot encode a texture");
     return png;
 }
 
@@ -79,41 +83,43 @@ GltfFile::GltfFile(const std::string& rootName) {
     model_.defaultScene = 0;
 }
 
-int GltfFile::AddNode(const std::string& name, int parent, const dvec3& translation) {
+int GltfFile::AddNode(const std::string& name, int parent, const dvec3& translation, const dvec3& scale) {
     tinygltf::Node node;
     node.name = name;
     if (translation != dvec3(0)) node.translation = {translation.x, translation.y, translation.z};
+    if (scale != dvec3(1)) node.scale = {scale.x, scale.y, scale.z};
     const int index = static_cast<int>(model_.nodes.size());
     model_.nodes.push_back(node);
     model_.nodes[static_cast<std::size_t>(parent)].children.push_back(index);
     return index;
 }
 
-int GltfFile::AddTexture() {
-    if (texture_ >= 0) return texture_;
-    const std::vector<unsigned char> png = PalettePng();
+int GltfFile::AddTexture(const Picture& picture, bool smooth) {
+    const std::vector<unsigned char> png = Png(picture);
     tinygltf::Image image;
-    image.name = "palette";
     image.mimeType = "image/png";
     image.bufferView = AddView(png.data(), png.size(), 0);
     model_.images.push_back(image);
-    // Nearest filtering without mipmaps keeps every swatch one flat colour.
     tinygltf::Sampler sampler;
-    sampler.magFilter = TINYGLTF_TEXTURE_FILTER_NEAREST;
-    sampler.minFilter = TINYGLTF_TEXTURE_FILTER_NEAREST;
+    sampler.magFilter = smooth ? TINYGLTF_TEXTURE_FILTER_LINEAR : TINYGLTF_TEXTURE_FILTER_NEAREST;
+    sampler.minFilter = sampler.magFilter;
     sampler.wrapS = sampler.wrapT = TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE;
     model_.samplers.push_back(sampler);
     tinygltf::Texture texture;
-    texture.source = 0;
-    texture.sampler = 0;
+    texture.source = static_cast<int>(model_.images.size()) - 1;
+    texture.sampler = static_cast<int>(model_.samplers.size()) - 1;
     model_.textures.push_back(texture);
-    return texture_ = 0;
+    return static_cast<int>(model_.textures.size()) - 1;
 }
 
-int GltfFile::AddMaterial(const std::string& name, bool outline) {
+int GltfFile::AddPicture(const Picture& picture) { return AddTexture(picture, true); }
+
+int GltfFile::AddMaterial(const std::string& name, bool outline, int texture) {
+    // Nearest filtering keeps every swatch one flat colour.
+    if (texture < 0) texture = palette_ >= 0 ? palette_ : (palette_ = AddTexture(Palette(), false));
     tinygltf::Material material;
     material.name = name;
-    material.pbrMetallicRoughness.baseColorTexture.index = AddTexture();
+    material.pbrMetallicRoughness.baseColorTexture.index = texture;
     material.pbrMetallicRoughness.metallicFactor = 0;
     material.pbrMetallicRoughness.roughnessFactor = 0.9;
     if (!outline) material.extras = tinygltf::Value(tinygltf::Value::Object{{"outline", tinygltf::Value(false)}});
@@ -159,9 +165,14 @@ tinygltf::Primitive GltfFile::AddPrimitive(const PrimitiveData& data) {
     const Painted& surface = *data.surface;
     std::vector<dvec3> positions, normals;
     std::vector<float> uvs;
-    for (const PaintedVertex& v : surface.vertices) {
+    for (std::size_t i = 0; i < surface.vertices.size(); ++i) {
+        const PaintedVertex& v = surface.vertices[i];
         positions.push_back(v.position);
         normals.push_back(v.normal);
+        if (!data.uvs.empty()) {
+            uvs.insert(uvs.end(), data.uvs.at(i).begin(), data.uvs.at(i).end());
+            continue;
+        }
         // The centre of the swatch's square.
         uvs.push_back((static_cast<float>(v.swatch % kPaletteColumns) + 0.5f) / kPaletteColumns);
         uvs.push_back((static_cast<float>(v.swatch / kPaletteColumns) + 0.5f) / kPaletteColumns);
@@ -283,11 +294,8 @@ void GltfFile::AddAnimation(const std::string& name, const std::vector<double>& 
         }
         tinygltf::AnimationSampler sampler;
         sampler.input = input;
-        sampler.interpolation = "LINEAR";
-        const int type = track.path == "translation" ? TINYGLTF_TYPE_VEC3
-                         : track.path == "rotation"  ? TINYGLTF_TYPE_VEC4
-                                                     : TINYGLTF_TYPE_SCALAR;
-        sampler.output = AddAccessor(values, type, 0, false);
+        sampler.interpolation = track.step ? "STEP" : "LINEAR";
+        sampler.output = AddAccessor(values, track.path == "rotation" ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3, 0, false);
         animation.samplers.push_back(sampler);
         tinygltf::AnimationChannel channel;
         channel.sampler = static_cast<int>(animation.samplers.size()) - 1;

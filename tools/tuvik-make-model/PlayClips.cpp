@@ -162,6 +162,7 @@ Rig Yes(double t, double /*length*/) {
     Both(rig, kToeL, {25 * air, 0, 0});
     rig.turn[kHead] = {-12 * arms, 0, 0};
     rig.morphs = {0.7 * arms, 0.35 + 0.65 * std::max(arms, Hump(t, 0, 1.6)), 0};
+    if (arms > 0.5) rig.eyes = kStarEyes;  // starry-eyed at the right answer
     return rig;
 }
 
@@ -227,6 +228,7 @@ Rig Dance1(double t, double length) {
     for (int side : {1, -1}) One(rig, kThighL, side, {-15 * std::max(0.0, side * sway), 0, 0});
     rig.turn[kHead] = {-6, 0, 10 * sway};
     rig.morphs[0] = 0.25 + 0.2 * std::abs(Wave(t, beat));
+    rig.eyes = kHappyEyes;  // beaming all through
     return rig;
 }
 
@@ -257,6 +259,7 @@ Rig Dance3(double t, double length) {
     Both(rig, kToeL, {20 * hop, 0, 0});
     rig.turn[kHead] = {-8 * hop, 0, 10 * Wave(t, beat / 4)};
     rig.morphs[0] = 0.5 * hop;
+    rig.eyes = kStarEyes;
     return rig;
 }
 

@@ -45,6 +45,7 @@ Rig Mix(const Rig& a, const Rig& b, double u) {
     for (std::size_t j = 0; j < rig.turn.size(); ++j) rig.turn[j] = a.turn[j] + (b.turn[j] - a.turn[j]) * u;
     rig.lift = a.lift + (b.lift - a.lift) * u;
     for (std::size_t m = 0; m < rig.morphs.size(); ++m) rig.morphs[m] = a.morphs[m] + (b.morphs[m] - a.morphs[m]) * u;
+    rig.eyes = u < 0.5 ? a.eyes : b.eyes;
     return rig;
 }
 

@@ -22,9 +22,9 @@ Rig Scaled(Rig rig, double k);
 Rig Smiling(double smile = 0.35);
 // Knees bent by `degrees` with the feet kept flat, the hips lowered to match.
 void Crouch(Rig& rig, double degrees);
-// From `a` at 0 to `b` at 1, every turn, the lift and the morphs alike.
+// From `a` at 0 to `b` at 1, every turn, the lift and the morphs alike; the eyes a's before halfway.
 Rig Mix(const Rig& a, const Rig& b, double u);
-// `offset`'s turns and lift added to `base`'s; the morphs are base's.
+// `offset`'s turns and lift added to `base`'s; the morphs and the eyes are base's.
 Rig Plus(Rig base, const Rig& offset);
 
 }  // namespace tuvik::model
