@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "ads/SAdsManager.h"
 #include "platform/anim/AnimationClip.h"
@@ -110,27 +111,36 @@ TEST_F(MainSceneTest, AClipPicksTheShapeOfHisEyes) {
     EXPECT_EQ(shown(), round) << "back to round";
 }
 
-// The repeat's clip talks with his mouth; while his voice plays back, its loudness has the mouth
-// instead: shut through a silent stretch, and the clip's again once it has played.
-TEST_F(MainSceneTest, HisVoiceHasHisMouthOverTheRepeatsClipWhileItPlays) {
+// His mouth in the repeat moves only with the voice he plays back: shut through a silent stretch,
+// open through a loud one, and shut again once it has played, while the state goes on.
+TEST_F(MainSceneTest, HisMouthInTheRepeatFollowsOnlyTheVoiceHePlaysBack) {
     ASSERT_NE(body, nullptr);
     auto* voice = scene.Find("Tuvik")->GetComponent<AudioSource>();
     built.animator->SetBool("Repeat", true);  // as the repeat's start sets it, else he leaves at once
     built.animator->Play("Repeat");
-    voice->SetClip(std::make_shared<AudioClip>("said", 1, 11025, std::vector<float>(11025 * 7 / 10)));
+    constexpr int kRate = 11025, kHalf = kRate * 4 / 10;
+    std::vector<float> said(2 * kHalf);
+    for (int i = kHalf; i < 2 * kHalf; ++i) said[i] = 0.5f * static_cast<float>(std::sin(2 * 3.14159265 * 300 * i / kRate));
+    voice->SetClip(std::make_shared<AudioClip>("said", 1, kRate, said));
     voice->Play();
+    const double start = engine.time().time;
+    float loud = 0;
     while (voice->isPlaying()) {
         engine.Step();
-        EXPECT_LT(body->GetBlendShapeWeight(0), 1) << "silence at " << engine.time().time;
         ASSERT_EQ(built.animator->GetCurrentAnimatorStateInfo(0).name, "Repeat");
+        const double at = engine.time().time - start;
+        if (at < 0.3) {
+            EXPECT_LT(body->GetBlendShapeWeight(0), 1) << "silence at " << at << " s";
+        }
+        if (at > 0.5) loud = std::max(loud, body->GetBlendShapeWeight(0));
     }
-    float after = 0;
-    for (int frame = 0; frame < engine.fps() * 7 / 10; ++frame) {
+    EXPECT_GT(loud, 50);
+    engine.RunFrames(engine.fps() / 4);  // the mouth's closing
+    for (int frame = 0; frame < engine.fps() / 2; ++frame) {
         engine.Step();
         ASSERT_EQ(built.animator->GetCurrentAnimatorStateInfo(0).name, "Repeat");
-        after = std::max(after, body->GetBlendShapeWeight(0));
+        EXPECT_LT(body->GetBlendShapeWeight(0), 1) << "after the voice, frame " << frame;
     }
-    EXPECT_GT(after, 30);
 }
 
 }  // namespace

@@ -221,7 +221,8 @@ Rig Listen(double t, double length) {
     return rig;
 }
 
-// Talking back: the mouth opens and rounds in syllables, the hands go with it.
+// Talking back: the hands go with the syllables. His mouth is left smiling and shut: what he plays
+// back opens it, by its loudness, so that it never talks over silence.
 Rig Repeat(double t, double length) {
     Rig rig;
     rig.turn[kHead] = {4 * Wave(t, 2), 0, 5 * Wave(t, 0.8)};
@@ -231,8 +232,7 @@ Rig Repeat(double t, double length) {
     }
     rig.lift.y = 0.006 * std::abs(Wave(t, 2));
     rig = Scaled(rig, Envelope(t, length, 0.2, 0.3));
-    const double talk = Envelope(t, length, 0.1, 0.2);
-    rig.morphs = {talk * std::max(0.0, 0.35 + 0.65 * Wave(t, 4)), 0.5, talk * 0.6 * std::max(0.0, Wave(t, 2.6, 1))};
+    rig.morphs = {0, 0.5, 0};
     return rig;
 }
 
