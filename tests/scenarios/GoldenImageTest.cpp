@@ -79,7 +79,19 @@ void Compare(const std::filesystem::path& dir, int code, const std::string& prob
     EXPECT_LT(far, static_cast<long>(want->rgb.size() / 200)) << name << ": pixels far from the picture kept";
 }
 
-class GoldenImages : public ::testing::Test {
+// The pictures of one headless run, which a suite's SetUpTestSuite shoots into `dir` once.
+template <class Suite>
+class Shots : public ::testing::Test {
+protected:
+    static void TearDownTestSuite() { dir.reset(); }
+    void Compare(const std::string& name) { tuvik::Compare(dir->path(), code, problem, name); }
+
+    static inline std::unique_ptr<test::TempDir> dir = std::make_unique<test::TempDir>();
+    static inline int code = -1;
+    static inline std::string problem;
+};
+
+class GoldenImages : public Shots<GoldenImages> {
 protected:
     static void SetUpTestSuite() {
         // A room in which he hears a loud tone at 8 s, after the welcome and a head touch at 4 s.
@@ -92,12 +104,6 @@ protected:
                      {{"1.5", "welcome"}, {"3.6", "idle"}, {"4.6", "head-reaction"}, {"8.6", "listening"}},
                      {"--mic", (*dir / "room.wav").string(), "--start", "main"}, problem);
     }
-    static void TearDownTestSuite() { dir.reset(); }
-    void Compare(const std::string& name) { tuvik::Compare(dir->path(), code, problem, name); }
-
-    static inline std::unique_ptr<test::TempDir> dir = std::make_unique<test::TempDir>();
-    static inline int code = -1;
-    static inline std::string problem;
 };
 
 TEST_F(GoldenImages, Welcome) { Compare("welcome"); }
@@ -130,7 +136,7 @@ TEST_F(GoldenImages, OutlineRunsRoundHisHead) {
 
 // Every play mode through the menu, each pictured once he holds its instrument or its panel is in:
 // the keyboard, the pads, the cards turned over, the dance list and the gate over everything.
-class PlayModeImages : public ::testing::Test {
+class PlayModeImages : public Shots<PlayModeImages> {
 protected:
     static void SetUpTestSuite() {
         code = Shoot(dir->path(),
@@ -141,12 +147,6 @@ protected:
                       {"20.5", "drum"}, {"27.5", "animals"}, {"30.5", "dances"}, {"32", "gate"}},
                      {"--start", "main", "--ads", "none"}, problem);
     }
-    static void TearDownTestSuite() { dir.reset(); }
-    void Compare(const std::string& name) { tuvik::Compare(dir->path(), code, problem, name); }
-
-    static inline std::unique_ptr<test::TempDir> dir = std::make_unique<test::TempDir>();
-    static inline int code = -1;
-    static inline std::string problem;
 };
 
 TEST_F(PlayModeImages, Piano) { Compare("piano"); }
@@ -157,6 +157,20 @@ TEST_F(PlayModeImages, Drum) { Compare("drum"); }
 TEST_F(PlayModeImages, Animals) { Compare("animals"); }
 TEST_F(PlayModeImages, Dances) { Compare("dances"); }
 TEST_F(PlayModeImages, Gate) { Compare("gate"); }
+
+// The sparkles of a right answer: over the card picked (every card is tried, the wrong ones first
+// with this seed's deal), then over the market screen that the gate's right answer opens.
+class PlayModeImagesOfRightAnswers : public Shots<PlayModeImagesOfRightAnswers> {
+protected:
+    static void SetUpTestSuite() {
+        code = Shoot(dir->path(), "4 mode animals\n11 card 0\n12 card 1\n13 card 2\n16 gate\n17 market\n", "18",
+                     {{"13.3", "card-sparkles"}, {"17.3", "gate-sparkles"}},
+                     {"--start", "main", "--ads", "none", "--seed", "5"}, problem);
+    }
+};
+
+TEST_F(PlayModeImagesOfRightAnswers, CardSparkles) { Compare("card-sparkles"); }
+TEST_F(PlayModeImagesOfRightAnswers, GateSparkles) { Compare("gate-sparkles"); }
 
 }  // namespace
 }  // namespace tuvik
