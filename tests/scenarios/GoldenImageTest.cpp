@@ -111,12 +111,15 @@ TEST_F(GoldenImages, Idle) { Compare("idle"); }
 TEST_F(GoldenImages, HeadReaction) { Compare("head-reaction"); }
 TEST_F(GoldenImages, Listening) { Compare("listening"); }
 
-// The start-up logo as the star over the wordmark's i twinkles.
+// The start-up logo as the wordmark fades in by its colour, and as the star over its i twinkles.
 class GoldenImagesOfTheLogo : public Shots<GoldenImagesOfTheLogo> {
 protected:
-    static void SetUpTestSuite() { code = Shoot(dir->path(), "", "1.5", {{"1.2", "logo-twinkle"}}, {"--ads", "none"}, problem); }
+    static void SetUpTestSuite() {
+        code = Shoot(dir->path(), "", "1.5", {{"0.6", "logo-fading-in"}, {"1.2", "logo-twinkle"}}, {"--ads", "none"}, problem);
+    }
 };
 
+TEST_F(GoldenImagesOfTheLogo, FadingIn) { Compare("logo-fading-in"); }
 TEST_F(GoldenImagesOfTheLogo, Twinkle) { Compare("logo-twinkle"); }
 
 // His outline runs on all round his head, on the side in shade as on the lit one: across each row
