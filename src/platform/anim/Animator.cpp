@@ -444,9 +444,8 @@ Graphic* Write(GameObject& object, AnimationPath path, int width, const float* v
             break;
         case AnimationPath::Sprite: {
             auto* image = object.GetComponent<Image>();
-            const auto place = static_cast<std::size_t>(v[0]);
-            if (!image || place >= sprites.size()) return nullptr;
-            image->SetSprite(sprites[place]);
+            if (!image || !(v[0] >= 0 && v[0] < static_cast<float>(sprites.size()))) return nullptr;
+            image->SetSprite(sprites[static_cast<std::size_t>(v[0])]);
             return image;
         }
         case AnimationPath::Color: {
@@ -512,6 +511,7 @@ void Animator::ApplyPose(Run& run) {
             p.byName.emplace(clip.name, static_cast<int>(p.clips.size()));
             p.clips.push_back(std::move(bound));
         }
+        p.written.reserve(p.slots.size());
         p.from.resize(p.rest.size());
         p.to.resize(p.rest.size());
         p.marks.resize(p.slots.size());
@@ -532,7 +532,9 @@ void Animator::ApplyPose(Run& run) {
             if (slot < 0) continue;
             float* value = into.data() + p.slots[static_cast<std::size_t>(slot)].offset;
             bound->clip->channels[c].Sample(time, value);
-            if (const auto& places = bound->sprites[c]; !places.empty()) value[0] = places[static_cast<std::size_t>(value[0])];
+            // A key that names no sprite (a channel made in code without its names) shows none.
+            if (const auto& places = bound->sprites[c]; !places.empty())
+                value[0] = value[0] >= 0 && value[0] < static_cast<float>(places.size()) ? places[static_cast<std::size_t>(value[0])] : -1;
             if (!p.marks[static_cast<std::size_t>(slot)]) p.touched.push_back(slot);
             p.marks[static_cast<std::size_t>(slot)] |= mark;
         }
@@ -569,8 +571,12 @@ void Animator::ApplyPose(Run& run) {
         if (l.fadeState >= 0 && w >= 1) l.fadeState = -1;
     }
     // Told after every layer has written, so that each hears once a step and sees the step's last
-    // values. A graphic destroyed by one of them is destroyed at the frame's end: the others stay.
-    for (Graphic* graphic : p.written) graphic->OnAnimatedPropertiesApplied();
+    // values; only the live ones, as of their drawing state. A graphic destroyed by one of them goes
+    // at the frame's end, but one that gives the animator other clips ends this pose.
+    for (std::size_t i = 0; i < p.written.size(); ++i) {
+        if (p.written[i]->isActiveAndEnabled()) p.written[i]->OnAnimatedPropertiesApplied();
+        if (pose_.get() != &p) return;
+    }
     p.written.clear();
 }
 

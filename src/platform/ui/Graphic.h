@@ -22,7 +22,8 @@ protected:
     // when what it shows changes (an image's sprite), for graphics that place or size themselves by it.
     virtual void OnDrawingStateInvalidated() {}
     // An animator has written its animated properties (its sprite, its colour) in this step: raised
-    // once a step that wrote any, after every layer's, for graphics that place themselves by them.
+    // once a step that wrote any, after every layer's, while it is live, for graphics that place
+    // themselves by them.
     // A subclass that overrides this calls it first.
     virtual void OnAnimatedPropertiesApplied() {}
 

@@ -141,6 +141,41 @@ TEST_F(InterfaceChannelTest, TheGraphicHearsOnceAStepThatWroteItsProperties) {
         EXPECT_EQ(Steps(3), c.heard) << c.state;
     }
     EXPECT_TRUE(Steps(3).empty()) << "nothing written: nothing heard";
+    title->gameObject().SetActive(false);
+    animator->Play("Show");
+    EXPECT_TRUE(Steps(3).empty()) << "a hidden graphic is written but not told";
+    EXPECT_FLOAT_EQ(title->color.a, 0.2f);
+}
+
+// Gives the animator other clips when told: the pose it was told from is gone.
+class ClipDropper : public WatchedImage {
+public:
+    Animator* animator = nullptr;
+
+protected:
+    void OnAnimatedPropertiesApplied() override {
+        WatchedImage::OnAnimatedPropertiesApplied();
+        animator->SetClips(nullptr);
+    }
+};
+
+TEST_F(InterfaceChannelTest, AGraphicThatGivesTheAnimatorOtherClipsEndsTheStepsCalls) {
+    auto& first = scene.CreateObject("First", &root).AddComponent<ClipDropper>();
+    first.animator = animator;
+    animator->SetClips(Clips(R"({"clips": [{"name": "show", "channels": [
+        {"target": "First", "path": "color", "times": [0], "values": [1, 1, 1, 1]},
+        {"target": "Title", "path": "color", "times": [0], "values": [1, 1, 1, 1]}]}]})"));
+    EXPECT_TRUE(Steps(3).empty()) << "the title, written after the first, is not told";
+    EXPECT_EQ(first.applied.size(), 1u) << "and without clips, nothing more is written";
+}
+
+// A sprite channel made in code whose keys name no sprite of its own writes nothing.
+TEST_F(InterfaceChannelTest, AKeyThatNamesNoSpriteWritesNothing) {
+    auto set = std::make_shared<ClipSet>();
+    set->clips.push_back({"show", {AnimationChannel{"Title", AnimationPath::Sprite, AnimationInterpolation::Step, 1, {0, 1}, {3, -1}, {"s/a"}}}, {}});
+    animator->SetClips(set);
+    EXPECT_TRUE(Steps(12).empty());
+    EXPECT_EQ(title->sprite()->name, "s/rest");
 }
 
 // A packed image shown through an animated sprite is placed by the sprite assigned, the override
