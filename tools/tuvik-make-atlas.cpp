@@ -6,8 +6,11 @@
 // names its border on its SVG's root, data-border="left bottom right top" in pixels: the tool draws
 // it whole, checks that what lies between the borders is plain (every column between the left and
 // right borders alike, every row between the top and bottom ones), keeps a few of those columns and
-// rows and writes the border into the JSON after the rectangle. Deterministic: the same build gives
-// the same bytes, so the build can make them rather than keep them in the source tree.
+// rows and writes the border into the JSON after the rectangle. A flip-book's frames (the sparkles
+// atlas's, the twinkle's) are packed trimmed of their transparent border, and where each lay in its
+// whole picture goes into <folder>/sprites/<atlas>-frames.json, in the form TexturePackerFrame reads,
+// turned y-up as the interface places them. Deterministic: the same build gives the same bytes, so
+// the build can make them rather than keep them in the source tree.
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
@@ -56,6 +59,9 @@ struct Picture {
     int height = 0;
     std::vector<std::uint8_t> rgba;
     std::array<int, 4> border{};  // left, bottom, right, top; all 0 but for a sliced sprite
+    // A trimmed frame's place in the picture it was cut from: left, top (y down), width, height of
+    // that whole picture.
+    std::optional<std::array<int, 4>> source{};
 
     const std::uint8_t* at(int x, int y) const { return rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4; }
     bool sliced() const { return border != std::array<int, 4>{}; }
@@ -77,6 +83,7 @@ std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> 
 struct SvgAtlas {
     std::string name;
     std::vector<std::string> sprites;
+    bool flipBook = false;  // frames trimmed, with a frame table
 };
 
 const std::vector<SvgAtlas>& SvgAtlases() {
@@ -96,6 +103,8 @@ const std::vector<SvgAtlas>& SvgAtlases() {
                          {"arrow-up", "arrow-down", "arrow-left", "arrow-right"}})},
         {"startup", {"wordmark", "logo-tuvik", "logo-hand", "balloon", "balloon-button", "progress-back",
                      "progress-fill"}},
+        {"sparkles", Numbered("sparkle", 10), true},
+        {"twinkle", Numbered("twinkle", 8), true},
     };
     return atlases;
 }
@@ -227,6 +236,23 @@ Picture DrawSvg(const fs::path& file, const std::string& name) {
     return picture;
 }
 
+// The picture cut to the smallest rectangle that holds every texel not wholly transparent: the atlas
+// keeps only what is drawn, and `source` says where it lay.
+template <class Fail>
+void Trim(Picture& picture, const Fail& fail) {
+    int left = picture.width, top = picture.height, right = -1, bottom = -1;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (picture.at(x, y)[3] != 0) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    if (right < 0) throw fail("a frame with nothing drawn in it");
+    Picture cut{picture.name, right - left + 1, bottom - top + 1, {}, {}, std::array{left, top, picture.width, picture.height}};
+    for (int y = top; y <= bottom; ++y) cut.rgba.insert(cut.rgba.end(), picture.at(left, y), picture.at(right, y) + 4);
+    picture = std::move(cut);
+}
+
 std::vector<Picture> SvgPictures(const fs::path& pictures, const SvgAtlas& atlas) {
     const fs::path folder = pictures / atlas.name;
     const std::set<std::string> known(atlas.sprites.begin(), atlas.sprites.end());
@@ -235,7 +261,12 @@ std::vector<Picture> SvgPictures(const fs::path& pictures, const SvgAtlas& atlas
             if (!known.contains(entry.path().stem().string()) || entry.path().extension() != ".svg")
                 throw std::runtime_error(entry.path().string() + ": not a picture of the " + atlas.name + " atlas");
     std::vector<Picture> out;
-    for (const std::string& sprite : atlas.sprites) out.push_back(DrawSvg(folder / (sprite + ".svg"), sprite));
+    for (const std::string& sprite : atlas.sprites) {
+        const fs::path file = folder / (sprite + ".svg");
+        out.push_back(DrawSvg(file, sprite));
+        if (atlas.flipBook)
+            Trim(out.back(), [&](const std::string& problem) { return std::runtime_error(file.string() + ": " + problem); });
+    }
     return out;
 }
 
@@ -361,6 +392,19 @@ void WriteAtlas(const fs::path& folder, const std::string& atlas, const std::vec
         json += "]";
     }
     json += "\n }\n}\n";
+    // The frame table of a flip-book: the interface places by it y-up from the container's top-left
+    // corner and flips nothing, so a frame's top, y-down in the picture, is written as its negative.
+    std::string frames;
+    for (const Picture& picture : pictures) {
+        if (!picture.source) continue;
+        const auto [left, top, width, height] = *picture.source;
+        frames += std::string(frames.empty() ? "{\n \"frames\": [\n  " : ",\n  ") + "{\"name\": " +
+                  nlohmann::json(name + "/" + picture.name).dump() + ", \"spriteSourceSize\": [" + std::to_string(left) +
+                  ", " + std::to_string(-top) + ", " + std::to_string(picture.width) + ", " +
+                  std::to_string(picture.height) + "], \"sourceSize\": [" + std::to_string(width) + ", " +
+                  std::to_string(height) + "]}";
+    }
+    if (!frames.empty()) frames += "\n ]\n}\n";
     std::string png;
     const auto append = [](void* context, void* data, int size) {
         static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
@@ -368,7 +412,8 @@ void WriteAtlas(const fs::path& folder, const std::string& atlas, const std::vec
     if (!stbi_write_png_to_func(append, &png, frame.width, frame.height, 4, frame.rgba.data(), frame.width * 4))
         throw std::runtime_error("atlas \"" + atlas + "\": the picture cannot be encoded");
     fs::create_directories(folder / "sprites");
-    for (const auto& [extension, bytes] : {std::pair{".png", png}, std::pair{".json", json}}) {
+    for (const auto& [extension, bytes] : {std::pair{".png", png}, std::pair{".json", json}, std::pair{"-frames.json", frames}}) {
+        if (bytes.empty()) continue;
         tuvik::AtomicFile file(folder / (name + extension));
         file.Write(bytes);
         file.Commit();

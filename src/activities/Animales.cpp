@@ -12,6 +12,8 @@
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "sprites/FlipBookBurst.h"
 #include "tweens/UIRotationTween.h"
 
 namespace tuvik {
@@ -116,12 +118,23 @@ void Animales::CardClicked(int cardIndex) {
     SoundManager::SoundBank* bank = Bank();
     if (right) {
         if (bank) bank->AnimalSuccess();
+        Celebrate(cardIndex);
         Await(&Animales::NewGame);
         phase_ = Phase::Cheering;
     } else if (bank) {
         bank->AnimalFail();
     }
     if (AnimationCtrl* character = Character()) character->PlayAnimalResult(right);
+}
+
+void Animales::Celebrate(int cardIndex) {
+    FlipBookBurst* sparkles = Sparkles.get();
+    if (!sparkles) return;
+    const Button* card = Buttons[static_cast<std::size_t>(cardIndex)].get();
+    const RectTransform* over = card ? card->gameObject().GetComponent<RectTransform>() : nullptr;
+    if (auto* rect = sparkles->gameObject().GetComponent<RectTransform>(); rect && over)
+        rect->SetCanvasPivot(over->canvasRect().center());
+    sparkles->Play();
 }
 
 void Animales::ModeChanged(UIModes mode) {

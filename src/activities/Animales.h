@@ -13,14 +13,16 @@
 namespace tuvik {
 
 class Button;
+class FlipBookBurst;
 class GameObject;
 class Image;
 class UIRotationTween;
 struct Sprite;
 
 // The animal-card game: Tuvik imitates an animal while its call sounds, then three cards turn
-// over and the child touches the one with that animal. A right answer is cheered and, once the
-// cheering has ended, a new game starts; a wrong one is consoled and the cards stay open.
+// over and the child touches the one with that animal. A right answer is cheered, sparkles burst
+// over its card and, once the cheering has ended, a new game starts; a wrong one is consoled and the
+// cards stay open.
 class Animales : public Component {
 public:
     std::vector<std::shared_ptr<const Sprite>> AnimalsImg;  // an animal's number is its place here
@@ -28,6 +30,7 @@ public:
     std::vector<Ref<Image>> AnimalsCards;                   // each card's face picture
     std::vector<Ref<UIRotationTween>> BackSideCardTween;
     std::vector<Ref<GameObject>> FaceSideCard;
+    Ref<FlipBookBurst> Sparkles;  // played over the card of a right answer
     int AnimalIndex = -1;
     int CorrectCardIdx = -1;
     glm::vec3 FaceCardResetRotation{0.0f, 90.0f, 0.0f};  // Euler degrees: edge-on
@@ -60,6 +63,8 @@ private:
     // and back; anything else is a configuration error, logged once a call, and no game.
     bool Configured() const;
     void SetButtonsInteractable(bool on);
+    // The sparkles burst over the card picked.
+    void Celebrate(int cardIndex);
     // One-shot listeners of the character's AnimalPlayEnded, each added at most once.
     void Await(void (Animales::*listener)());
     void StopAwaiting(void (Animales::*listener)());

@@ -27,6 +27,7 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "sprites/FlipBookBurst.h"
 #include "tweens/UIPositionTween.h"
 #include "tweens/UIRotationTween.h"
 #include "ui/SimpleSnapScroll.h"
@@ -43,6 +44,7 @@ constexpr int kSongs = 4;
 constexpr int kDances = 4;
 constexpr float kSlide = 0.35f;  // seconds a panel takes to slide in or out
 constexpr float kTurn = 0.18f;   // seconds each half of a card's turn takes
+constexpr float kSparkleRate = 15;  // a right answer's sparkles: their ten frames in two thirds of a second
 
 // A text over the whole of `parent` less `margin` a side, its middle `lift` units up.
 Text& Label(GameObject& parent, const std::string& name, int fontSize, glm::vec2 margin = {0, 0}, float lift = 0) {
@@ -436,6 +438,9 @@ MainScreen BuildMainScreen(Scene& scene) {
         backTurn.OnCompleted.AddListener(&faceTurn, &UIRotationTween::PlayTween, true);
         game.BackSideCardTween.emplace_back(backTurn);
     }
+    // Over the cards, a burst of sparkles for a right answer.
+    if (FlipBookBurst* sparkles = FlipBookBurst::Build(cards.gameObject(), "Sparkles", "sparkles", {320.0f, 320.0f}, kSparkleRate))
+        game.Sparkles = Ref<FlipBookBurst>(*sparkles);
     RoundButton(cards.gameObject(), "Replay", "sprites/menu/replay", {1.0f, 0.5f}, {-54.0f, 0.0f}, 88.0f)
         .onClick.AddListener(&game, &Animales::Replay);
     // The first game starts when the cards have slid in, unless the mode was left meanwhile.
@@ -524,6 +529,12 @@ MainScreen BuildMainScreen(Scene& scene) {
     RoundButton(marketPanel.gameObject(), "MarketClose", "sprites/menu/close", {1.0f, 1.0f}, {-28.0f, -28.0f}, 64.0f)
         .onClick.AddListener(&main, &Main::Back);
     main.MarketScreen = Ref<GameObject>(market);
+    // A right answer at the gate bursts sparkles over the market screen it opens.
+    if (FlipBookBurst* sparkles = FlipBookBurst::Build(marketPanel.gameObject(), "GateSparkles", "sparkles",
+                                                       {360.0f, 360.0f}, kSparkleRate)) {
+        sparkles->gameObject().GetComponent<RectTransform>()->anchoredPosition = {0.0f, 300.0f};
+        gate.correctAnswer.AddListener(sparkles, &FlipBookBurst::Play);
+    }
     return screen;
 }
 

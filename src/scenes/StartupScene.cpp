@@ -17,6 +17,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "sprites/FlipBookBurst.h"
 #include "startup/Intro.h"
 #include "startup/LogoAnimation.h"
 #include "voice/UIMicrophoneIntro.h"
@@ -71,6 +72,12 @@ StartupScene BuildStartupScene(Scene& scene) {
     RectTransform& wordmark = Element(logo.gameObject(), "Wordmark", {0.5f, 0.0f}, kMiddle, {0.0f, 100.0f}, {520.0f, 180.0f});
     StartupPicture(wordmark, "wordmark").raycastTarget = false;
     auto& logoAnimation = logo.gameObject().AddComponent<LogoAnimation>();
+    // A twinkle on the star over the wordmark's i, where the picture has it (0.69, 0.27 of it).
+    if (FlipBookBurst* twinkle = FlipBookBurst::Build(wordmark.gameObject(), "LogoTwinkle", "twinkle", {96.0f, 96.0f}, 15)) {
+        twinkle->gameObject().GetComponent<RectTransform>()->anchoredPosition = {(0.69f - 0.5f) * 520.0f, (0.5f - 0.27f) * 180.0f};
+        ReleaseAtlasWith(twinkle->gameObject(), "sprites/twinkle");
+        logoAnimation.twinkle = Ref<FlipBookBurst>(*twinkle);
+    }
     auto& animator = logo.gameObject().AddComponent<Animator>();
     animator.SetClips(ClipSet::Load("logo"));
     animator.SetController(LoadController("controllers/logo"));

@@ -91,6 +91,11 @@ void PacketImage::OnDrawingStateInvalidated() {
     if (const auto& shown = shownSprite()) PlaceByNameOrAny(shown->name);
 }
 
+void PacketImage::OnAnimatedPropertiesApplied() {
+    Image::OnAnimatedPropertiesApplied();
+    if (sprite()) PlaceByNameOrAny(sprite()->name);
+}
+
 void PacketImage::SetEditorPosition() {
     RectTransform* element = Element();
     if (!frameData || !element) return;

@@ -16,8 +16,8 @@ namespace tuvik {
 // An image of a trimmed sprite shown where it lay in its untrimmed picture, that picture stretched over
 // the parent's rectangle (the container): it places and sizes its own element by its frame record,
 // from the container's top-left corner. Re-placed when its drawing state is invalidated (enabled, or
-// another sprite: by the sprite shown, the override when set) and by SetPosition (by the sprite
-// assigned).
+// another sprite: by the sprite shown, the override when set), when an animator has written its
+// properties and by SetPosition (both by the sprite assigned).
 class PacketImage : public Image {
 public:
     std::shared_ptr<const TexturePackerFrame> frameData;  // set before it wakes
@@ -34,6 +34,7 @@ public:
 protected:
     void Awake() override;
     void OnDrawingStateInvalidated() override;
+    void OnAnimatedPropertiesApplied() override;
 
 private:
     RectTransform* Element() const;

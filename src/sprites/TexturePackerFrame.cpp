@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/assets/Assets.h"
+#include "platform/core/Log.h"
 #include "platform/storage/JsonError.h"
 
 namespace tuvik {
@@ -51,6 +53,22 @@ std::optional<TexturePackerFrame> TexturePackerFrame::FromJson(std::string_view 
         table.frames.push_back({record["name"].get<std::string>(), {rect[0], rect[1], rect[2], rect[3]}, {size[0], size[1]}});
     }
     return table;
+}
+
+std::shared_ptr<const TexturePackerFrame> TexturePackerFrame::Load(std::string_view asset) {
+    const std::string named = "frame table \"" + std::string(asset) + "\": ";
+    auto text = Assets::Text(asset);
+    if (!text || !text.value()) {
+        Log::Error(named + (text ? "there is no such asset" : text.error()));
+        return nullptr;
+    }
+    std::string problem;
+    auto table = FromJson(*text.value(), problem);
+    if (!table) {
+        Log::Error(named + problem);
+        return nullptr;
+    }
+    return std::make_shared<const TexturePackerFrame>(std::move(*table));
 }
 
 }  // namespace tuvik

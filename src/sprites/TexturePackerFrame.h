@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ struct TexturePackerFrame {
     // {"frames": [{"name": "...", "spriteSourceSize": [x, y, w, h], "sourceSize": [w, h]}, ...]}; a
     // missing key, a wrong type or a number that is not finite names the first fault.
     static std::optional<TexturePackerFrame> FromJson(std::string_view json, std::string& problem);
+    // The table asset of that name ("sprites/sparkles-frames", as the atlas tool writes it), or null
+    // with one error line naming it: absent, unreadable or broken.
+    static std::shared_ptr<const TexturePackerFrame> Load(std::string_view asset);
 };
 
 }  // namespace tuvik

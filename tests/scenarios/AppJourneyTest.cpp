@@ -57,7 +57,7 @@ TEST_F(AppJourney, TheChildIsAskedThroughTheBalloonAndTheDialogAndTheMainScreenF
                                 {"--start", "startup", "--permission", "denied", "--seconds", "6", "--no-microphone"});
         ASSERT_EQ(code, 0) << error;
         const auto story = Story(events);
-        EXPECT_THAT(story, ElementsAre("scene:0 loading@0", "scene:0 activated@0", "permission:asked@3.04",
+        EXPECT_THAT(story, ElementsAre("scene:0 loading@0", "scene:0 activated@0", "permission:asked@3",
                                        std::string("permission:") + answer + "@4", "log:GotoNextScene@4.04",
                                        "scene:1 loading@4.08", "scene:1 activated@4.2"))
             << answer;

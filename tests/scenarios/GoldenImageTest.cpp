@@ -79,7 +79,19 @@ void Compare(const std::filesystem::path& dir, int code, const std::string& prob
     EXPECT_LT(far, static_cast<long>(want->rgb.size() / 200)) << name << ": pixels far from the picture kept";
 }
 
-class GoldenImages : public ::testing::Test {
+// The pictures of one headless run, which a suite's SetUpTestSuite shoots into `dir` once.
+template <class Suite>
+class Shots : public ::testing::Test {
+protected:
+    static void TearDownTestSuite() { dir.reset(); }
+    void Compare(const std::string& name) { tuvik::Compare(dir->path(), code, problem, name); }
+
+    static inline std::unique_ptr<test::TempDir> dir = std::make_unique<test::TempDir>();
+    static inline int code = -1;
+    static inline std::string problem;
+};
+
+class GoldenImages : public Shots<GoldenImages> {
 protected:
     static void SetUpTestSuite() {
         // A room in which he hears a loud tone at 8 s, after the welcome and a head touch at 4 s.
@@ -92,18 +104,23 @@ protected:
                      {{"1.5", "welcome"}, {"3.6", "idle"}, {"4.6", "head-reaction"}, {"8.6", "listening"}},
                      {"--mic", (*dir / "room.wav").string(), "--start", "main"}, problem);
     }
-    static void TearDownTestSuite() { dir.reset(); }
-    void Compare(const std::string& name) { tuvik::Compare(dir->path(), code, problem, name); }
-
-    static inline std::unique_ptr<test::TempDir> dir = std::make_unique<test::TempDir>();
-    static inline int code = -1;
-    static inline std::string problem;
 };
 
 TEST_F(GoldenImages, Welcome) { Compare("welcome"); }
 TEST_F(GoldenImages, Idle) { Compare("idle"); }
 TEST_F(GoldenImages, HeadReaction) { Compare("head-reaction"); }
 TEST_F(GoldenImages, Listening) { Compare("listening"); }
+
+// The start-up logo as the wordmark fades in by its colour, and as the star over its i twinkles.
+class GoldenImagesOfTheLogo : public Shots<GoldenImagesOfTheLogo> {
+protected:
+    static void SetUpTestSuite() {
+        code = Shoot(dir->path(), "", "1.5", {{"0.6", "logo-fading-in"}, {"1.2", "logo-twinkle"}}, {"--ads", "none"}, problem);
+    }
+};
+
+TEST_F(GoldenImagesOfTheLogo, FadingIn) { Compare("logo-fading-in"); }
+TEST_F(GoldenImagesOfTheLogo, Twinkle) { Compare("logo-twinkle"); }
 
 // His outline runs on all round his head, on the side in shade as on the lit one: across each row
 // of the head's sides, the first pixels in from the background on either side hold the outline's ink.
@@ -130,7 +147,7 @@ TEST_F(GoldenImages, OutlineRunsRoundHisHead) {
 
 // Every play mode through the menu, each pictured once he holds its instrument or its panel is in:
 // the keyboard, the pads, the cards turned over, the dance list and the gate over everything.
-class PlayModeImages : public ::testing::Test {
+class PlayModeImages : public Shots<PlayModeImages> {
 protected:
     static void SetUpTestSuite() {
         code = Shoot(dir->path(),
@@ -141,12 +158,6 @@ protected:
                       {"20.5", "drum"}, {"27.5", "animals"}, {"30.5", "dances"}, {"32", "gate"}},
                      {"--start", "main", "--ads", "none"}, problem);
     }
-    static void TearDownTestSuite() { dir.reset(); }
-    void Compare(const std::string& name) { tuvik::Compare(dir->path(), code, problem, name); }
-
-    static inline std::unique_ptr<test::TempDir> dir = std::make_unique<test::TempDir>();
-    static inline int code = -1;
-    static inline std::string problem;
 };
 
 TEST_F(PlayModeImages, Piano) { Compare("piano"); }
@@ -157,6 +168,20 @@ TEST_F(PlayModeImages, Drum) { Compare("drum"); }
 TEST_F(PlayModeImages, Animals) { Compare("animals"); }
 TEST_F(PlayModeImages, Dances) { Compare("dances"); }
 TEST_F(PlayModeImages, Gate) { Compare("gate"); }
+
+// The sparkles of a right answer: over the card picked (every card is tried, the wrong ones first
+// with this seed's deal), then over the market screen that the gate's right answer opens.
+class PlayModeImagesOfRightAnswers : public Shots<PlayModeImagesOfRightAnswers> {
+protected:
+    static void SetUpTestSuite() {
+        code = Shoot(dir->path(), "4 mode animals\n11 card 0\n12 card 1\n13 card 2\n16 gate\n17 market\n", "18",
+                     {{"13.3", "card-sparkles"}, {"17.3", "gate-sparkles"}},
+                     {"--start", "main", "--ads", "none", "--seed", "5"}, problem);
+    }
+};
+
+TEST_F(PlayModeImagesOfRightAnswers, CardSparkles) { Compare("card-sparkles"); }
+TEST_F(PlayModeImagesOfRightAnswers, GateSparkles) { Compare("gate-sparkles"); }
 
 }  // namespace
 }  // namespace tuvik

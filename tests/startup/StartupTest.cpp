@@ -19,6 +19,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Sprites.h"
 #include "scenes/StartupScene.h"
+#include "sprites/SimplePackedAnimation.h"
 #include "startup/Intro.h"
 #include "startup/MobileCameraFOVCalculator.h"
 #include "startup/SPermanetVariables.h"
@@ -127,6 +128,34 @@ TEST_F(Startup, TheMainSceneStartsLoadingTheFrameAfterTheLogoEnds) {
     ASSERT_GE(loads.size(), 3u);
     EXPECT_THAT(std::vector<std::string>(loads.begin(), loads.begin() + 3),
                 ElementsAre("0 loading@0", "0 activated@0", "1 loading@" + std::to_string(ended + 1)));
+}
+
+class FrameLog : public Component {
+public:
+    std::vector<std::string> seen;
+    void Heard(const FlipBookFrameEvent& e) {
+        seen.push_back(e.object.name() + " on " + e.object.parent()->name() + ": " + e.frame);
+    }
+};
+
+// Twice along the logo's clip the star over the wordmark's i twinkles, each frame of its flip-book
+// once; its pictures go with the start-up scene.
+TEST_F(Startup, TheWordmarksStarTwinklesTwiceAndItsPicturesGoWithTheScene) {
+    Launch(PermissionMode::Granted);
+    auto& log = engine->persistentScene().CreateObject("FrameLog").AddComponent<FrameLog>();
+    SimplePackedAnimation::Shown.AddListener(&log, &FrameLog::Heard);
+    engine->RunFrames(2);
+    const SpriteFrame* frame = Sprites::Find("sprites/twinkle/twinkle0");
+    ASSERT_NE(frame, nullptr);
+    const std::weak_ptr<const Texture> pictures = frame->texture;
+    engine->RunFrames(78);
+    std::vector<std::string> once;
+    for (int i = 0; i < 8; ++i) once.push_back("LogoTwinkle on Wordmark: sprites/twinkle/twinkle" + std::to_string(i));
+    std::vector<std::string> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(log.seen, twice);
+    ASSERT_TRUE(MainSceneThere());
+    EXPECT_TRUE(pictures.expired());
 }
 
 TEST_F(Startup, ARefusedMicrophoneAsksThroughTheBalloonAndStillLoadsTheMainScene) {

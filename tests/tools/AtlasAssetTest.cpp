@@ -12,10 +12,13 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/assets/Assets.h"
 #include "platform/core/ProcessState.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Sprites.h"
+#include "sprites/TexturePackerFrame.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
 
@@ -220,11 +223,77 @@ TEST(AtlasTool, MakesTheSameBytesEveryRun) {
     test::TempDir dir;
     ASSERT_EQ(RunTool(Assets::Folder() / "pictures", dir.path(), dir / "errors.txt"), 0)
         << test::ReadBytes(dir / "errors.txt");
-    for (const char* atlas : {"keys", "menu", "startup", "animals"})
+    for (const char* atlas : {"keys", "menu", "startup", "animals", "sparkles", "twinkle"})
         for (const char* extension : {".png", ".json"}) {
             const fs::path file = fs::path("sprites") / (std::string(atlas) + extension);
             EXPECT_TRUE(test::ReadBytes(dir / file) == test::ReadBytes(Assets::GeneratedFolder() / file)) << file;
         }
+    for (const char* table : {"sparkles-frames.json", "twinkle-frames.json"}) {
+        const fs::path file = fs::path("sprites") / table;
+        EXPECT_TRUE(test::ReadBytes(dir / file) == test::ReadBytes(Assets::GeneratedFolder() / file)) << file;
+    }
+}
+
+// A flip-book's frames are packed trimmed to what is drawn, and its frame table says where each lay
+// in its whole picture, y-up from the picture's top-left corner as the interface places it.
+TEST(AtlasTool, TrimsFlipBookFramesAndTablesWhereTheyLay) {
+    struct Case {
+        const char* what;
+        int x, y, w, h;        // the one opaque rectangle in a 64x48 picture, y down
+        glm::vec4 placement;   // the table's spriteSourceSize
+    };
+    for (const Case& c : {Case{"a margin all round", 10, 6, 20, 30, {10, -6, 20, 30}},
+                          Case{"no margin", 0, 0, 64, 48, {0, 0, 64, 48}},
+                          Case{"in the bottom-right corner", 50, 40, 14, 8, {50, -40, 14, 8}},
+                          Case{"one pixel", 3, 47, 1, 1, {3, -47, 1, 1}}}) {
+        test::TempDir dir;
+        fs::copy(Assets::Folder() / "pictures", dir / "pictures", fs::copy_options::recursive);
+        test::WriteBytes(dir / "pictures" / "sparkles" / "sparkle0.svg",
+                         R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="48" shape-rendering="crispEdges">)"
+                         "<rect x=\"" + std::to_string(c.x) + "\" y=\"" + std::to_string(c.y) + "\" width=\"" +
+                             std::to_string(c.w) + "\" height=\"" + std::to_string(c.h) + "\" fill=\"#f80\"/></svg>");
+        ASSERT_EQ(RunTool(dir / "pictures", dir / "out", dir / "errors.txt"), 0) << c.what << ": " << test::ReadBytes(dir / "errors.txt");
+        std::string problem;
+        const auto table = TexturePackerFrame::FromJson(test::ReadBytes(dir / "out" / "sprites" / "sparkles-frames.json"), problem);
+        ASSERT_TRUE(table) << c.what << ": " << problem;
+        ASSERT_EQ(table->frames.size(), 10u) << c.what;
+        const auto& frame = table->frames[0];
+        EXPECT_EQ(frame.name, "sprites/sparkles/sparkle0") << c.what;
+        EXPECT_EQ(frame.spriteSourceSize, c.placement) << c.what;
+        EXPECT_EQ(frame.sourceSize, glm::vec2(64, 48)) << c.what;
+        const auto atlas = nlohmann::json::parse(test::ReadBytes(dir / "out" / "sprites" / "sparkles.json"));
+        const auto rect = atlas.at("sprites").at("sparkle0");
+        EXPECT_EQ(rect[2], c.w) << c.what << ": the atlas keeps the trimmed picture";
+        EXPECT_EQ(rect[3], c.h) << c.what;
+    }
+}
+
+TEST(AtlasTool, AFlipBookFrameWithNothingDrawnFailsNamingIt) {
+    test::TempDir dir;
+    fs::copy(Assets::Folder() / "pictures", dir / "pictures", fs::copy_options::recursive);
+    const fs::path picture = dir / "pictures" / "twinkle" / "twinkle3.svg";
+    test::WriteBytes(picture, R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="48"/>)");
+    EXPECT_NE(RunTool(dir / "pictures", dir / "out", dir / "errors.txt"), 0);
+    EXPECT_THAT(test::ReadBytes(dir / "errors.txt"), ::testing::HasSubstr(picture.string() + ": a frame with nothing drawn in it"));
+}
+
+// Every frame of the app's flip-books has its record, its untrimmed picture no smaller than it.
+TEST_F(AtlasAsset, FlipBookTablesCoverTheirFrames) {
+    for (const auto& [atlas, count] : {std::pair{"sparkles", 10}, std::pair{"twinkle", 8}}) {
+        std::string problem;
+        const auto text = Assets::Text(std::string("sprites/") + atlas + "-frames");
+        ASSERT_TRUE(text.ok() && text.value()) << atlas;
+        const auto table = TexturePackerFrame::FromJson(*text.value(), problem);
+        ASSERT_TRUE(table) << atlas << ": " << problem;
+        ASSERT_EQ(table->frames.size(), static_cast<std::size_t>(count)) << atlas;
+        for (const auto& frame : table->frames) {
+            const SpriteFrame* sprite = Sprites::Find(frame.name);
+            ASSERT_NE(sprite, nullptr) << frame.name;
+            EXPECT_EQ(glm::vec2(frame.spriteSourceSize.z, frame.spriteSourceSize.w), sprite->size) << frame.name;
+            EXPECT_LE(frame.spriteSourceSize.x + frame.spriteSourceSize.z, frame.sourceSize.x) << frame.name;
+            EXPECT_LE(-frame.spriteSourceSize.y + frame.spriteSourceSize.w, frame.sourceSize.y) << frame.name;
+        }
+    }
 }
 
 TEST(AtlasTool, AMissingOrBrokenPictureFailsNamingIt) {

@@ -136,7 +136,7 @@ TEST_F(SpriteDrawnSize, NoSpriteIsMadeClearlyLargerThanItIsDrawn) {
 
     // Every sprite of every atlas is weighed against where it is drawn.
     std::set<std::string> unseen;
-    for (const char* atlas : {"sprites/keys", "sprites/menu", "sprites/startup", "sprites/animals"}) {
+    for (const char* atlas : {"sprites/keys", "sprites/menu", "sprites/startup", "sprites/twinkle", "sprites/animals"}) {
         const auto json = Assets::Json(atlas);
         ASSERT_TRUE(json) << atlas;
         for (const auto& [sprite, rect] : json->at("sprites").items()) {

@@ -80,12 +80,17 @@ AnimationChannel Channel(const Json& j, const std::string& where) {
     else if (path == "rotation") c.path = AnimationPath::Rotation, c.width = 4;
     else if (path == "scale") c.path = AnimationPath::Scale, c.width = 3;
     else if (path == "weights") c.path = AnimationPath::Weights, c.width = 0;
-    else Fail(Field(where, "path"), "must be \"translation\", \"rotation\", \"scale\" or \"weights\", not " + Quote(path));
+    else if (path == "sprite") c.path = AnimationPath::Sprite, c.width = 1, c.interpolation = AnimationInterpolation::Step;
+    else if (path == "color") c.path = AnimationPath::Color, c.width = 4;
+    else Fail(Field(where, "path"), "must be \"translation\", \"rotation\", \"scale\", \"weights\", \"sprite\" or \"color\", not " + Quote(path));
     if (const Json* interpolation = Find(j, "interpolation")) {
         const std::string mode = String(*interpolation, Field(where, "interpolation"));
         if (mode == "linear") c.interpolation = AnimationInterpolation::Linear;
         else if (mode == "step") c.interpolation = AnimationInterpolation::Step;
         else Fail(Field(where, "interpolation"), "must be \"linear\" or \"step\", not " + Quote(mode));
+        // A picture cannot be part one sprite and part the next.
+        if (c.path == AnimationPath::Sprite && c.interpolation != AnimationInterpolation::Step)
+            Fail(Field(where, "interpolation"), "a sprite channel steps from one sprite to the next: it must be \"step\"");
     }
 
     const std::string timesWhere = Field(where, "times");
@@ -109,7 +114,17 @@ AnimationChannel Channel(const Json& j, const std::string& where) {
                               (c.path == AnimationPath::Weights ? "the same number of blend shapes each"
                                                                 : std::to_string(width) + " (" + path + ")"));
     }
-    for (std::size_t v = 0; v < values.size(); ++v) c.values.push_back(Float(values[v], valuesWhere + ", value " + std::to_string(v + 1)));
+    for (std::size_t v = 0; v < values.size(); ++v) {
+        const std::string at = valuesWhere + ", value " + std::to_string(v + 1);
+        if (c.path == AnimationPath::Sprite) {
+            c.sprites.push_back(Name(values[v], at));
+            c.values.push_back(static_cast<float>(v));
+            continue;
+        }
+        c.values.push_back(Float(values[v], at));
+        if (c.path == AnimationPath::Color && !(c.values.back() >= 0 && c.values.back() <= 1))
+            Fail(at, Shown(values[v]) + " is not a colour's part, 0 to 1");
+    }
     if (c.path == AnimationPath::Rotation) {
         for (std::size_t k = 0; k < times.size(); ++k) {
             const float* q = c.values.data() + k * 4;
@@ -120,14 +135,27 @@ AnimationChannel Channel(const Json& j, const std::string& where) {
     return c;
 }
 
-AnimationClip Clip(const Json& j, std::string where) {
+// Whether a channel is one of the interface's looks, whose bad data leaves only that channel out.
+bool LeftOutWhenBad(const Json& channel) {
+    const Json* path = channel.is_object() ? Find(channel, "path") : nullptr;
+    return path && (*path == "sprite" || *path == "color");
+}
+
+AnimationClip Clip(const Json& j, std::string where, std::vector<std::string>& leftOut) {
     Object(j, where, {"name", "channels", "events"});
     AnimationClip clip;
     clip.name = Name(Require(j, "name", where), Field(where, "name"));
     where = "clip " + Quote(clip.name);
     const Json& channels = Array(Require(j, "channels", where), Field(where, "channels"));
     if (channels.empty()) Fail(where, "a clip needs at least one channel (its length is its last key's time)");
-    for (std::size_t i = 0; i < channels.size(); ++i) clip.channels.push_back(Channel(channels[i], where + ", channel " + std::to_string(i + 1)));
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        try {
+            clip.channels.push_back(Channel(channels[i], where + ", channel " + std::to_string(i + 1)));
+        } catch (const LoadError& e) {
+            if (!LeftOutWhenBad(channels[i])) throw;
+            leftOut.push_back(e.message + "; the channel is left out");
+        }
+    }
     const double length = clip.length();
     if (const Json* events = Find(j, "events")) {
         const Json& list = Array(*events, Field(where, "events"));
@@ -154,18 +182,20 @@ AnimationClip Clip(const Json& j, std::string where) {
 
 Result<std::shared_ptr<const ClipSet>> ClipSet::FromJson(const nlohmann::ordered_json& json, std::string_view asset) {
     auto set = std::make_shared<ClipSet>();
+    std::vector<std::string> leftOut;
     try {
         Object(json, "", {"clips"});
         const Json& clips = Array(Require(json, "clips", ""), Quote("clips"));
         if (clips.empty()) Fail("", "an animations asset needs at least one clip");
         std::set<std::string, std::less<>> names;
         for (std::size_t i = 0; i < clips.size(); ++i) {
-            set->clips.push_back(Clip(clips[i], "clip " + std::to_string(i + 1)));
+            set->clips.push_back(Clip(clips[i], "clip " + std::to_string(i + 1), leftOut));
             if (!names.insert(set->clips.back().name).second) Fail("", "two clips are named " + Quote(set->clips.back().name));
         }
     } catch (const LoadError& e) {
         return Error{"clip asset " + Quote(asset) + ": " + e.message};
     }
+    for (const std::string& problem : leftOut) Log::Error("clip asset " + Quote(asset) + ": " + problem);
     return std::shared_ptr<const ClipSet>(std::move(set));
 }
 

@@ -12,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Image.h"
 
 namespace tuvik {
 
@@ -351,8 +352,9 @@ bool Animator::CallBehaviours(Run& run, int layer, Callback callback) {
 // ---- poses ----------------------------------------------------------------------------------
 
 // The clip set bound to the hierarchy. Each property a clip animates (an object's translation,
-// rotation, scale or blend-shape weights) is a slot, with its value at rest (when bound) and room
-// for what each step computes, so that a step allocates nothing.
+// rotation, scale or blend-shape weights, an interface element's sprite or colour) is a slot, with
+// its value at rest (when bound) and room for what each step computes, so that a step allocates
+// nothing. A sprite slot's value is its sprite's place in `sprites`.
 struct Animator::Pose {
     struct Slot {
         Ref<GameObject> object;
@@ -363,6 +365,7 @@ struct Animator::Pose {
     struct Clip {
         const AnimationClip* clip;
         std::vector<int> slots;  // per channel, or -1 when its object is missing
+        std::vector<std::vector<float>> sprites;  // per channel: a sprite channel's names' places in `sprites`
     };
 
     std::vector<Slot> slots;
@@ -371,6 +374,10 @@ struct Animator::Pose {
     std::vector<float> rest, from, to, sample;
     std::vector<unsigned char> marks;  // per slot: 1 from the fading state, 2 from the current one
     std::vector<int> touched;
+    // Each sprite a slot may show, one object a name (the one shown at rest kept as it is), so that
+    // a step that writes the sprite already shown changes nothing.
+    std::vector<std::shared_ptr<const Sprite>> sprites;
+    std::vector<Graphic*> written;  // the graphics whose properties this step wrote
 
     const Clip* Find(std::string_view name) const {
         const auto it = byName.find(name);
@@ -387,7 +394,16 @@ void Descendants(GameObject& object, std::map<std::string, GameObject*, std::les
     }
 }
 
-void Read(GameObject& object, AnimationPath path, int width, float* out) {
+// The place of `sprite` among the pose's sprites (one of that name, else added).
+float SpritePlace(std::vector<std::shared_ptr<const Sprite>>& sprites, const std::shared_ptr<const Sprite>& sprite) {
+    const auto same = [&](const std::shared_ptr<const Sprite>& s) { return s == sprite || (s && sprite && s->name == sprite->name); };
+    const auto found = std::find_if(sprites.begin(), sprites.end(), same);
+    if (found != sprites.end()) return static_cast<float>(found - sprites.begin());
+    sprites.push_back(sprite);
+    return static_cast<float>(sprites.size() - 1);
+}
+
+void Read(GameObject& object, AnimationPath path, int width, float* out, std::vector<std::shared_ptr<const Sprite>>& sprites) {
     const Transform& t = object.transform();
     switch (path) {
         case AnimationPath::Translation: std::copy(&t.localPosition.x, &t.localPosition.x + 3, out); break;
@@ -400,10 +416,23 @@ void Read(GameObject& object, AnimationPath path, int width, float* out) {
             for (int k = 0; k < width; ++k) out[k] = skin ? skin->GetBlendShapeWeight(k) / 100.0f : 0.0f;
             break;
         }
+        case AnimationPath::Sprite: {
+            const auto* image = object.GetComponent<Image>();
+            out[0] = SpritePlace(sprites, image ? image->sprite() : nullptr);
+            break;
+        }
+        case AnimationPath::Color: {
+            const auto* graphic = object.GetComponent<Graphic>();
+            const glm::vec4 color = graphic ? graphic->color : glm::vec4(1.0f);
+            std::copy(&color.x, &color.x + 4, out);
+            break;
+        }
     }
 }
 
-void Write(GameObject& object, AnimationPath path, int width, const float* v) {
+// Writes the value; the graphic whose property it wrote, or null.
+Graphic* Write(GameObject& object, AnimationPath path, int width, const float* v,
+               const std::vector<std::shared_ptr<const Sprite>>& sprites) {
     Transform& t = object.transform();
     switch (path) {
         case AnimationPath::Translation: t.localPosition = {v[0], v[1], v[2]}; break;
@@ -413,11 +442,29 @@ void Write(GameObject& object, AnimationPath path, int width, const float* v) {
             if (auto* skin = object.GetComponent<SkinnedMeshRenderer>())
                 for (int k = 0; k < width; ++k) skin->SetBlendShapeWeight(k, v[k] * 100.0f);
             break;
+        case AnimationPath::Sprite: {
+            auto* image = object.GetComponent<Image>();
+            if (!image || !(v[0] >= 0 && v[0] < static_cast<float>(sprites.size()))) return nullptr;
+            image->SetSprite(sprites[static_cast<std::size_t>(v[0])]);
+            return image;
+        }
+        case AnimationPath::Color: {
+            auto* graphic = object.GetComponent<Graphic>();
+            if (!graphic) return nullptr;
+            graphic->color = {v[0], v[1], v[2], v[3]};
+            return graphic;
+        }
     }
+    return nullptr;
 }
 
 // a toward b by w: rotations slerped (the shorter way), everything else straight.
 void Blend(AnimationPath path, int width, const float* a, const float* b, float w, float* out) {
+    // A sprite is one or the other: the one faded to from halfway.
+    if (path == AnimationPath::Sprite) {
+        out[0] = w < 0.5f ? a[0] : b[0];
+        return;
+    }
     if (path == AnimationPath::Rotation) {
         const glm::quat q = glm::slerp(glm::quat(a[3], a[0], a[1], a[2]), glm::quat(b[3], b[0], b[1], b[2]), w);
         out[0] = q.x, out[1] = q.y, out[2] = q.z, out[3] = q.w;
@@ -444,8 +491,10 @@ void Animator::ApplyPose(Run& run) {
         Descendants(gameObject(), objects);
         std::map<std::pair<GameObject*, AnimationPath>, int> slotOf;
         for (const AnimationClip& clip : clips_->clips) {
-            Pose::Clip bound{&clip, {}};
+            Pose::Clip bound{&clip, {}, {}};
             for (const AnimationChannel& c : clip.channels) {
+                std::vector<float>& places = bound.sprites.emplace_back();
+                for (const std::string& name : c.sprites) places.push_back(SpritePlace(p.sprites, std::make_shared<const Sprite>(Sprite{name})));
                 const auto found = objects.find(c.target);
                 int slot = -1;
                 if (found != objects.end()) {
@@ -453,7 +502,7 @@ void Animator::ApplyPose(Run& run) {
                     if (added) {
                         p.slots.push_back({Ref<GameObject>(found->second), c.path, c.width, p.rest.size()});
                         p.rest.resize(p.rest.size() + static_cast<std::size_t>(c.width));
-                        Read(*found->second, c.path, c.width, p.rest.data() + p.slots.back().offset);
+                        Read(*found->second, c.path, c.width, p.rest.data() + p.slots.back().offset, p.sprites);
                     }
                     if (p.slots[static_cast<std::size_t>(it->second)].width == c.width) slot = it->second;
                 }
@@ -462,6 +511,7 @@ void Animator::ApplyPose(Run& run) {
             p.byName.emplace(clip.name, static_cast<int>(p.clips.size()));
             p.clips.push_back(std::move(bound));
         }
+        p.written.reserve(p.slots.size());
         p.from.resize(p.rest.size());
         p.to.resize(p.rest.size());
         p.marks.resize(p.slots.size());
@@ -480,7 +530,11 @@ void Animator::ApplyPose(Run& run) {
         for (std::size_t c = 0; c < bound->slots.size(); ++c) {
             const int slot = bound->slots[c];
             if (slot < 0) continue;
-            bound->clip->channels[c].Sample(time, into.data() + p.slots[static_cast<std::size_t>(slot)].offset);
+            float* value = into.data() + p.slots[static_cast<std::size_t>(slot)].offset;
+            bound->clip->channels[c].Sample(time, value);
+            // A key that names no sprite (a channel made in code without its names) shows none.
+            if (const auto& places = bound->sprites[c]; !places.empty())
+                value[0] = value[0] >= 0 && value[0] < static_cast<float>(places.size()) ? places[static_cast<std::size_t>(value[0])] : -1;
             if (!p.marks[static_cast<std::size_t>(slot)]) p.touched.push_back(slot);
             p.marks[static_cast<std::size_t>(slot)] |= mark;
         }
@@ -504,16 +558,26 @@ void Animator::ApplyPose(Run& run) {
             const float* rest = p.rest.data() + s.offset;
             const float* from = mark & 1 ? p.from.data() + s.offset : rest;
             const float* to = mark & 2 ? p.to.data() + s.offset : rest;
-            if (l.fadeState < 0) {
-                Write(*object, s.path, s.width, to);
-            } else {
+            const float* value = to;
+            if (l.fadeState >= 0) {
                 Blend(s.path, s.width, from, to, w, p.sample.data());
-                Write(*object, s.path, s.width, p.sample.data());
+                value = p.sample.data();
             }
+            if (Graphic* graphic = Write(*object, s.path, s.width, value, p.sprites);
+                graphic && std::find(p.written.begin(), p.written.end(), graphic) == p.written.end())
+                p.written.push_back(graphic);
         }
         p.touched.clear();
         if (l.fadeState >= 0 && w >= 1) l.fadeState = -1;
     }
+    // Told after every layer has written, so that each hears once a step and sees the step's last
+    // values; only the live ones, as of their drawing state. A graphic destroyed by one of them goes
+    // at the frame's end, but one that gives the animator other clips ends this pose.
+    for (std::size_t i = 0; i < p.written.size(); ++i) {
+        if (p.written[i]->isActiveAndEnabled()) p.written[i]->OnAnimatedPropertiesApplied();
+        if (pose_.get() != &p) return;
+    }
+    p.written.clear();
 }
 
 }  // namespace tuvik

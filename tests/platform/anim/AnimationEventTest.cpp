@@ -183,7 +183,7 @@ TEST(ClipAssetTest, ABrokenAssetIsOneErrorNamingTheAssetAndThePlace) {
         {R"({"clips": [{"name": "c", "channels": [)" + channel + "]}, {\"name\": \"c\", \"channels\": [" + channel + "]}]}",
          "two clips are named \"c\""},
         {withChannel(R"({"target": "T", "path": "colour", "times": [0], "values": [1]})"),
-         "clip \"c\", channel 1, \"path\": must be \"translation\", \"rotation\", \"scale\" or \"weights\", not \"colour\""},
+         "clip \"c\", channel 1, \"path\": must be \"translation\", \"rotation\", \"scale\", \"weights\", \"sprite\" or \"color\", not \"colour\""},
         {withChannel(R"({"target": "T", "path": "scale", "interpolation": "cubic", "times": [0], "values": [1, 1, 1]})"),
          "clip \"c\", channel 1, \"interpolation\": must be \"linear\" or \"step\", not \"cubic\""},
         {withChannel(R"({"target": "", "path": "scale", "times": [0], "values": [1, 1, 1]})"), "clip \"c\", channel 1, \"target\": must not be empty"},
