@@ -177,8 +177,10 @@ AppSession::AppSession(const SessionOptions& options, std::unique_ptr<CaptureBac
     auto& recorder = engine.persistentScene().CreateObject("HeadlessEvents").AddComponent<HeadlessEvents>(events_);
     recorder_ = &recorder;
     // The script comes first in the input slot, so that a touch reaches its target in the frame it
-    // is written for.
+    // is written for: the input system is installed right after it, not by whatever first asks for it
+    // (the script's first touch would be handled a frame late).
     engine.AddSystem(std::make_unique<ScriptRunner>(options.script, [this](const ScriptCommand& c) { RunCommand(c); }));
+    InputSystem::Of(engine);
     auto e = recorder.Event("language");
     e["code"] = Translation::GetInstance().getSystemLanguage();
     recorder.Write(e);

@@ -176,7 +176,7 @@ void HeadlessEvents::OnTween(const TweenCallEvent& call) {
 void HeadlessEvents::OnFlipBookFrame(const FlipBookFrameEvent& shown) {
     auto e = Event("sprite");
     e["object"] = shown.object.name();
-    e["frame"] = shown.frame;
+    e["sprite"] = shown.frame;  // "frame" is the engine's frame, as in every event
     Write(e);
 }
 

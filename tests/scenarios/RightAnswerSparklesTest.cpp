@@ -15,7 +15,7 @@ protected:
     static std::vector<std::pair<double, std::string>> Frames(const std::vector<Json>& events, const std::string& object) {
         std::vector<std::pair<double, std::string>> frames;
         for (const auto& e : Of(events, "sprite"))
-            if (e["object"] == object) frames.emplace_back(e["time"].get<double>(), e["frame"].get<std::string>());
+            if (e["object"] == object) frames.emplace_back(e["time"].get<double>(), e["sprite"].get<std::string>());
         return frames;
     }
     static std::vector<std::string> Names(const std::vector<std::pair<double, std::string>>& frames) {
