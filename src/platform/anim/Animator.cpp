@@ -372,7 +372,7 @@ struct Animator::Pose {
     std::vector<Clip> clips;  // in the set's order
     std::map<std::string, int, std::less<>> byName;
     std::vector<float> rest, from, to, sample;
-    std::vector<unsigned char> marks;  // per slot: 1 from the fading state, 2 from the current one
+    std::vector<unsigned char> marks;  // per slot: 1 from the fading state, 2 from the current one, 4 stepped
     std::vector<int> touched;
     // Each sprite a slot may show, one object a name (the one shown at rest kept as it is), so that
     // a step that writes the sprite already shown changes nothing.
@@ -458,11 +458,12 @@ Graphic* Write(GameObject& object, AnimationPath path, int width, const float* v
     return nullptr;
 }
 
-// a toward b by w: rotations slerped (the shorter way), everything else straight.
-void Blend(AnimationPath path, int width, const float* a, const float* b, float w, float* out) {
-    // A sprite is one or the other: the one faded to from halfway.
-    if (path == AnimationPath::Sprite) {
-        out[0] = w < 0.5f ? a[0] : b[0];
+// a toward b by w: rotations slerped (the shorter way), everything else straight. A sprite, or a
+// value a step channel keys (a choice, such as which picture his eyes show), is one or the other:
+// the one faded to from halfway, never one of the choices in between.
+void Blend(AnimationPath path, bool stepped, int width, const float* a, const float* b, float w, float* out) {
+    if (stepped || path == AnimationPath::Sprite) {
+        std::copy_n(w < 0.5f ? a : b, width, out);
         return;
     }
     if (path == AnimationPath::Rotation) {
@@ -537,6 +538,7 @@ void Animator::ApplyPose(Run& run) {
                 value[0] = value[0] >= 0 && value[0] < static_cast<float>(places.size()) ? places[static_cast<std::size_t>(value[0])] : -1;
             if (!p.marks[static_cast<std::size_t>(slot)]) p.touched.push_back(slot);
             p.marks[static_cast<std::size_t>(slot)] |= mark;
+            if (bound->clip->channels[c].interpolation == AnimationInterpolation::Step) p.marks[static_cast<std::size_t>(slot)] |= 4;
         }
     };
 
@@ -560,7 +562,7 @@ void Animator::ApplyPose(Run& run) {
             const float* to = mark & 2 ? p.to.data() + s.offset : rest;
             const float* value = to;
             if (l.fadeState >= 0) {
-                Blend(s.path, s.width, from, to, w, p.sample.data());
+                Blend(s.path, (mark & 4) != 0, s.width, from, to, w, p.sample.data());
                 value = p.sample.data();
             }
             if (Graphic* graphic = Write(*object, s.path, s.width, value, p.sprites);

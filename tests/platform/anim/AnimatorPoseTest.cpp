@@ -127,6 +127,25 @@ TEST_F(AnimatorPoseTest, ATransitionWithADurationBlendsFromTheStateItLeaves) {
     EXPECT_FLOAT_EQ(body.GetBlendShapeWeight(1), 0);
 }
 
+// A step channel keys a choice (which picture his eyes show, say): across a crossfade it switches
+// at halfway from the state left to the new one, never through a choice between the two.
+TEST_F(AnimatorPoseTest, AStepChannelSwitchesAtHalfwayThroughACrossfade) {
+    const auto choice = [](const char* clip, float value) {
+        return AnimationClip{clip, {{"Hips", AnimationPath::Scale, AnimationInterpolation::Step, 3, {0}, {value, 1, 1}}}, {}};
+    };
+    animator.SetClips(std::make_shared<const ClipSet>(ClipSet{{choice("wave", 2), choice("nod", 0)}}));
+    Steps(2);
+    animator.SetTrigger("Nod");
+    Steps(1);
+    std::vector<float> seen;
+    for (int i = 0; i < 14; ++i) {
+        Steps(1);
+        seen.push_back(hips.localScale.x);
+    }
+    // 0.04 s a step over a 0.5 s fade: the first six steps are short of halfway.
+    EXPECT_EQ(seen, (std::vector<float>{2, 2, 2, 2, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
 TEST_F(AnimatorPoseTest, ALaterLayerOverridesOnlyTheChannelsItAnimates) {
     Steps(5);
     animator.SetTrigger("Blink");
