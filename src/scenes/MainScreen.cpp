@@ -29,6 +29,7 @@
 #include "platform/ui/Text.h"
 #include "tweens/UIPositionTween.h"
 #include "tweens/UIRotationTween.h"
+#include "ui/FadingPanel.h"
 #include "voice/UIMicrophoneMain.h"
 
 namespace tuvik {
@@ -40,6 +41,7 @@ constexpr int kSongs = 4;
 constexpr int kDances = 4;
 constexpr float kSlide = 0.35f;  // seconds a panel takes to slide in or out
 constexpr float kTurn = 0.18f;   // seconds each half of a card's turn takes
+constexpr float kFade = 0.25f;   // seconds a screen over the main screen takes to fade in or out
 
 // A text over the whole of `parent` less `margin` a side, its middle `lift` units up.
 Text& Label(GameObject& parent, const std::string& name, int fontSize, glm::vec2 margin = {0, 0}, float lift = 0) {
@@ -408,7 +410,7 @@ MainScreen BuildMainScreen(Scene& scene) {
         TranslatedBox(infoPanel.gameObject(), p.id, {0.5f, 0.5f}, {0, p.lift}, {580.0f, p.height}, p.fontSize);
     RoundButton(infoPanel.gameObject(), "InfoClose", "sprites/menu/close", {1.0f, 1.0f}, {-28.0f, -28.0f}, 64.0f)
         .onClick.AddListener(&main, &Main::Back);
-    main.InfoScreen = Ref<GameObject>(info);
+    main.InfoScreen = Ref<FadingPanel>(FadingPanel::AddTo(info, kFade));
 
     // The parental gate: a title band, the instruction, and the question with its three answers in
     // the body; after a wrong answer, a word and another question.
@@ -444,7 +446,7 @@ MainScreen BuildMainScreen(Scene& scene) {
     wrong.gameObject().SetActive(false);
     RoundButton(popup.gameObject(), "GateClose", "sprites/menu/close", {1.0f, 1.0f}, {-30.0f, -0.11f * kPopup.y}, 60.0f)
         .onClick.AddListener(&main, &Main::Back);
-    main.ParentalControlPopup = Ref<GameObject>(popupScreen);
+    main.ParentalControlPopup = Ref<FadingPanel>(FadingPanel::AddTo(popupScreen, kFade));
     main.CheckParental = Ref<CheckParental>(gate);
     screen.gate = Ref<CheckParental>(gate);
 
@@ -472,7 +474,7 @@ MainScreen BuildMainScreen(Scene& scene) {
     }
     RoundButton(marketPanel.gameObject(), "MarketClose", "sprites/menu/close", {1.0f, 1.0f}, {-28.0f, -28.0f}, 64.0f)
         .onClick.AddListener(&main, &Main::Back);
-    main.MarketScreen = Ref<GameObject>(market);
+    main.MarketScreen = Ref<FadingPanel>(FadingPanel::AddTo(market, kFade));
     return screen;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "startup/Intro.h"
 #include "startup/LogoAnimation.h"
+#include "ui/FadingPanel.h"
 #include "voice/UIMicrophoneIntro.h"
 
 namespace tuvik {
@@ -76,19 +77,20 @@ StartupScene BuildStartupScene(Scene& scene) {
     animator.SetController(LoadController("controllers/logo"));
     startup.logo = Ref<LogoAnimation>(logoAnimation);
 
-    // Tuvik's balloon over his head, shown by the prompt when the permission is not there yet; its
-    // tick goes on to the system's question.
+    // Tuvik's balloon over his head, shown by the prompt when the permission is not there yet and
+    // fading in and out; its tick goes on to the system's question once it has faded out.
     RectTransform& balloon = Element(canvasObject, "TuvikBalloon", {0.5f, 1.0f}, kMiddle, {50.0f, -230.0f}, {560.0f, 300.0f});
     StartupPicture(balloon, "balloon");
     TranslatedBox(balloon.gameObject(), "mic_intro", kMiddle, {0.0f, 45.0f}, {480.0f, 150.0f}, 30);
     RectTransform& ok = Element(balloon.gameObject(), "Balloon", {0.5f, 0.0f}, kMiddle, {60.0f, 72.0f}, {104.0f, 104.0f});
     StartupPicture(ok, "balloon-button");
-    balloon.gameObject().SetActive(false);
+    auto& balloonFade = FadingPanel::AddTo(balloon.gameObject(), 0.3f);
+    ok.gameObject().AddComponent<Button>().onClick.AddListener(&balloonFade, &FadingPanel::Close);
 
     GameObject& introObject = scene.CreateObject("Intro");
     auto& prompt = introObject.AddComponent<UIMicrophoneIntro>(
         {.settings = [&](UIMicrophoneIntro& p) { p.tuvikBalloon = Ref<GameObject>(balloon.gameObject()); }});
-    ok.gameObject().AddComponent<Button>().onClick.AddListener(&prompt, &UIMicrophoneIntro::closeTuvikBalloon);
+    balloonFade.Closed.AddListener(&prompt, &UIMicrophoneIntro::closeTuvikBalloon);
     auto& intro = introObject.AddComponent<Intro>(
         {.settings = [&](Intro& i) { i.microIntro = Ref<UIMicrophoneIntro>(prompt); }});
     logoAnimation.AnimationEnded.AddListener(&intro, &Intro::LoadData);

@@ -34,6 +34,7 @@
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "tweens/UIPositionTween.h"
+#include "ui/FadingPanel.h"
 #include "voice/TalkListen.h"
 
 namespace tuvik {
@@ -85,6 +86,9 @@ protected:
         const AudioSource* music = SoundManager::SSoundManager::GetInstance().musicPlayer();
         return music && music->isPlaying() && music->clip() && music->clip()->name().starts_with("clips/dances/");
     }
+    static bool Shown(const Ref<FadingPanel>& screen) { return screen->gameObject().activeSelf(); }
+    // Long enough for a screen's fade.
+    void Fade() { engine.RunFrames(30); }
     bool BannerShown() const { return SAdsManager::instance->bannerShown(); }
     bool Listening() const {
         const TalkListen* talk = TalkListen::instance.get();
@@ -101,9 +105,9 @@ protected:
 TEST_F(MainTest, StartsAtHomeWithTheScreensClosedAndTheBannerShown) {
     EXPECT_EQ(main->LastUIMode(), UIModes::UIMODE_DEFAULT);
     EXPECT_THAT(PanelsIn(), IsEmpty());
-    EXPECT_FALSE(main->InfoScreen->activeSelf());
-    EXPECT_FALSE(main->MarketScreen->activeSelf());
-    EXPECT_FALSE(main->ParentalControlPopup->activeSelf());
+    EXPECT_FALSE(Shown(main->InfoScreen));
+    EXPECT_FALSE(Shown(main->MarketScreen));
+    EXPECT_FALSE(Shown(main->ParentalControlPopup));
     EXPECT_TRUE(BannerShown());
     EXPECT_TRUE(ToggleNamed("Menu-home").isOn());
 }
@@ -322,12 +326,13 @@ TEST_F(MainTest, TheGateOpensWithANewQuestionAndBackClosesIt) {
     engine.RunFrames(200);  // past the welcome: he listens
     ASSERT_TRUE(Listening());
     main->GotoParentalControl();
-    EXPECT_TRUE(main->ParentalControlPopup->activeSelf());
+    EXPECT_TRUE(Shown(main->ParentalControlPopup));
     EXPECT_TRUE(main->CheckParental->asking());
     EXPECT_FALSE(BannerShown());
     EXPECT_FALSE(Listening());
     main->Back();
-    EXPECT_FALSE(main->ParentalControlPopup->activeSelf());
+    Fade();
+    EXPECT_FALSE(Shown(main->ParentalControlPopup));
     EXPECT_TRUE(BannerShown());
     EXPECT_TRUE(Listening()) << "back at home he listens again";
 }
@@ -344,11 +349,13 @@ TEST_F(MainTest, BackOnTheGateInAnInstrumentModeLeavesListeningOff) {
 TEST_F(MainTest, ARightAnswerOpensTheMarketAndBackClosesIt) {
     main->GotoParentalControl();
     main->CheckParental->checkParentalAnswer(main->CheckParental->buttonOKIndex);
-    EXPECT_FALSE(main->ParentalControlPopup->activeSelf());
-    EXPECT_TRUE(main->MarketScreen->activeSelf());
+    Fade();
+    EXPECT_FALSE(Shown(main->ParentalControlPopup));
+    EXPECT_TRUE(Shown(main->MarketScreen));
     EXPECT_FALSE(BannerShown());
     main->Back();
-    EXPECT_FALSE(main->MarketScreen->activeSelf());
+    Fade();
+    EXPECT_FALSE(Shown(main->MarketScreen));
     EXPECT_TRUE(BannerShown());
 }
 
@@ -356,7 +363,7 @@ TEST_F(MainTest, AWrongAnswerSaysSoAndOffersAnotherQuestion) {
     main->GotoParentalControl();
     CheckParental& gate = *main->CheckParental;
     gate.checkParentalAnswer((gate.buttonOKIndex + 1) % 3);
-    EXPECT_TRUE(main->ParentalControlPopup->activeSelf()) << "the popup stays";
+    EXPECT_TRUE(Shown(main->ParentalControlPopup)) << "the popup stays";
     GameObject* wrong = scene.Find("GateWrong");
     ASSERT_NE(wrong, nullptr);
     EXPECT_TRUE(wrong->activeSelf());
@@ -365,13 +372,14 @@ TEST_F(MainTest, AWrongAnswerSaysSoAndOffersAnotherQuestion) {
     EXPECT_FALSE(wrong->activeSelf());
 }
 
-TEST_F(MainTest, BackOnTheInfoScreenWithNoInterstitialClosesItAtOnce) {
+TEST_F(MainTest, BackOnTheInfoScreenWithNoInterstitialClosesItWithoutWaiting) {
     engine.RunFrames(200);
     main->GotoInfoScreen();
-    EXPECT_TRUE(main->InfoScreen->activeSelf());
+    EXPECT_TRUE(Shown(main->InfoScreen));
     EXPECT_FALSE(Listening());
     main->Back();
-    EXPECT_FALSE(main->InfoScreen->activeSelf());
+    Fade();
+    EXPECT_FALSE(Shown(main->InfoScreen));
     EXPECT_TRUE(BannerShown());
     EXPECT_TRUE(Listening());
 }
@@ -380,11 +388,53 @@ TEST_F(MainTest, BackOnTheInfoScreenClosesItWhenTheInterstitialHasClosed) {
     ReadyInterstitials();
     main->GotoInfoScreen();
     main->Back();
-    EXPECT_TRUE(main->InfoScreen->activeSelf()) << "the interstitial comes first";
+    EXPECT_TRUE(Shown(main->InfoScreen)) << "the interstitial comes first";
     engine.RunFrames(5);
     ads->Close();
-    engine.RunFrames(2);
-    EXPECT_FALSE(main->InfoScreen->activeSelf());
+    Fade();
+    EXPECT_FALSE(Shown(main->InfoScreen));
+}
+
+// The screens fade: shown at once, opaque and taking touches once faded in; on the way out they
+// take no touch and count as closed, and are hidden once faded out.
+TEST_F(MainTest, TheScreensFadeInAndOutAndTakeNoTouchWhileFadingOut) {
+    main->GotoInfoScreen();
+    const CanvasGroup& group = *main->InfoScreen->group;
+    EXPECT_TRUE(Shown(main->InfoScreen));
+    engine.RunFrames(3);
+    EXPECT_GT(group.alpha, 0.0f);
+    EXPECT_LT(group.alpha, 1.0f) << "it fades in";
+    Fade();
+    EXPECT_FLOAT_EQ(group.alpha, 1.0f);
+    Button& close = *scene.Find("InfoClose")->GetComponent<Button>();
+    close.Press();
+    engine.RunFrames(3);
+    ASSERT_TRUE(Shown(main->InfoScreen));
+    EXPECT_LT(group.alpha, 1.0f) << "it fades out";
+    EXPECT_FALSE(main->InfoScreen->IsOpen());
+    ASSERT_FALSE(CanvasGroup::InteractableAt(close.gameObject()));
+    close.Press();
+    EXPECT_FALSE(engine.application().quitRequested) << "a second tap on the fading close would be Back again";
+    Fade();
+    EXPECT_FALSE(Shown(main->InfoScreen));
+    EXPECT_FLOAT_EQ(group.alpha, 0.0f);
+}
+
+// Opened again while fading out, a screen turns back from where it was and ends open.
+TEST_F(MainTest, AScreenOpenedAgainWhileFadingOutEndsOpen) {
+    main->GotoParentalControl();
+    Fade();
+    main->Back();
+    engine.RunFrames(4);
+    const CanvasGroup& group = *main->ParentalControlPopup->group;
+    const float midway = group.alpha;
+    main->GotoParentalControl();
+    engine.RunFrames(1);
+    EXPECT_GE(group.alpha, midway) << "no jump back to transparent";
+    Fade();
+    EXPECT_TRUE(main->ParentalControlPopup->IsOpen());
+    EXPECT_FLOAT_EQ(group.alpha, 1.0f);
+    EXPECT_TRUE(CanvasGroup::InteractableAt(*scene.Find("GateClose")));
 }
 
 TEST_F(MainTest, BackWithNoScreenOpenSavesAndQuitsEvenInAnInstrumentMode) {

@@ -57,11 +57,12 @@ TEST_F(AppJourney, TheChildIsAskedThroughTheBalloonAndTheDialogAndTheMainScreenF
                                 {"--start", "startup", "--permission", "denied", "--seconds", "6", "--no-microphone"});
         ASSERT_EQ(code, 0) << error;
         const auto story = Story(events);
-        EXPECT_THAT(story, ElementsAre("scene:0 loading@0", "scene:0 activated@0", "permission:asked@3.04",
+        EXPECT_THAT(story, ElementsAre("scene:0 loading@0", "scene:0 activated@0", "permission:asked@3.36",
                                        std::string("permission:") + answer + "@4", "log:GotoNextScene@4.04",
                                        "scene:1 loading@4.08", "scene:1 activated@4.2"))
             << answer;
-        // The answer's focus change reaches the prompt in the next frame, which starts the load.
+        // The dialog comes once the balloon has faded out, 0.3 s after the tap. The answer's focus
+        // change reaches the prompt in the next frame, which starts the load.
         // The main screen shows the microphone button only without the permission.
         bool shown = false;
         for (const auto& e : Of(events, "log")) shown |= e["text"] == "SHOW BUTTON";
@@ -80,8 +81,9 @@ TEST_F(AppJourney, AParentPassesTheGateToTheMarketAndBackTwiceSavesAndQuits) {
     for (const auto& e : Of(events, "screen"))
         screens.push_back(e["name"].get<std::string>() + (e["on"].get<bool>() ? " on" : " off"));
     EXPECT_THAT(modes, ElementsAre("home", "piano", "home")) << "each pick when its interstitial has closed";
-    EXPECT_THAT(screens, ElementsAre("info off", "gate off", "market off", "info on", "info off", "gate on", "gate off",
-                                     "market on", "market off"));
+    // The market fades in as the gate fades out.
+    EXPECT_THAT(screens, ElementsAre("info off", "gate off", "market off", "info on", "info off", "gate on", "market on",
+                                     "gate off", "market off"));
     const auto urls = Of(events, "url");
     ASSERT_EQ(urls.size(), 1u);
     EXPECT_TRUE(urls[0]["address"].get<std::string>().starts_with("https://"));

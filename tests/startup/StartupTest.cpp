@@ -146,6 +146,34 @@ TEST_F(Startup, ARefusedMicrophoneAsksThroughTheBalloonAndStillLoadsTheMainScene
     EXPECT_TRUE(MainSceneThere());
 }
 
+// The balloon fades in and out; the dialog comes when it has gone, and a second tap on its way
+// out asks nothing more.
+TEST_F(Startup, TheBalloonFadesInAndOutBeforeTheDialog) {
+    Launch(PermissionMode::Denied);
+    GameObject* balloon = nullptr;
+    for (int frame = 0; frame < 80 && !balloon; ++frame) {
+        engine->Step();
+        if (startup.prompt->tuvikBalloon->activeSelf()) balloon = startup.prompt->tuvikBalloon.get();
+    }
+    ASSERT_NE(balloon, nullptr);
+    const CanvasGroup& group = *balloon->GetComponent<CanvasGroup>();
+    engine->RunFrames(3);
+    EXPECT_GT(group.alpha, 0.0f);
+    EXPECT_LT(group.alpha, 1.0f) << "it fades in";
+    engine->RunFrames(10);
+    EXPECT_FLOAT_EQ(group.alpha, 1.0f);
+    PressBalloon();
+    engine->RunFrames(3);
+    EXPECT_TRUE(balloon->activeSelf());
+    EXPECT_LT(group.alpha, 1.0f) << "it fades out";
+    PressBalloon();
+    EXPECT_THAT(SequenceLines(), ElementsAre("MicrophoneShowFalse")) << "no dialog before it has gone";
+    engine->RunFrames(10);
+    EXPECT_FALSE(balloon->activeSelf());
+    const auto lines = SequenceLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "RECORD_AUDIO is launching ..."), 1);
+}
+
 TEST_F(Startup, AnAllowInTheDialogIsRecordedBeforeTheMainSceneLoads) {
     Launch(PermissionMode::Denied);
     engine->RunFrames(80);
@@ -167,7 +195,7 @@ TEST_F(Startup, AnAnswerWithNoFocusChangeStillFinishesThePromptOnce) {
     Launch(PermissionMode::NeverAsk);
     engine->RunFrames(80);
     PressBalloon();
-    engine->RunFrames(10);
+    engine->RunFrames(20);
     EXPECT_THAT(SequenceLines(), ElementsAre("MicrophoneShowFalse", "RECORD_AUDIO is launching ...",
                                              "-------------------------------->permissionFinish", "GotoNextScene"));
     EXPECT_TRUE(MainSceneThere());
