@@ -9,6 +9,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/PointerTarget.h"
 #include "platform/ui/Image.h"
+#include "tweens/UIColorTween.h"
 
 namespace tuvik {
 
@@ -65,12 +66,14 @@ void PianoKey::OnPointerUp() {
 
 void PianoKey::Press() {
     Show(PressedSprite);
+    Flash();
     if (auto* character = AnimationCtrl::instance.get()) character->PlayInstrument();
     Play();
 }
 
 void PianoKey::AutoPlay() {
     Show(PressedSprite);
+    Flash();
     Play();
 }
 
@@ -78,6 +81,10 @@ void PianoKey::AutoStop() { Show(UnpressedSprite); }
 
 void PianoKey::Show(const std::shared_ptr<const Sprite>& sprite) {
     if (auto* image = target.get()) image->SetSprite(sprite);
+}
+
+void PianoKey::Flash() {
+    if (auto* tween = flash.get()) tween->PlayTween();
 }
 
 void PianoKey::Play() {

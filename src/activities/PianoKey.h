@@ -13,6 +13,7 @@ class AudioClip;
 class AudioSource;
 class Image;
 class PianoKey;
+class UIColorTween;
 struct Sprite;
 
 // A key (or pad) that has just sounded, and with what.
@@ -41,6 +42,7 @@ public:
     std::shared_ptr<const Sprite> PressedSprite;
     bool isPercusion = false;
     Ref<AudioSource> audioTarget;  // several keys may share one
+    Ref<UIColorTween> flash;       // optional: played each time the key is pressed
     std::vector<std::shared_ptr<AudioClip>> Sounds;  // the key's note for each instrument
 
     // Raised each time the key is played, a second time in one frame too (the note starts once).
@@ -64,6 +66,7 @@ private:
     void OnPointerUp();
     void Press();
     void Show(const std::shared_ptr<const Sprite>& sprite);
+    void Flash();
     void Play();
     void StopInstrument();
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "SoundManager/ClipStore.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "tweens/UIColorTween.h"
 #include "tweens/UIPositionTween.h"
 #include "tweens/UIRotationTween.h"
 #include "ui/FadingPanel.h"
@@ -42,6 +44,11 @@ constexpr int kDances = 4;
 constexpr float kSlide = 0.35f;  // seconds a panel takes to slide in or out
 constexpr float kTurn = 0.18f;   // seconds each half of a card's turn takes
 constexpr float kFade = 0.25f;   // seconds a screen over the main screen takes to fade in or out
+constexpr float kFlash = 0.12f;  // seconds a pressed key takes to light up, and again to go back
+
+// The colours of the keys' and the pads' pictures, 0xRRGGBB, that a press lights them in.
+constexpr std::uint32_t kKeyColours[kKeys] = {0xFF5A5F, 0xFF9F1C, 0xFFD23F, 0x5BD15B, 0x2EC4B6, 0x3A86FF, 0x8E5CF7, 0xFF70A6};
+constexpr std::uint32_t kPadColours[kPads] = {0xFF5A5F, 0x3A86FF, 0x5BD15B, 0xFF9F1C};
 
 // A text over the whole of `parent` less `margin` a side, its middle `lift` units up.
 Text& Label(GameObject& parent, const std::string& name, int fontSize, glm::vec2 margin = {0, 0}, float lift = 0) {
@@ -124,15 +131,25 @@ protected:
     }
 };
 
-// A key or pad: its picture, its player and its note for each instrument.
+// A key or pad: its picture, its player, its note for each instrument, and its flash: a press
+// tints the picture with its own colour, which deepens it, and back.
 PianoKey& Key(RectTransform& rect, const std::string& rest, const std::string& pressed,
-              const std::vector<std::string>& clips, bool percussion) {
+              const std::vector<std::string>& clips, bool percussion, std::uint32_t colour) {
     GameObject& object = rect.gameObject();
     Image& image = Picture(object, rest);
     object.AddComponent<PointerTarget>().layer = PointerTarget::Layer::UI;
     auto& player = object.AddComponent<AudioSource>();
+    auto& flash = object.AddComponent<UIColorTween>({.settings = [&](UIColorTween& t) {
+        t.From = glm::vec4(1.0f);
+        t.To = {static_cast<float>(colour >> 16) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
+                static_cast<float>(colour & 0xFF) / 255.0f, 1.0f};
+        t.Duration = kFlash;
+        t.Ease = EaseOutQuad;
+    }});
+    flash.OnCompleted.AddListener(&flash, &UIColorTween::ReverseTween);
     return object.AddComponent<PianoKey>({.settings = [&](PianoKey& k) {
         k.target = Ref<Image>(image);
+        k.flash = Ref<UIColorTween>(flash);
         k.UnpressedSprite = SpriteNamed(rest);
         k.PressedSprite = SpriteNamed(pressed);
         k.isPercusion = percussion;
@@ -290,7 +307,7 @@ MainScreen BuildMainScreen(Scene& scene) {
                                       {(static_cast<float>(i) - 3.5f) * 87.0f, 0.0f}, {84.0f, 262.0f});
         piano.pianoKeys.emplace_back(Key(rect, "sprites/keys/key" + n, "sprites/keys/key" + n + "-pressed",
                                          {"clips/keys/piano/" + n, "clips/keys/trumpet/" + n, "clips/keys/guitar/" + n},
-                                         false));
+                                         false, kKeyColours[i]));
     }
     piano.songs = SongData::LoadList("songs/list", kKeys);
 
@@ -302,7 +319,7 @@ MainScreen BuildMainScreen(Scene& scene) {
         RectTransform& rect = Element(pads.gameObject(), "Pad" + n, {0.5f, 0.5f}, {0.5f, 0.5f},
                                       {(static_cast<float>(i) - 1.5f) * 172.0f, 0.0f}, {166.0f, 166.0f});
         Key(rect, "sprites/keys/pad" + n, "sprites/keys/pad" + n + "-pressed",
-            {"clips/pads/cymbals/" + n, "clips/pads/drum/" + n}, true);
+            {"clips/pads/cymbals/" + n, "clips/pads/drum/" + n}, true, kPadColours[i]);
     }
 
     // The instrument bar down the left side: the one on shows which instrument he holds.

@@ -25,7 +25,9 @@
 #include "platform/audio/RoomCapture.h"
 #include "platform/core/Log.h"
 #include "platform/permissions/ScriptedPermissions.h"
+#include "platform/input/InputSystem.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Image.h"
 #include "scenes/MainScene.h"
 #include "startup/SGamePackageSave.h"
 #include "startup/SPermanetVariables.h"
@@ -445,6 +447,46 @@ TEST_F(MainTest, BackWithNoScreenOpenSavesAndQuitsEvenInAnInstrumentMode) {
     EXPECT_TRUE(engine.application().quitRequested);
     EXPECT_TRUE(std::filesystem::exists(SSaveLoad::FilePath()));
     EXPECT_EQ(main->LastUIMode(), UIModes::UIMODE_PIANO) << "it does not go home first";
+}
+
+// A pressed key or pad lights in the colour of its picture, deepening it, and goes back to its own
+// colours; one pressed again while lighting ends back at rest too.
+TEST_F(MainTest, APressedKeyLightsInItsColourAndGoesBack) {
+    struct Case {
+        const char* mode;
+        const char* key;
+        glm::vec4 colour;
+    };
+    for (const Case& c : {Case{"Menu-instruments", "Key0", {1.0f, 0x5A / 255.0f, 0x5F / 255.0f, 1.0f}},
+                          Case{"Instrument-drum", "Pad1", {0x3A / 255.0f, 0x86 / 255.0f, 1.0f, 1.0f}}}) {
+        Pick(c.mode);
+        engine.RunFrames(20);
+        const Image& image = *scene.Find(c.key)->GetComponent<Image>();
+        ASSERT_EQ(image.color, glm::vec4(1.0f)) << c.key;
+        auto& input = InputSystem::Of(engine);
+        const auto lightsUp = [&] {
+            bool between = false, lit = false;
+            for (int frame = 0; frame < 6; ++frame) {
+                engine.RunFrames(1);
+                lit |= glm::distance(image.color, c.colour) < 1e-4f;
+                between |= !lit && image.color != glm::vec4(1.0f);
+            }
+            return between && lit;
+        };
+        input.Press(c.key);
+        EXPECT_TRUE(lightsUp()) << c.key << " lights up to its colour";
+        input.Release();
+        engine.RunFrames(10);
+        ASSERT_EQ(image.color, glm::vec4(1.0f)) << c.key << " back to its own colours";
+        input.Press(c.key);
+        engine.RunFrames(4);  // on its way back
+        input.Release();
+        input.Press(c.key);
+        engine.RunFrames(1);
+        input.Release();
+        engine.RunFrames(15);
+        EXPECT_EQ(image.color, glm::vec4(1.0f)) << c.key << " back at rest after a press on its way back";
+    }
 }
 
 TEST_F(MainTest, TouchesOutsideTheBodyPartsDoNothing) {
