@@ -227,7 +227,24 @@ TEST_F(MainTest, TheDanceListStartsTheFirstDanceToItsMusicAndHomeStopsIt) {
     engine.RunFrames(1);  // the dances' controller enters its first dance a step after it is taken
     EXPECT_TRUE(DanceMusic());
     Pick("Menu-home");
+    engine.RunFrames(20);  // its fade out
     EXPECT_FALSE(DanceMusic());
+}
+
+// Back to the dances while their music fades out: it plays on at the full volume.
+TEST_F(MainTest, TheDancesPickedAgainWhileTheirMusicFadesOutPlayItAtTheFullVolume) {
+    Pick("Menu-dances");
+    engine.RunFrames(40);
+    const AudioSource& music = *SoundManager::SSoundManager::GetInstance().musicPlayer();
+    ASSERT_FLOAT_EQ(music.volume, 1.0f);
+    Pick("Menu-home");
+    engine.RunFrames(4);
+    ASSERT_TRUE(DanceMusic());
+    EXPECT_LT(music.volume, 1.0f) << "it fades out";
+    Pick("Menu-dances");
+    engine.RunFrames(60);
+    EXPECT_TRUE(DanceMusic());
+    EXPECT_FLOAT_EQ(music.volume, 1.0f);
 }
 
 // Each row: the toggles picked before the dances (each left 100 frames to be taken up), the dance
