@@ -1,6 +1,7 @@
 #include "scenes/StartupScene.h"
 #include "scenes/SceneParts.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ads/SAdsManager.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/Text.h"
 #include "startup/Intro.h"
 #include "startup/LogoAnimation.h"
+#include "tweens/UISliderToTween.h"
 #include "ui/FadingPanel.h"
 #include "voice/UIMicrophoneIntro.h"
 
@@ -29,22 +31,44 @@ Image& StartupPicture(RectTransform& rect, const std::string& sprite) {
     return Picture(rect.gameObject(), "sprites/startup/" + sprite);
 }
 
-// The fill of the load's bar follows the main scene's load; the bar shows once it has begun.
+// The load's bar shows once the load has begun and slides to each new progress from where it is,
+// full once the main scene is prepared (the load then waits at 0.9 to be switched to). Its tween
+// takes no call while a pass runs: the latest progress waits and a pass to it starts in the frame
+// after the one before has completed.
 class LoadProgressBar : public Component {
 public:
     Ref<Intro> intro;
+    Ref<Slider> slider;
+    Ref<UISliderToTween> slide;
     Ref<RectTransform> fill;
     float width = 0;
 
+    void Fill(float value) {
+        if (RectTransform* f = fill.get()) f->sizeDelta.x = width * value;
+    }
+    void Arrived() { sliding_ = false; }
+
 protected:
+    void Awake() override {
+        if (Slider* s = slider.get()) s->onValueChanged.AddListener(this, &LoadProgressBar::Fill);
+        if (UISliderToTween* t = slide.get()) t->OnCompleted.AddListener(this, &LoadProgressBar::Arrived);
+    }
     void Update() override {
         const Intro* i = intro.get();
-        RectTransform* f = fill.get();
-        if (!i || !f) return;
+        const Slider* s = slider.get();
+        UISliderToTween* t = slide.get();
+        if (!i || !s || !t) return;
         const auto progress = i->LoadProgress();
         for (GameObject* child : gameObject().children()) child->SetActive(progress.has_value());
-        if (progress) f->sizeDelta.x = width * *progress;
+        if (!progress || sliding_) return;
+        const float target = std::min(1.0f, *progress / 0.9f);
+        if (target == s->value()) return;
+        sliding_ = true;
+        t->PlayTween(target);
     }
+
+private:
+    bool sliding_ = false;
 };
 
 }  // namespace
@@ -104,11 +128,19 @@ StartupScene BuildStartupScene(Scene& scene) {
     StartupPicture(track, "progress-back");
     RectTransform& fill = Element(bar.gameObject(), "LoadFill", {0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {0.0f, 36.0f});
     StartupPicture(fill, "progress-fill");
+    auto& slider = bar.gameObject().AddComponent<Slider>({.settings = [](Slider& s) { s.interactable = false; }});
+    auto& slide = bar.gameObject().AddComponent<UISliderToTween>({.settings = [](UISliderToTween& t) {
+        t.Duration = 0.3f;
+        t.Ease = EaseOutQuad;
+    }});
     bar.gameObject().AddComponent<LoadProgressBar>({.settings = [&](LoadProgressBar& b) {
         b.intro = Ref<Intro>(intro);
+        b.slider = Ref<Slider>(slider);
+        b.slide = Ref<UISliderToTween>(slide);
         b.fill = Ref<RectTransform>(fill);
         b.width = kBar;
     }});
+    intro.loadBar = Ref<Slider>(slider);
     return startup;
 }
 

@@ -38,10 +38,15 @@ TEST_F(AppJourney, AGrantedLaunchGoesFromTheLogoToTheMainScreen) {
     const auto events = Run("", {"--start", "startup", "--seconds", "5", "--no-microphone"});
     ASSERT_EQ(code, 0) << error;
     // The logo plays 2.4 s from the first frame; its end reads the saved game and finds the
-    // permission there. The main scene starts loading in the next frame, is prepared at the end of
-    // the one after, let through by the routine in the frame after that, and activates at its end.
+    // permission there. The main scene starts loading in the next frame and is prepared at the end
+    // of the one after; the load's bar then slides full (0.3 s from the next frame), the routine
+    // lets the load through in the frame after that, and it activates at its end.
     EXPECT_THAT(Story(events), ElementsAre("scene:0 loading@0", "scene:0 activated@0", "log:GotoNextScene@2.44",
-                                           "scene:1 loading@2.48", "scene:1 activated@2.6"));
+                                           "scene:1 loading@2.48", "scene:1 activated@2.96"));
+    std::vector<std::string> bar;
+    for (const auto& e : Of(events, "tween"))
+        if (e["object"] == "LoadProgress") bar.push_back(e["call"].get<std::string>());
+    EXPECT_THAT(bar, ElementsAre("PlayTween(1)")) << "one slide, to full";
     const auto loads = Of(events, "load");
     ASSERT_FALSE(loads.empty());
     EXPECT_FLOAT_EQ(loads.back()["progress"].get<float>(), 1.0f);
@@ -59,7 +64,7 @@ TEST_F(AppJourney, TheChildIsAskedThroughTheBalloonAndTheDialogAndTheMainScreenF
         const auto story = Story(events);
         EXPECT_THAT(story, ElementsAre("scene:0 loading@0", "scene:0 activated@0", "permission:asked@3.36",
                                        std::string("permission:") + answer + "@4", "log:GotoNextScene@4.04",
-                                       "scene:1 loading@4.08", "scene:1 activated@4.2"))
+                                       "scene:1 loading@4.08", "scene:1 activated@4.56"))
             << answer;
         // The dialog comes once the balloon has faded out, 0.3 s after the tap. The answer's focus
         // change reaches the prompt in the next frame, which starts the load.

@@ -114,6 +114,24 @@ TEST_F(Startup, AGrantedMicrophoneGoesStraightOnToTheMainScene) {
     ASSERT_NE(Sprites::Find("sprites/startup/wordmark"), nullptr) << "read anew when asked for";
 }
 
+// The load's bar slides, not jumps, and is full before the main scene comes.
+TEST_F(Startup, TheLoadBarSlidesFullBeforeTheMainSceneComes) {
+    Launch(PermissionMode::Granted);
+    std::vector<float> shown;
+    for (int frame = 0; frame < 120 && !MainSceneThere(); ++frame) {
+        if (const Slider* bar = startup.intro ? startup.intro->loadBar.get() : nullptr)
+            if (bar->gameObject().children().front()->activeSelf()) shown.push_back(bar->value());
+        engine->Step();
+    }
+    ASSERT_TRUE(MainSceneThere());
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_FLOAT_EQ(shown.front(), 0.0f);
+    EXPECT_FLOAT_EQ(shown.back(), 1.0f) << "full before the switch";
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](float v) { return v > 0.0f && v < 1.0f; }))
+        << "it slides";
+}
+
 TEST_F(Startup, TheMainSceneStartsLoadingTheFrameAfterTheLogoEnds) {
     Launch(PermissionMode::Granted);
     int ended = 0;
@@ -181,7 +199,7 @@ TEST_F(Startup, AnAllowInTheDialogIsRecordedBeforeTheMainSceneLoads) {
     engine->RunFrames(10);
     EXPECT_FALSE(MainSceneThere()) << "the dialog waits for its answer";
     permissions->Answer(true);
-    engine->RunFrames(10);
+    engine->RunFrames(20);
     EXPECT_THAT(SequenceLines(),
                 ElementsAre("MicrophoneShowFalse", "RECORD_AUDIO is launching ...",
                             "------------>MicrophonePermission False True", "------------>MicrophonePermission True True",
@@ -195,7 +213,7 @@ TEST_F(Startup, AnAnswerWithNoFocusChangeStillFinishesThePromptOnce) {
     Launch(PermissionMode::NeverAsk);
     engine->RunFrames(80);
     PressBalloon();
-    engine->RunFrames(20);
+    engine->RunFrames(30);
     EXPECT_THAT(SequenceLines(), ElementsAre("MicrophoneShowFalse", "RECORD_AUDIO is launching ...",
                                              "-------------------------------->permissionFinish", "GotoNextScene"));
     EXPECT_TRUE(MainSceneThere());
