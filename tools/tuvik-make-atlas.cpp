@@ -93,8 +93,8 @@ const std::vector<SvgAtlas>& SvgAtlases() {
                           "mode-guitar-on", "mode-drum-on", "mode-animals-on", "mode-dances-on", "mode-instruments-on"},
                          Numbered("dance", 4, "-on"),
                          {"mic-button", "info-button", "screen-panel", "app1-icon", "app2-icon", "store-button"}})},
-        {"startup", {"wordmark", "logo-tuvik", "logo-hand", "balloon", "balloon-button", "progress-back",
-                     "progress-fill"}},
+        {"startup", {"wordmark", "logo-tuvik", "logo-hand", "balloon", "balloon-button", "pointing-hand",
+                     "progress-back", "progress-fill"}},
     };
     return atlases;
 }

@@ -20,6 +20,7 @@
 #include "platform/ui/Text.h"
 #include "startup/Intro.h"
 #include "startup/LogoAnimation.h"
+#include "tweens/PositionAxisTween.h"
 #include "tweens/UISliderToTween.h"
 #include "ui/FadingPanel.h"
 #include "voice/UIMicrophoneIntro.h"
@@ -71,6 +72,25 @@ private:
     bool sliding_ = false;
 };
 
+// Keeps an interface element at its resting place plus its transform's local offset, which the
+// layout does not read: the position tweens of plain objects then move it. A frame late, as the
+// tweens write after the updates.
+class LocalOffset : public Component {
+public:
+    Ref<RectTransform> rect;
+
+protected:
+    void Awake() override {
+        if (const RectTransform* r = rect.get()) rest_ = r->anchoredPosition;
+    }
+    void Update() override {
+        if (RectTransform* r = rect.get()) r->anchoredPosition = rest_ + glm::vec2(gameObject().transform().localPosition);
+    }
+
+private:
+    glm::vec2 rest_{0.0f};
+};
+
 }  // namespace
 
 StartupScene BuildStartupScene(Scene& scene) {
@@ -108,6 +128,18 @@ StartupScene BuildStartupScene(Scene& scene) {
     TranslatedBox(balloon.gameObject(), "mic_intro", kMiddle, {0.0f, 45.0f}, {480.0f, 150.0f}, 30);
     RectTransform& ok = Element(balloon.gameObject(), "Balloon", {0.5f, 0.0f}, kMiddle, {60.0f, 72.0f}, {104.0f, 104.0f});
     StartupPicture(ok, "balloon-button");
+    // A hand under the button points up at it, bobbing, while the balloon is there.
+    RectTransform& pointer = Element(balloon.gameObject(), "PointingHand", {0.5f, 0.0f}, {0.5f, 1.0f}, {60.0f, 22.0f}, {100.0f, 130.0f});
+    StartupPicture(pointer, "pointing-hand").raycastTarget = false;
+    pointer.gameObject().AddComponent<LocalOffset>({.settings = [&](LocalOffset& o) { o.rect = Ref<RectTransform>(pointer); }});
+    pointer.gameObject().AddComponent<PositionAxisTween>({.settings = [](PositionAxisTween& t) {
+        t.From = {0.0f, -14.0f, 0.0f};
+        t.UseXAxis = t.UseZAxis = false;
+        t.YDuration = 0.45f;
+        t.YEase = EaseInOutSine;
+        t.YLoop = LoopType::PingPong;
+        t.AutoStart = true;
+    }});
     auto& balloonFade = FadingPanel::AddTo(balloon.gameObject(), 0.3f);
     ok.gameObject().AddComponent<Button>().onClick.AddListener(&balloonFade, &FadingPanel::Close);
 

@@ -17,6 +17,7 @@
 #include "platform/permissions/ScriptedPermissions.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprites.h"
 #include "scenes/StartupScene.h"
 #include "startup/Intro.h"
@@ -190,6 +191,29 @@ TEST_F(Startup, TheBalloonFadesInAndOutBeforeTheDialog) {
     EXPECT_FALSE(balloon->activeSelf());
     const auto lines = SequenceLines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "RECORD_AUDIO is launching ..."), 1);
+}
+
+// The hand under the balloon's button bobs up to it and back, again and again.
+TEST_F(Startup, TheHandUnderTheBalloonsButtonBobsUpToIt) {
+    Launch(PermissionMode::Denied);
+    engine->RunFrames(80);
+    ASSERT_TRUE(startup.prompt->tuvikBalloon->activeSelf());
+    GameObject* hand = nullptr;
+    for (const auto& scene : engine->scenes())
+        if (GameObject* found = scene->Find("PointingHand")) hand = found;
+    ASSERT_NE(hand, nullptr);
+    const RectTransform& rect = *hand->GetComponent<RectTransform>();
+    std::vector<float> heights;
+    for (int frame = 0; frame < 60; ++frame) {
+        engine->Step();
+        heights.push_back(rect.anchoredPosition.y);
+    }
+    const auto [low, high] = std::minmax_element(heights.begin(), heights.end());
+    EXPECT_NEAR(*high - *low, 14.0f, 0.5f);
+    int turns = 0;
+    for (std::size_t i = 2; i < heights.size(); ++i)
+        turns += (heights[i] - heights[i - 1]) * (heights[i - 1] - heights[i - 2]) < 0;
+    EXPECT_GE(turns, 3) << "up and down, and up again";
 }
 
 TEST_F(Startup, AnAllowInTheDialogIsRecordedBeforeTheMainSceneLoads) {

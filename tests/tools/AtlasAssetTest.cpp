@@ -74,6 +74,7 @@ std::vector<Expected> ExpectedSprites() {
     add("sprites/startup/logo-hand", 140, 200);
     add("sprites/startup/balloon", 600, 340);
     add("sprites/startup/balloon-button", 104, 104);
+    add("sprites/startup/pointing-hand", 100, 130);
     add("sprites/startup/progress-back", 420, 36);
     add("sprites/startup/progress-fill", 496, 32);
     for (const char* animal : {"dog", "cat", "cow", "pig", "sheep", "horse", "duck", "rooster"})
