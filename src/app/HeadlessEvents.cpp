@@ -90,7 +90,8 @@ void HeadlessEvents::EndOfFrame() {
     note("banner", "on", banner_, ads ? std::optional<bool>(ads->bannerShown()) : std::nullopt);
     if (const Main* main = watched_.main.get()) {
         auto screen = [&](const char* name, std::optional<bool>& last, const Ref<FadingPanel>& panel) {
-            const std::optional<bool> now = panel ? std::optional<bool>(panel->gameObject().activeSelf()) : std::nullopt;
+            const std::optional<bool> now =
+                panel ? std::optional<bool>(panel->gameObject().activeSelf()) : std::nullopt;
             if (!now || now == last) return;
             last = now;
             auto e = Event("screen");

@@ -84,7 +84,8 @@ protected:
         if (const RectTransform* r = rect.get()) rest_ = r->anchoredPosition;
     }
     void Update() override {
-        if (RectTransform* r = rect.get()) r->anchoredPosition = rest_ + glm::vec2(gameObject().transform().localPosition);
+        if (RectTransform* r = rect.get())
+            r->anchoredPosition = rest_ + glm::vec2(gameObject().transform().localPosition);
     }
 
 private:
@@ -129,9 +130,11 @@ StartupScene BuildStartupScene(Scene& scene) {
     RectTransform& ok = Element(balloon.gameObject(), "Balloon", {0.5f, 0.0f}, kMiddle, {60.0f, 72.0f}, {104.0f, 104.0f});
     StartupPicture(ok, "balloon-button");
     // A hand under the button points up at it, bobbing, while the balloon is there.
-    RectTransform& pointer = Element(balloon.gameObject(), "PointingHand", {0.5f, 0.0f}, {0.5f, 1.0f}, {60.0f, 22.0f}, {100.0f, 130.0f});
+    RectTransform& pointer =
+        Element(balloon.gameObject(), "PointingHand", {0.5f, 0.0f}, {0.5f, 1.0f}, {60.0f, 22.0f}, {100.0f, 130.0f});
     StartupPicture(pointer, "pointing-hand").raycastTarget = false;
-    pointer.gameObject().AddComponent<LocalOffset>({.settings = [&](LocalOffset& o) { o.rect = Ref<RectTransform>(pointer); }});
+    pointer.gameObject().AddComponent<LocalOffset>(
+        {.settings = [&](LocalOffset& o) { o.rect = Ref<RectTransform>(pointer); }});
     pointer.gameObject().AddComponent<PositionAxisTween>({.settings = [](PositionAxisTween& t) {
         t.From = {0.0f, -14.0f, 0.0f};
         t.UseXAxis = t.UseZAxis = false;

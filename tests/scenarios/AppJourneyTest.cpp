@@ -87,8 +87,8 @@ TEST_F(AppJourney, AParentPassesTheGateToTheMarketAndBackTwiceSavesAndQuits) {
         screens.push_back(e["name"].get<std::string>() + (e["on"].get<bool>() ? " on" : " off"));
     EXPECT_THAT(modes, ElementsAre("home", "piano", "home")) << "each pick when its interstitial has closed";
     // The market fades in as the gate fades out.
-    EXPECT_THAT(screens, ElementsAre("info off", "gate off", "market off", "info on", "info off", "gate on", "market on",
-                                     "gate off", "market off"));
+    EXPECT_THAT(screens, ElementsAre("info off", "gate off", "market off", "info on", "info off", "gate on",
+                                     "market on", "gate off", "market off"));
     const auto urls = Of(events, "url");
     ASSERT_EQ(urls.size(), 1u);
     EXPECT_TRUE(urls[0]["address"].get<std::string>().starts_with("https://"));
