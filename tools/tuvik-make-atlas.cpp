@@ -92,7 +92,8 @@ const std::vector<SvgAtlas>& SvgAtlases() {
                          {"mode-instruments", "mode-home-on", "mode-piano-on", "mode-trumpet-on", "mode-cymbals-on",
                           "mode-guitar-on", "mode-drum-on", "mode-animals-on", "mode-dances-on", "mode-instruments-on"},
                          Numbered("dance", 4, "-on"),
-                         {"mic-button", "info-button", "screen-panel", "app1-icon", "app2-icon", "store-button"}})},
+                         {"mic-button", "info-button", "screen-panel", "app1-icon", "app2-icon", "store-button"},
+                         {"menu-pattern"}})},
         {"startup", {"wordmark", "logo-tuvik", "logo-hand", "balloon", "balloon-button", "pointing-hand",
                      "progress-back", "progress-fill"}},
     };

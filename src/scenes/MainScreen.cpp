@@ -27,10 +27,12 @@
 #include "platform/render/Texture.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprites.h"
 #include "platform/ui/Text.h"
 #include "tweens/UIColorTween.h"
 #include "tweens/UIPositionTween.h"
 #include "tweens/UIRotationTween.h"
+#include "tweens/UIUVPositionTween.h"
 #include "ui/FadingPanel.h"
 #include "voice/UIMicrophoneMain.h"
 
@@ -47,7 +49,8 @@ constexpr float kFade = 0.25f;   // seconds a screen over the main screen takes 
 constexpr float kFlash = 0.12f;  // seconds a pressed key takes to light up, and again to go back
 
 // The colours of the keys' and the pads' pictures, 0xRRGGBB, that a press lights them in.
-constexpr std::uint32_t kKeyColours[kKeys] = {0xFF5A5F, 0xFF9F1C, 0xFFD23F, 0x5BD15B, 0x2EC4B6, 0x3A86FF, 0x8E5CF7, 0xFF70A6};
+constexpr std::uint32_t kKeyColours[kKeys] = {0xFF5A5F, 0xFF9F1C, 0xFFD23F, 0x5BD15B,
+                                              0x2EC4B6, 0x3A86FF, 0x8E5CF7, 0xFF70A6};
 constexpr std::uint32_t kPadColours[kPads] = {0xFF5A5F, 0x3A86FF, 0x5BD15B, 0xFF9F1C};
 
 // A text over the whole of `parent` less `margin` a side, its middle `lift` units up.
@@ -248,6 +251,32 @@ public:
     }
 };
 
+// The band behind the menu's row: a window of the pattern's picture, which holds whole tiles, 13 by
+// 2, sliding one tile to the left and starting over, which a seamless tile hides. The window is 11
+// tiles wide, about square tiles on a portrait screen, and stays inside the picture's rectangle in
+// its atlas, so the texture needs no repeat.
+void MenuBand(GameObject& canvas, float row) {
+    constexpr float kTilesAcross = 13, kTilesShown = 11, kSecondsATile = 4;
+    const SpriteFrame* pattern = Sprites::Find("sprites/menu/menu-pattern");
+    if (!pattern) return;  // said where the atlas was read
+    RectTransform& band = Element(canvas, "MenuBand", {0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, row}, {0.0f, 128.0f});
+    band.anchorMin.x = 0.0f;
+    band.anchorMax.x = 1.0f;
+    const float tile = (pattern->uvMax.x - pattern->uvMin.x) / kTilesAcross;
+    band.gameObject().AddComponent<RawImage>({.settings = [&](RawImage& image) {
+        image.texture = pattern->texture;
+        image.raycastTarget = false;
+        image.uvRect = {pattern->uvMin, kTilesShown * tile, pattern->uvMax.y - pattern->uvMin.y};
+    }});
+    band.gameObject().AddComponent<UIUVPositionTween>({.settings = [&](UIUVPositionTween& t) {
+        t.FromXY = pattern->uvMin;
+        t.ToXY = pattern->uvMin + glm::vec2(tile, 0.0f);
+        t.Duration = kSecondsATile;
+        t.Loop = LoopType::Loop;
+        t.AutoStart = true;
+    }});
+}
+
 }  // namespace
 
 MainScreen BuildMainScreen(Scene& scene) {
@@ -264,6 +293,7 @@ MainScreen BuildMainScreen(Scene& scene) {
     // The top row, under the banner: the info button for parents, the main menu's four toggles and
     // the padlock of the gate; the microphone button comes in under the info button when needed.
     constexpr float kRow = -172.0f;
+    MenuBand(canvasObject, kRow);
     RoundButton(canvasObject, "Info", "sprites/menu/info-button", {0.0f, 1.0f}, {54.0f, kRow}, 76.0f)
         .onClick.AddListener(&main, &Main::GotoInfoScreen);
     RoundButton(canvasObject, "Gate", "sprites/menu/gate-button", {1.0f, 1.0f}, {-54.0f, kRow}, 76.0f)

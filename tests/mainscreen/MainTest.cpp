@@ -28,6 +28,8 @@
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/Sprites.h"
 #include "scenes/MainScene.h"
 #include "startup/SGamePackageSave.h"
 #include "startup/SPermanetVariables.h"
@@ -504,6 +506,32 @@ TEST_F(MainTest, APressedKeyLightsInItsColourAndGoesBack) {
         engine.RunFrames(15);
         EXPECT_EQ(image.color, glm::vec4(1.0f)) << c.key << " back at rest after a press on its way back";
     }
+}
+
+// The band behind the menu slides its pattern slowly left, a tile at a time, and starts over; its
+// window never leaves the pattern's picture in the atlas.
+TEST_F(MainTest, TheMenusPatternScrollsSlowlyAndLoops) {
+    const RawImage& band = *scene.Find("MenuBand")->GetComponent<RawImage>();
+    const SpriteFrame& pattern = *Sprites::Find("sprites/menu/menu-pattern");
+    ASSERT_EQ(band.texture, pattern.texture);
+    const glm::vec4 first = band.uvRect;
+    const float tile = (pattern.uvMax.x - pattern.uvMin.x) / 13;  // the picture holds 13 tiles across
+    int forward = 0, back = 0;
+    float previous = first.x;
+    for (int frame = 0; frame < 6 * engine.fps(); ++frame) {
+        engine.RunFrames(1);
+        const glm::vec4 now = band.uvRect;
+        ASSERT_GE(now.x, pattern.uvMin.x);
+        ASSERT_LE(now.x + now.z, pattern.uvMax.x + 1e-6f);
+        ASSERT_FLOAT_EQ(now.y, pattern.uvMin.y);
+        ASSERT_FLOAT_EQ(now.z, first.z);
+        if (now.x > previous) EXPECT_LT(now.x - previous, tile / 50) << "slowly: not a tile in two seconds";
+        forward += now.x > previous;
+        back += now.x < previous;
+        previous = now.x;
+    }
+    EXPECT_GT(forward, 100);
+    EXPECT_EQ(back, 1) << "a tile in 4 s: it starts over once in 6 s";
 }
 
 TEST_F(MainTest, TouchesOutsideTheBodyPartsDoNothing) {
