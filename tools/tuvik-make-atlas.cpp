@@ -100,9 +100,9 @@ const std::vector<SvgAtlas>& SvgAtlases() {
                           "mode-guitar-on", "mode-drum-on", "mode-animals-on", "mode-dances-on", "mode-instruments-on"},
                          Numbered("dance", 4, "-on"),
                          {"mic-button", "info-button", "screen-panel", "app1-icon", "app2-icon", "store-button"},
-                         {"arrow-up", "arrow-down", "arrow-left", "arrow-right"}})},
-        {"startup", {"wordmark", "logo-tuvik", "logo-hand", "balloon", "balloon-button", "progress-back",
-                     "progress-fill"}},
+                         {"arrow-up", "arrow-down", "arrow-left", "arrow-right", "menu-pattern"}})},
+        {"startup", {"wordmark", "logo-tuvik", "logo-hand", "balloon", "balloon-button", "pointing-hand",
+                     "progress-back", "progress-fill"}},
         {"sparkles", Numbered("sparkle", 10), true},
         {"twinkle", Numbered("twinkle", 8), true},
     };

@@ -8,6 +8,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
+#include "platform/tween/TweenSystem.h"
+#include "tweens/AudioVolumenTween.h"
 
 namespace tuvik::SoundManager {
 
@@ -30,10 +32,17 @@ SSoundManager& SSoundManager::GetInstance() {
 
 void SSoundManager::Awake() {
     for (auto& player : m_SourceFX) player = Ref<AudioSource>(gameObject().AddComponent<AudioSource>());
-    auto& music = gameObject().AddComponent<AudioSource>();
+    GameObject& musicObject = gameObject().scene().CreateObject("SSoundManagerMusic", &gameObject());
+    auto& music = musicObject.AddComponent<AudioSource>();
     music.loop = true;
     music.volume = 1;
     m_SourceMusic = Ref<AudioSource>(music);
+    auto& fade = musicObject.AddComponent<AudioVolumenTween>({.settings = [](AudioVolumenTween& t) {
+        t.From = 0;
+        t.Duration = musicFadeSeconds;
+    }});
+    fade.OnReverseCompleted.AddListener(this, &SSoundManager::MusicFadedOut);
+    m_MusicFade = Ref<AudioVolumenTween>(fade);
     Log::Info("SoundManager CREADO!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!");
 }
 
@@ -57,11 +66,14 @@ void SSoundManager::playSoundFX(const std::shared_ptr<AudioClip>& fx, bool isLoo
 
 void SSoundManager::playMusic(const std::shared_ptr<AudioClip>& music, bool loop) {
     AudioSource* player = m_SourceMusic.get();
-    if (!music || !player) return;
+    AudioVolumenTween* fade = m_MusicFade.get();
+    if (!music || !player || !fade) return;
+    fade->Reset();  // silent, and a fade out under way no longer lets the new clip go
     player->SetClip(music);
     player->loop = loop;
-    player->volume = GeneralMusicVolument;
     player->Play();
+    fade->To = GeneralMusicVolument;
+    fade->PlayTween(true);
 }
 
 void SSoundManager::pauseMusic() {
@@ -73,6 +85,22 @@ void SSoundManager::resumeMusic() {
 }
 
 void SSoundManager::stopMusic() {
+    AudioSource* player = m_SourceMusic.get();
+    AudioVolumenTween* fade = m_MusicFade.get();
+    if (!player || !fade) return;
+    if (!player->isPlaying()) {
+        fade->Reset();
+        MusicFadedOut();
+        return;
+    }
+    if (!fade->Played) return;  // fading out already
+    const float volume = player->volume;
+    fade->Reset();
+    fade->To = volume;
+    fade->ReverseTween(true);
+}
+
+void SSoundManager::MusicFadedOut() {
     // Stopped and let go: the dances' music is megabytes, read again when it next plays.
     if (auto* player = m_SourceMusic.get()) player->SetClip(nullptr);
 }
@@ -95,7 +123,13 @@ void SSoundManager::stopAllSFX() {
 
 void SSoundManager::setVolumeMusic(float volume) {
     GeneralMusicVolument = volume;
-    if (auto* player = m_SourceMusic.get()) player->volume = volume;
+    AudioSource* player = m_SourceMusic.get();
+    if (!player) return;
+    // A fade in gives way to the volume set; a fade out goes on to silence.
+    AudioVolumenTween* fade = m_MusicFade.get();
+    if (fade && !fade->Played && player->isPlaying()) return;
+    if (fade) TweenSystem::Of(engine()).Stop(fade->gameObject());
+    player->volume = volume;
 }
 
 void SSoundManager::setVolumeFX(float volume) {

@@ -10,6 +10,7 @@
 #include "platform/input/PointerTarget.h"
 #include "platform/ui/Image.h"
 #include "ui/UITransform.h"
+#include "tweens/UIColorTween.h"
 
 namespace tuvik {
 
@@ -73,12 +74,14 @@ void PianoKey::OnPointerUp() {
 
 void PianoKey::Press() {
     Show(true);
+    Flash();
     if (auto* character = AnimationCtrl::instance.get()) character->PlayInstrument();
     Play();
 }
 
 void PianoKey::AutoPlay() {
     Show(true);
+    Flash();
     Play();
 }
 
@@ -87,6 +90,10 @@ void PianoKey::AutoStop() { Show(false); }
 void PianoKey::Show(bool down) {
     if (auto* image = target.get()) image->SetSprite(down ? PressedSprite : UnpressedSprite);
     if (auto* d = dip.get()) down ? d->Enter() : d->Exit();
+}
+
+void PianoKey::Flash() {
+    if (auto* tween = flash.get()) tween->PlayTween();
 }
 
 void PianoKey::Play() {

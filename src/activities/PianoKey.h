@@ -13,6 +13,7 @@ class AudioClip;
 class AudioSource;
 class Image;
 class PianoKey;
+class UIColorTween;
 class UITransform;
 struct Sprite;
 
@@ -45,6 +46,7 @@ public:
     // Its offset and growth are on while the key is down. Added before the key, so that it has
     // taken the key's resting place when the key first runs.
     Ref<UITransform> dip;
+    Ref<UIColorTween> flash;       // optional: played each time the key is pressed
     std::vector<std::shared_ptr<AudioClip>> Sounds;  // the key's note for each instrument
 
     // Raised each time the key is played, a second time in one frame too (the note starts once).
@@ -69,6 +71,7 @@ private:
     void Press();
     // The key down (the pressed picture and the dip) or at rest.
     void Show(bool down);
+    void Flash();
     void Play();
     void StopInstrument();
 

@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "sprites/SimplePackedAnimation.h"
 #include "tweens/TweenComponent.h"
+#include "ui/FadingPanel.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/ui/Text.h"
 #include "platform/ads/ScriptedAdSdk.h"
@@ -88,8 +89,9 @@ void HeadlessEvents::EndOfFrame() {
     const auto* ads = SAdsManager::instance.get();
     note("banner", "on", banner_, ads ? std::optional<bool>(ads->bannerShown()) : std::nullopt);
     if (const Main* main = watched_.main.get()) {
-        auto screen = [&](const char* name, std::optional<bool>& last, const Ref<GameObject>& object) {
-            const std::optional<bool> now = object ? std::optional<bool>(object->activeSelf()) : std::nullopt;
+        auto screen = [&](const char* name, std::optional<bool>& last, const Ref<FadingPanel>& panel) {
+            const std::optional<bool> now =
+                panel ? std::optional<bool>(panel->gameObject().activeSelf()) : std::nullopt;
             if (!now || now == last) return;
             last = now;
             auto e = Event("screen");

@@ -15,6 +15,7 @@
 #include "platform/ui/Controls.h"
 #include "startup/SSaveLoad.h"
 #include "tweens/UIPositionTween.h"
+#include "ui/FadingPanel.h"
 #include "voice/TalkListen.h"
 #include "voice/UIMicrophoneMain.h"
 
@@ -26,9 +27,12 @@ bool KeyboardMode(UIModes mode) {
 }
 bool PercussionMode(UIModes mode) { return mode == UIModes::UIMODE_PLATILLOS || mode == UIModes::UIMODE_TAMBOR; }
 
-bool Active(const Ref<GameObject>& object) { return object && object->activeSelf(); }
-void SetActive(const Ref<GameObject>& object, bool active) {
-    if (GameObject* o = object.get()) o->SetActive(active);
+bool IsOpen(const Ref<FadingPanel>& screen) { return screen && screen->IsOpen(); }
+void Open(const Ref<FadingPanel>& screen) {
+    if (FadingPanel* s = screen.get()) s->Open();
+}
+void Close(const Ref<FadingPanel>& screen) {
+    if (FadingPanel* s = screen.get()) s->Close();
 }
 // A slide that turns a panel back first stops the one under way: that one would go on moving the
 // panel and, at its end, report a slide that is over (the cards' deal of a visit already left).
@@ -68,9 +72,6 @@ const char* Main::ModeName(UIModes mode) {
 }
 
 void Main::Start() {
-    SetActive(MarketScreen, false);
-    SetActive(InfoScreen, false);
-    SetActive(ParentalControlPopup, false);
     if (SAdsManager* ads = SAdsManager::instance.get()) {
         ads->LoadBanner();
         ads->LoadInterstitial();
@@ -279,8 +280,8 @@ void Main::ClosedInterstitial() {
     // an old menu pick must never override what the child has picked since.
     if (awaitingClose_) {
         awaitingClose_ = false;
-        if (Active(InfoScreen)) {
-            SetActive(InfoScreen, false);
+        if (IsOpen(InfoScreen)) {
+            Close(InfoScreen);
             if (AnimationCtrl* character = Character()) character->BackToMainScreen();
             if (LastUIMode_ == UIModes::UIMODE_DEFAULT)
                 if (TalkListen* talk = TalkListen::instance.get()) talk->EnableTalking();
@@ -296,14 +297,14 @@ void Main::ClosedInterstitial() {
 void Main::GotoInfoScreen() {
     HideBanner();
     if (AnimationCtrl* character = Character()) character->NotInMainScreen();
-    SetActive(InfoScreen, true);
+    Open(InfoScreen);
     if (TalkListen* talk = TalkListen::instance.get()) talk->DisableTalking();
 }
 
 void Main::GotoParentalControl() {
     HideBanner();
     if (AnimationCtrl* character = Character()) character->NotInMainScreen();
-    SetActive(ParentalControlPopup, true);
+    Open(ParentalControlPopup);
     if (::tuvik::CheckParental* gate = CheckParental.get()) gate->show();
     if (TalkListen* talk = TalkListen::instance.get()) talk->DisableTalking();
 }
@@ -311,18 +312,18 @@ void Main::GotoParentalControl() {
 void Main::GotoMarketScreen() {
     HideBanner();
     if (AnimationCtrl* character = Character()) character->NotInMainScreen();
-    SetActive(ParentalControlPopup, false);
-    SetActive(MarketScreen, true);
+    Close(ParentalControlPopup);
+    Open(MarketScreen);
 }
 
 void Main::Back() {
-    if (Active(ParentalControlPopup)) {
-        SetActive(ParentalControlPopup, false);
+    if (IsOpen(ParentalControlPopup)) {
+        Close(ParentalControlPopup);
         ReturnToMainScreen();
-    } else if (Active(MarketScreen)) {
-        SetActive(MarketScreen, false);
+    } else if (IsOpen(MarketScreen)) {
+        Close(MarketScreen);
         ReturnToMainScreen();
-    } else if (Active(InfoScreen)) {
+    } else if (IsOpen(InfoScreen)) {
         // The screen closes when the interstitial has (at once when none is ready).
         awaitingClose_ = true;
         ShowInterstitial();

@@ -9,6 +9,7 @@
 namespace tuvik {
 
 class CheckParental;
+class FadingPanel;
 class GameObject;
 class Toggle;
 class ToggleGroup;
@@ -35,9 +36,10 @@ public:
     enum class TouchAnimation : std::int32_t { TA_HEAD = 0, TA_TOE = 1, TA_HAND = 2, TA_TORSO = 3 };
 
     // Settings, set by the scene.
-    Ref<GameObject> InfoScreen;
-    Ref<GameObject> MarketScreen;
-    Ref<GameObject> ParentalControlPopup;
+    // The screens fade in and out; one fading out counts as closed.
+    Ref<FadingPanel> InfoScreen;
+    Ref<FadingPanel> MarketScreen;
+    Ref<FadingPanel> ParentalControlPopup;
     Ref<::tuvik::CheckParental> CheckParental;
     Ref<UIPositionTween> Instrumentos, Bailes, Canciones, Piano, Percusion, Animales;
     Ref<Toggle> DefaultInstrument;

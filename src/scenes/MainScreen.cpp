@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "SoundManager/ClipStore.h"
@@ -26,10 +27,14 @@
 #include "platform/render/Texture.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprites.h"
 #include "platform/ui/Text.h"
 #include "sprites/FlipBookBurst.h"
+#include "tweens/UIColorTween.h"
 #include "tweens/UIPositionTween.h"
 #include "tweens/UIRotationTween.h"
+#include "tweens/UIUVPositionTween.h"
+#include "ui/FadingPanel.h"
 #include "ui/SimpleSnapScroll.h"
 #include "ui/SnapListView.h"
 #include "ui/UITransform.h"
@@ -45,6 +50,13 @@ constexpr int kDances = 4;
 constexpr float kSlide = 0.35f;  // seconds a panel takes to slide in or out
 constexpr float kTurn = 0.18f;   // seconds each half of a card's turn takes
 constexpr float kSparkleRate = 15;  // a right answer's sparkles: their ten frames in two thirds of a second
+constexpr float kFade = 0.25f;   // seconds a screen over the main screen takes to fade in or out
+constexpr float kFlash = 0.12f;  // seconds a pressed key takes to light up, and again to go back
+
+// The colours of the keys' and the pads' pictures, 0xRRGGBB, that a press lights them in.
+constexpr std::uint32_t kKeyColours[kKeys] = {0xFF5A5F, 0xFF9F1C, 0xFFD23F, 0x5BD15B,
+                                              0x2EC4B6, 0x3A86FF, 0x8E5CF7, 0xFF70A6};
+constexpr std::uint32_t kPadColours[kPads] = {0xFF5A5F, 0x3A86FF, 0x5BD15B, 0xFF9F1C};
 
 // A text over the whole of `parent` less `margin` a side, its middle `lift` units up.
 Text& Label(GameObject& parent, const std::string& name, int fontSize, glm::vec2 margin = {0, 0}, float lift = 0) {
@@ -127,9 +139,10 @@ protected:
     }
 };
 
-// A key or pad: its picture, its player, its note for each instrument and its dip under the finger.
+// A key or pad: its picture, its player, its note for each instrument, its dip under the finger,
+// and its flash: a press tints the picture with its own colour, which deepens it, and back.
 PianoKey& Key(RectTransform& rect, const std::string& rest, const std::string& pressed,
-              const std::vector<std::string>& clips, bool percussion) {
+              const std::vector<std::string>& clips, bool percussion, std::uint32_t colour) {
     GameObject& object = rect.gameObject();
     Image& image = Picture(object, rest);
     object.AddComponent<PointerTarget>().layer = PointerTarget::Layer::UI;
@@ -140,9 +153,18 @@ PianoKey& Key(RectTransform& rect, const std::string& rest, const std::string& p
         t.PositionDelta = {0.0f, -0.02f * rect.sizeDelta.y};
         t.ScaleDelta = {1.06f, 1.06f};
     }});
+    auto& flash = object.AddComponent<UIColorTween>({.settings = [&](UIColorTween& t) {
+        t.From = glm::vec4(1.0f);
+        t.To = {static_cast<float>(colour >> 16) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
+                static_cast<float>(colour & 0xFF) / 255.0f, 1.0f};
+        t.Duration = kFlash;
+        t.Ease = EaseOutQuad;
+    }});
+    flash.OnCompleted.AddListener(&flash, &UIColorTween::ReverseTween);
     return object.AddComponent<PianoKey>({.settings = [&](PianoKey& k) {
         k.target = Ref<Image>(image);
         k.dip = Ref<UITransform>(dip);
+        k.flash = Ref<UIColorTween>(flash);
         k.UnpressedSprite = SpriteNamed(rest);
         k.PressedSprite = SpriteNamed(pressed);
         k.isPercusion = percussion;
@@ -241,6 +263,32 @@ public:
     }
 };
 
+// The band behind the menu's row: a window of the pattern's picture, which holds whole tiles, 13 by
+// 2, sliding one tile to the left and starting over, which a seamless tile hides. The window is 11
+// tiles wide, about square tiles on a portrait screen, and stays inside the picture's rectangle in
+// its atlas, so the texture needs no repeat.
+void MenuBand(GameObject& canvas, float row) {
+    constexpr float kTilesAcross = 13, kTilesShown = 11, kSecondsATile = 4;
+    const SpriteFrame* pattern = Sprites::Find("sprites/menu/menu-pattern");
+    if (!pattern) return;  // said where the atlas was read
+    RectTransform& band = Element(canvas, "MenuBand", {0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, row}, {0.0f, 128.0f});
+    band.anchorMin.x = 0.0f;
+    band.anchorMax.x = 1.0f;
+    const float tile = (pattern->uvMax.x - pattern->uvMin.x) / kTilesAcross;
+    band.gameObject().AddComponent<RawImage>({.settings = [&](RawImage& image) {
+        image.texture = pattern->texture;
+        image.raycastTarget = false;
+        image.uvRect = {pattern->uvMin, kTilesShown * tile, pattern->uvMax.y - pattern->uvMin.y};
+    }});
+    band.gameObject().AddComponent<UIUVPositionTween>({.settings = [&](UIUVPositionTween& t) {
+        t.FromXY = pattern->uvMin;
+        t.ToXY = pattern->uvMin + glm::vec2(tile, 0.0f);
+        t.Duration = kSecondsATile;
+        t.Loop = LoopType::Loop;
+        t.AutoStart = true;
+    }});
+}
+
 }  // namespace
 
 void SnapList(GameObject& parent, const std::string& name, bool vertical, int count, int fit, float pitch, float across,
@@ -299,6 +347,7 @@ MainScreen BuildMainScreen(Scene& scene) {
     // The top row, under the banner: the info button for parents, the main menu's four toggles and
     // the padlock of the gate; the microphone button comes in under the info button when needed.
     constexpr float kRow = -172.0f;
+    MenuBand(canvasObject, kRow);
     RoundButton(canvasObject, "Info", "sprites/menu/info-button", {0.0f, 1.0f}, {54.0f, kRow}, 76.0f)
         .onClick.AddListener(&main, &Main::GotoInfoScreen);
     RoundButton(canvasObject, "Gate", "sprites/menu/gate-button", {1.0f, 1.0f}, {-54.0f, kRow}, 76.0f)
@@ -342,7 +391,7 @@ MainScreen BuildMainScreen(Scene& scene) {
                                       {(static_cast<float>(i) - 3.5f) * 87.0f, 0.0f}, {84.0f, 262.0f});
         piano.pianoKeys.emplace_back(Key(rect, "sprites/keys/key" + n, "sprites/keys/key" + n + "-pressed",
                                          {"clips/keys/piano/" + n, "clips/keys/trumpet/" + n, "clips/keys/guitar/" + n},
-                                         false));
+                                         false, kKeyColours[i]));
     }
     piano.songs = SongData::LoadList("songs/list", kKeys);
 
@@ -354,7 +403,7 @@ MainScreen BuildMainScreen(Scene& scene) {
         RectTransform& rect = Element(pads.gameObject(), "Pad" + n, {0.5f, 0.5f}, {0.5f, 0.5f},
                                       {(static_cast<float>(i) - 1.5f) * 172.0f, 0.0f}, {166.0f, 166.0f});
         Key(rect, "sprites/keys/pad" + n, "sprites/keys/pad" + n + "-pressed",
-            {"clips/pads/cymbals/" + n, "clips/pads/drum/" + n}, true);
+            {"clips/pads/cymbals/" + n, "clips/pads/drum/" + n}, true, kPadColours[i]);
     }
 
     // The instrument bar down the left side: the one on shows which instrument he holds.
@@ -464,7 +513,7 @@ MainScreen BuildMainScreen(Scene& scene) {
         TranslatedBox(infoPanel.gameObject(), p.id, {0.5f, 0.5f}, {0, p.lift}, {580.0f, p.height}, p.fontSize);
     RoundButton(infoPanel.gameObject(), "InfoClose", "sprites/menu/close", {1.0f, 1.0f}, {-28.0f, -28.0f}, 64.0f)
         .onClick.AddListener(&main, &Main::Back);
-    main.InfoScreen = Ref<GameObject>(info);
+    main.InfoScreen = Ref<FadingPanel>(FadingPanel::AddTo(info, kFade));
 
     // The parental gate: a title band, the instruction, and the question with its three answers in
     // the body; after a wrong answer, a word and another question.
@@ -500,7 +549,7 @@ MainScreen BuildMainScreen(Scene& scene) {
     wrong.gameObject().SetActive(false);
     RoundButton(popup.gameObject(), "GateClose", "sprites/menu/close", {1.0f, 1.0f}, {-30.0f, -0.11f * kPopup.y}, 60.0f)
         .onClick.AddListener(&main, &Main::Back);
-    main.ParentalControlPopup = Ref<GameObject>(popupScreen);
+    main.ParentalControlPopup = Ref<FadingPanel>(FadingPanel::AddTo(popupScreen, kFade));
     main.CheckParental = Ref<CheckParental>(gate);
     screen.gate = Ref<CheckParental>(gate);
 
@@ -528,7 +577,7 @@ MainScreen BuildMainScreen(Scene& scene) {
     }
     RoundButton(marketPanel.gameObject(), "MarketClose", "sprites/menu/close", {1.0f, 1.0f}, {-28.0f, -28.0f}, 64.0f)
         .onClick.AddListener(&main, &Main::Back);
-    main.MarketScreen = Ref<GameObject>(market);
+    main.MarketScreen = Ref<FadingPanel>(FadingPanel::AddTo(market, kFade));
     // A right answer at the gate bursts sparkles over the market screen it opens.
     if (FlipBookBurst* sparkles = FlipBookBurst::Build(marketPanel.gameObject(), "GateSparkles", "sparkles",
                                                        {360.0f, 360.0f}, kSparkleRate)) {

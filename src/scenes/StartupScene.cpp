@@ -1,6 +1,7 @@
 #include "scenes/StartupScene.h"
 #include "scenes/SceneParts.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ads/SAdsManager.h"
@@ -20,6 +21,9 @@
 #include "sprites/FlipBookBurst.h"
 #include "startup/Intro.h"
 #include "startup/LogoAnimation.h"
+#include "tweens/PositionAxisTween.h"
+#include "tweens/UISliderToTween.h"
+#include "ui/FadingPanel.h"
 #include "voice/UIMicrophoneIntro.h"
 
 namespace tuvik {
@@ -29,22 +33,64 @@ Image& StartupPicture(RectTransform& rect, const std::string& sprite) {
     return Picture(rect.gameObject(), "sprites/startup/" + sprite);
 }
 
-// The fill of the load's bar follows the main scene's load; the bar shows once it has begun.
+// The load's bar shows once the load has begun and slides to each new progress from where it is,
+// full once the main scene is prepared (the load then waits at 0.9 to be switched to). Its tween
+// takes no call while a pass runs: the latest progress waits and a pass to it starts in the frame
+// after the one before has completed.
 class LoadProgressBar : public Component {
 public:
     Ref<Intro> intro;
+    Ref<Slider> slider;
+    Ref<UISliderToTween> slide;
     Ref<RectTransform> fill;
     float width = 0;
 
+    void Fill(float value) {
+        if (RectTransform* f = fill.get()) f->sizeDelta.x = width * value;
+    }
+    void Arrived() { sliding_ = false; }
+
 protected:
+    void Awake() override {
+        if (Slider* s = slider.get()) s->onValueChanged.AddListener(this, &LoadProgressBar::Fill);
+        if (UISliderToTween* t = slide.get()) t->OnCompleted.AddListener(this, &LoadProgressBar::Arrived);
+    }
     void Update() override {
         const Intro* i = intro.get();
-        RectTransform* f = fill.get();
-        if (!i || !f) return;
+        const Slider* s = slider.get();
+        UISliderToTween* t = slide.get();
+        if (!i || !s || !t) return;
         const auto progress = i->LoadProgress();
         for (GameObject* child : gameObject().children()) child->SetActive(progress.has_value());
-        if (progress) f->sizeDelta.x = width * *progress;
+        if (!progress || sliding_) return;
+        const float target = std::min(1.0f, *progress / 0.9f);
+        if (target == s->value()) return;
+        sliding_ = true;
+        t->PlayTween(target);
     }
+
+private:
+    bool sliding_ = false;
+};
+
+// Keeps an interface element at its resting place plus its transform's local offset, which the
+// layout does not read: the position tweens of plain objects then move it. A frame late, as the
+// tweens write after the updates.
+class LocalOffset : public Component {
+public:
+    Ref<RectTransform> rect;
+
+protected:
+    void Awake() override {
+        if (const RectTransform* r = rect.get()) rest_ = r->anchoredPosition;
+    }
+    void Update() override {
+        if (RectTransform* r = rect.get())
+            r->anchoredPosition = rest_ + glm::vec2(gameObject().transform().localPosition);
+    }
+
+private:
+    glm::vec2 rest_{0.0f};
 };
 
 }  // namespace
@@ -83,19 +129,34 @@ StartupScene BuildStartupScene(Scene& scene) {
     animator.SetController(LoadController("controllers/logo"));
     startup.logo = Ref<LogoAnimation>(logoAnimation);
 
-    // Tuvik's balloon over his head, shown by the prompt when the permission is not there yet; its
-    // tick goes on to the system's question.
+    // Tuvik's balloon over his head, shown by the prompt when the permission is not there yet and
+    // fading in and out; its tick goes on to the system's question once it has faded out.
     RectTransform& balloon = Element(canvasObject, "TuvikBalloon", {0.5f, 1.0f}, kMiddle, {50.0f, -230.0f}, {560.0f, 300.0f});
     StartupPicture(balloon, "balloon");
     TranslatedBox(balloon.gameObject(), "mic_intro", kMiddle, {0.0f, 45.0f}, {480.0f, 150.0f}, 30);
     RectTransform& ok = Element(balloon.gameObject(), "Balloon", {0.5f, 0.0f}, kMiddle, {60.0f, 72.0f}, {104.0f, 104.0f});
     StartupPicture(ok, "balloon-button");
-    balloon.gameObject().SetActive(false);
+    // A hand under the button points up at it, bobbing, while the balloon is there.
+    RectTransform& pointer =
+        Element(balloon.gameObject(), "PointingHand", {0.5f, 0.0f}, {0.5f, 1.0f}, {60.0f, 22.0f}, {100.0f, 130.0f});
+    StartupPicture(pointer, "pointing-hand").raycastTarget = false;
+    pointer.gameObject().AddComponent<LocalOffset>(
+        {.settings = [&](LocalOffset& o) { o.rect = Ref<RectTransform>(pointer); }});
+    pointer.gameObject().AddComponent<PositionAxisTween>({.settings = [](PositionAxisTween& t) {
+        t.From = {0.0f, -14.0f, 0.0f};
+        t.UseXAxis = t.UseZAxis = false;
+        t.YDuration = 0.45f;
+        t.YEase = EaseInOutSine;
+        t.YLoop = LoopType::PingPong;
+        t.AutoStart = true;
+    }});
+    auto& balloonFade = FadingPanel::AddTo(balloon.gameObject(), 0.3f);
+    ok.gameObject().AddComponent<Button>().onClick.AddListener(&balloonFade, &FadingPanel::Close);
 
     GameObject& introObject = scene.CreateObject("Intro");
     auto& prompt = introObject.AddComponent<UIMicrophoneIntro>(
         {.settings = [&](UIMicrophoneIntro& p) { p.tuvikBalloon = Ref<GameObject>(balloon.gameObject()); }});
-    ok.gameObject().AddComponent<Button>().onClick.AddListener(&prompt, &UIMicrophoneIntro::closeTuvikBalloon);
+    balloonFade.Closed.AddListener(&prompt, &UIMicrophoneIntro::closeTuvikBalloon);
     auto& intro = introObject.AddComponent<Intro>(
         {.settings = [&](Intro& i) { i.microIntro = Ref<UIMicrophoneIntro>(prompt); }});
     logoAnimation.AnimationEnded.AddListener(&intro, &Intro::LoadData);
@@ -109,11 +170,19 @@ StartupScene BuildStartupScene(Scene& scene) {
     StartupPicture(track, "progress-back");
     RectTransform& fill = Element(bar.gameObject(), "LoadFill", {0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {0.0f, 36.0f});
     StartupPicture(fill, "progress-fill");
+    auto& slider = bar.gameObject().AddComponent<Slider>({.settings = [](Slider& s) { s.interactable = false; }});
+    auto& slide = bar.gameObject().AddComponent<UISliderToTween>({.settings = [](UISliderToTween& t) {
+        t.Duration = 0.3f;
+        t.Ease = EaseOutQuad;
+    }});
     bar.gameObject().AddComponent<LoadProgressBar>({.settings = [&](LoadProgressBar& b) {
         b.intro = Ref<Intro>(intro);
+        b.slider = Ref<Slider>(slider);
+        b.slide = Ref<UISliderToTween>(slide);
         b.fill = Ref<RectTransform>(fill);
         b.width = kBar;
     }});
+    intro.loadBar = Ref<Slider>(slider);
     return startup;
 }
 

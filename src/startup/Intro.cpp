@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoading.h"
+#include "platform/ui/Controls.h"
 #include "startup/SGamePackageSave.h"
 #include "startup/SSaveLoad.h"
 #include "voice/UIMicrophoneIntro.h"
@@ -62,7 +63,9 @@ Routine Intro::AsynchronousLoad(int _story_idx) {
     load_->allowSceneActivation = false;
     while (!load_->isDone()) {
         // The engine holds a held-back load at exactly 0.9; the comparison only guards a rounding.
-        if (load_->progress() >= 0.9f) load_->allowSceneActivation = true;
+        const Slider* bar = loadBar.get();
+        const bool shown = !bar || bar->value() >= bar->maxValue;
+        if (load_->progress() >= 0.9f && shown) load_->allowSceneActivation = true;
         co_await NextFrame{};
     }
 }

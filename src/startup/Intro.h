@@ -9,6 +9,7 @@ namespace tuvik {
 
 class AsyncOperation;
 struct Application;
+class Slider;
 class UIMicrophoneIntro;
 
 // The start-up scene's controller: frame settings and the saved-game record first, then, once the
@@ -19,6 +20,8 @@ public:
     static constexpr int kMainScene = 1;
 
     Ref<UIMicrophoneIntro> microIntro;
+    // Optional: the bar that shows the load; the main scene is switched to once it is full.
+    Ref<Slider> loadBar;
 
     // The whole app runs at 25 frames a second with vertical sync off, one touch at a time, and the
     // screen never sleeps.
@@ -28,7 +31,7 @@ public:
     void SetupSystems();
     void GotoNextScene();
 
-    // The main scene's load, once it has begun: 0 to 1.
+    // The main scene's load, once it has begun: 0 to 1, 0.9 once prepared and waiting to switch.
     std::optional<float> LoadProgress() const;
 
 protected:

@@ -20,6 +20,7 @@ std::shared_ptr<AudioClip> Clip(const std::string& name) {
 class SoundManagerTest : public EngineTest {
 protected:
     SSoundManager& manager() { return SSoundManager::GetInstance(); }
+    int Fade() const { return test::MusicFadeFrames(engine); }
 };
 
 TEST_F(SoundManagerTest, IsCreatedOnceOnAnObjectThatSurvivesSceneLoads) {
@@ -73,10 +74,14 @@ TEST_F(SoundManagerTest, GeneralEffectVolumeMultipliesUntilItIsSetAgain) {
     EXPECT_FLOAT_EQ(manager().GetFxVolume(), 0.5f);
 
     manager().playMusic(Clip("song"), true);
+    engine.RunFrames(3);
     manager().setVolumeMusic(0.3f);
+    EXPECT_FLOAT_EQ(manager().musicPlayer()->volume, 0.3f) << "a fade in gives way";
+    engine.RunFrames(3);
     EXPECT_FLOAT_EQ(manager().musicPlayer()->volume, 0.3f);
     manager().playMusic(Clip("other"), false);
-    EXPECT_FLOAT_EQ(manager().musicPlayer()->volume, 0.3f);
+    engine.RunFrames(Fade());
+    EXPECT_FLOAT_EQ(manager().musicPlayer()->volume, 0.3f) << "faded in to the music volume";
     EXPECT_FALSE(manager().musicPlayer()->loop);
     EXPECT_FLOAT_EQ(manager().GetMusicVolume(), 0.3f);
 }
@@ -102,10 +107,49 @@ TEST_F(SoundManagerTest, MusicPausesResumesAndStopsAndIsLetGoWhenStopped) {
     EXPECT_FALSE(manager().musicPlayer()->isPlaying());
     manager().resumeMusic();
     EXPECT_TRUE(manager().musicPlayer()->isPlaying());
+    manager().pauseMusic();
     manager().stopMusic();
-    EXPECT_FALSE(manager().musicPlayer()->isPlaying());
     engine.RunFrames(2);  // the mixer lets it go once it has applied the stop
+    EXPECT_TRUE(song.expired()) << "a paused music stops at once, and is not held";
+}
+
+// The music fades in as it starts and out as it stops, and is let go once silent; a music started
+// while another fades out plays on at the full volume.
+TEST_F(SoundManagerTest, MusicFadesInAndOutAndIsLetGoAtTheEndOfItsFadeOut) {
+    AudioSource& player = *manager().musicPlayer();
+    std::weak_ptr<AudioClip> song = [&] {
+        auto clip = Clip("song");
+        manager().playMusic(clip, true);
+        return clip;
+    }();
+    engine.RunFrames(3);
+    EXPECT_GT(player.volume, 0.0f);
+    EXPECT_LT(player.volume, 1.0f) << "it fades in";
+    engine.RunFrames(Fade());
+    EXPECT_FLOAT_EQ(player.volume, 1.0f);
+    manager().stopMusic();
+    engine.RunFrames(3);
+    ASSERT_TRUE(player.isPlaying());
+    EXPECT_LT(player.volume, 1.0f) << "it fades out";
+    const float fading = player.volume;
+    manager().stopMusic();
+    engine.RunFrames(1);
+    EXPECT_LT(player.volume, fading) << "a second stop does not start it over";
+    engine.RunFrames(Fade());
+    EXPECT_FALSE(player.isPlaying());
+    engine.RunFrames(2);
     EXPECT_TRUE(song.expired()) << "a stopped music is not held";
+
+    const auto next = Clip("next");
+    manager().playMusic(Clip("song"), true);
+    engine.RunFrames(Fade());
+    manager().stopMusic();
+    engine.RunFrames(3);
+    manager().playMusic(next, true);
+    engine.RunFrames(2 * Fade());
+    ASSERT_TRUE(player.isPlaying());
+    EXPECT_EQ(player.clip(), next) << "the fade out's end lets go of nothing since";
+    EXPECT_FLOAT_EQ(player.volume, 1.0f);
 }
 
 TEST(SoundManagerEngines, AFreshEngineAfterAResetGetsAFreshManager) {

@@ -128,10 +128,13 @@ TEST_F(SoundBankTest, ADanceMusicReplacesTheOldOneOnTheMusicPlayerAndCutsNoEffec
     bank->StopAllSounds();
     EXPECT_THAT(test::PlayingEffects(), ElementsAre("-", "-", "-"));
     EXPECT_TRUE(manager.musicPlayer()->isPlaying()) << "a mode change's silence is the effects'";
+    const int fade = test::MusicFadeFrames(engine);
     bank->StopDanceLoop();
+    engine.RunFrames(fade);
     EXPECT_FALSE(manager.musicPlayer()->isPlaying());
     bank->DancePlayLoop(0);
     bank->DancePlayLoop(2);
+    engine.RunFrames(fade);
     EXPECT_FALSE(manager.musicPlayer()->isPlaying()) << "a dance without music leaves none of the last";
 }
 

@@ -215,14 +215,17 @@ TEST_F(UITrSoundTest, StopAllTakesTheMusicWithItAndTheOthersStopOneKind) {
     EXPECT_THAT(test::PlayingEffects(), ElementsAre("-", "-", "-"));
     EXPECT_TRUE(manager().musicPlayer()->isPlaying());
 
+    const int fade = test::MusicFadeFrames(engine);
     voice.Play(0);
     voice.StopMusic();
+    engine.RunFrames(fade);
     EXPECT_FALSE(manager().musicPlayer()->isPlaying());
     EXPECT_THAT(test::PlayingEffects(), ElementsAre("hello", "-", "-"));
 
     manager().playMusic(song, true);
     voice.StopAll();
     EXPECT_THAT(test::PlayingEffects(), ElementsAre("-", "-", "-"));
+    engine.RunFrames(fade);
     EXPECT_FALSE(manager().musicPlayer()->isPlaying());
     EXPECT_EQ(voice.AudioClipLength, 0);
 }

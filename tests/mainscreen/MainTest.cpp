@@ -28,8 +28,12 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/PointerTarget.h"
 #include "platform/permissions/ScriptedPermissions.h"
+#include "platform/input/InputSystem.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprites.h"
 #include "scenes/MainScene.h"
 #include "startup/SGamePackageSave.h"
 #include "startup/SPermanetVariables.h"
@@ -38,6 +42,7 @@
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "tweens/UIPositionTween.h"
+#include "ui/FadingPanel.h"
 #include "voice/TalkListen.h"
 
 namespace tuvik {
@@ -89,6 +94,9 @@ protected:
         const AudioSource* music = SoundManager::SSoundManager::GetInstance().musicPlayer();
         return music && music->isPlaying() && music->clip() && music->clip()->name().starts_with("clips/dances/");
     }
+    static bool Shown(const Ref<FadingPanel>& screen) { return screen->gameObject().activeSelf(); }
+    // Long enough for a screen's fade.
+    void Fade() { engine.RunFrames(30); }
     bool BannerShown() const { return SAdsManager::instance->bannerShown(); }
     bool Listening() const {
         const TalkListen* talk = TalkListen::instance.get();
@@ -105,9 +113,9 @@ protected:
 TEST_F(MainTest, StartsAtHomeWithTheScreensClosedAndTheBannerShown) {
     EXPECT_EQ(main->LastUIMode(), UIModes::UIMODE_DEFAULT);
     EXPECT_THAT(PanelsIn(), IsEmpty());
-    EXPECT_FALSE(main->InfoScreen->activeSelf());
-    EXPECT_FALSE(main->MarketScreen->activeSelf());
-    EXPECT_FALSE(main->ParentalControlPopup->activeSelf());
+    EXPECT_FALSE(Shown(main->InfoScreen));
+    EXPECT_FALSE(Shown(main->MarketScreen));
+    EXPECT_FALSE(Shown(main->ParentalControlPopup));
     EXPECT_TRUE(BannerShown());
     EXPECT_TRUE(ToggleNamed("Menu-home").isOn());
 }
@@ -225,7 +233,24 @@ TEST_F(MainTest, TheDanceListStartsTheFirstDanceToItsMusicAndHomeStopsIt) {
     engine.RunFrames(1);  // the dances' controller enters its first dance a step after it is taken
     EXPECT_TRUE(DanceMusic());
     Pick("Menu-home");
+    engine.RunFrames(20);  // its fade out
     EXPECT_FALSE(DanceMusic());
+}
+
+// Back to the dances while their music fades out: it plays on at the full volume.
+TEST_F(MainTest, TheDancesPickedAgainWhileTheirMusicFadesOutPlayItAtTheFullVolume) {
+    Pick("Menu-dances");
+    engine.RunFrames(40);
+    const AudioSource& music = *SoundManager::SSoundManager::GetInstance().musicPlayer();
+    ASSERT_FLOAT_EQ(music.volume, 1.0f);
+    Pick("Menu-home");
+    engine.RunFrames(4);
+    ASSERT_TRUE(DanceMusic());
+    EXPECT_LT(music.volume, 1.0f) << "it fades out";
+    Pick("Menu-dances");
+    engine.RunFrames(60);
+    EXPECT_TRUE(DanceMusic());
+    EXPECT_FLOAT_EQ(music.volume, 1.0f);
 }
 
 // Each row: the toggles picked before the dances (each left 100 frames to be taken up), the dance
@@ -326,12 +351,13 @@ TEST_F(MainTest, TheGateOpensWithANewQuestionAndBackClosesIt) {
     engine.RunFrames(200);  // past the welcome: he listens
     ASSERT_TRUE(Listening());
     main->GotoParentalControl();
-    EXPECT_TRUE(main->ParentalControlPopup->activeSelf());
+    EXPECT_TRUE(Shown(main->ParentalControlPopup));
     EXPECT_TRUE(main->CheckParental->asking());
     EXPECT_FALSE(BannerShown());
     EXPECT_FALSE(Listening());
     main->Back();
-    EXPECT_FALSE(main->ParentalControlPopup->activeSelf());
+    Fade();
+    EXPECT_FALSE(Shown(main->ParentalControlPopup));
     EXPECT_TRUE(BannerShown());
     EXPECT_TRUE(Listening()) << "back at home he listens again";
 }
@@ -348,11 +374,13 @@ TEST_F(MainTest, BackOnTheGateInAnInstrumentModeLeavesListeningOff) {
 TEST_F(MainTest, ARightAnswerOpensTheMarketAndBackClosesIt) {
     main->GotoParentalControl();
     main->CheckParental->checkParentalAnswer(main->CheckParental->buttonOKIndex);
-    EXPECT_FALSE(main->ParentalControlPopup->activeSelf());
-    EXPECT_TRUE(main->MarketScreen->activeSelf());
+    Fade();
+    EXPECT_FALSE(Shown(main->ParentalControlPopup));
+    EXPECT_TRUE(Shown(main->MarketScreen));
     EXPECT_FALSE(BannerShown());
     main->Back();
-    EXPECT_FALSE(main->MarketScreen->activeSelf());
+    Fade();
+    EXPECT_FALSE(Shown(main->MarketScreen));
     EXPECT_TRUE(BannerShown());
 }
 
@@ -360,7 +388,7 @@ TEST_F(MainTest, AWrongAnswerSaysSoAndOffersAnotherQuestion) {
     main->GotoParentalControl();
     CheckParental& gate = *main->CheckParental;
     gate.checkParentalAnswer((gate.buttonOKIndex + 1) % 3);
-    EXPECT_TRUE(main->ParentalControlPopup->activeSelf()) << "the popup stays";
+    EXPECT_TRUE(Shown(main->ParentalControlPopup)) << "the popup stays";
     GameObject* wrong = scene.Find("GateWrong");
     ASSERT_NE(wrong, nullptr);
     EXPECT_TRUE(wrong->activeSelf());
@@ -369,13 +397,14 @@ TEST_F(MainTest, AWrongAnswerSaysSoAndOffersAnotherQuestion) {
     EXPECT_FALSE(wrong->activeSelf());
 }
 
-TEST_F(MainTest, BackOnTheInfoScreenWithNoInterstitialClosesItAtOnce) {
+TEST_F(MainTest, BackOnTheInfoScreenWithNoInterstitialClosesItWithoutWaiting) {
     engine.RunFrames(200);
     main->GotoInfoScreen();
-    EXPECT_TRUE(main->InfoScreen->activeSelf());
+    EXPECT_TRUE(Shown(main->InfoScreen));
     EXPECT_FALSE(Listening());
     main->Back();
-    EXPECT_FALSE(main->InfoScreen->activeSelf());
+    Fade();
+    EXPECT_FALSE(Shown(main->InfoScreen));
     EXPECT_TRUE(BannerShown());
     EXPECT_TRUE(Listening());
 }
@@ -384,11 +413,53 @@ TEST_F(MainTest, BackOnTheInfoScreenClosesItWhenTheInterstitialHasClosed) {
     ReadyInterstitials();
     main->GotoInfoScreen();
     main->Back();
-    EXPECT_TRUE(main->InfoScreen->activeSelf()) << "the interstitial comes first";
+    EXPECT_TRUE(Shown(main->InfoScreen)) << "the interstitial comes first";
     engine.RunFrames(5);
     ads->Close();
-    engine.RunFrames(2);
-    EXPECT_FALSE(main->InfoScreen->activeSelf());
+    Fade();
+    EXPECT_FALSE(Shown(main->InfoScreen));
+}
+
+// The screens fade: shown at once, opaque and taking touches once faded in; on the way out they
+// take no touch and count as closed, and are hidden once faded out.
+TEST_F(MainTest, TheScreensFadeInAndOutAndTakeNoTouchWhileFadingOut) {
+    main->GotoInfoScreen();
+    const CanvasGroup& group = *main->InfoScreen->group;
+    EXPECT_TRUE(Shown(main->InfoScreen));
+    engine.RunFrames(3);
+    EXPECT_GT(group.alpha, 0.0f);
+    EXPECT_LT(group.alpha, 1.0f) << "it fades in";
+    Fade();
+    EXPECT_FLOAT_EQ(group.alpha, 1.0f);
+    Button& close = *scene.Find("InfoClose")->GetComponent<Button>();
+    close.Press();
+    engine.RunFrames(3);
+    ASSERT_TRUE(Shown(main->InfoScreen));
+    EXPECT_LT(group.alpha, 1.0f) << "it fades out";
+    EXPECT_FALSE(main->InfoScreen->IsOpen());
+    ASSERT_FALSE(CanvasGroup::InteractableAt(close.gameObject()));
+    close.Press();
+    EXPECT_FALSE(engine.application().quitRequested) << "a second tap on the fading close would be Back again";
+    Fade();
+    EXPECT_FALSE(Shown(main->InfoScreen));
+    EXPECT_FLOAT_EQ(group.alpha, 0.0f);
+}
+
+// Opened again while fading out, a screen turns back from where it was and ends open.
+TEST_F(MainTest, AScreenOpenedAgainWhileFadingOutEndsOpen) {
+    main->GotoParentalControl();
+    Fade();
+    main->Back();
+    engine.RunFrames(4);
+    const CanvasGroup& group = *main->ParentalControlPopup->group;
+    const float midway = group.alpha;
+    main->GotoParentalControl();
+    engine.RunFrames(1);
+    EXPECT_GE(group.alpha, midway) << "no jump back to transparent";
+    Fade();
+    EXPECT_TRUE(main->ParentalControlPopup->IsOpen());
+    EXPECT_FLOAT_EQ(group.alpha, 1.0f);
+    EXPECT_TRUE(CanvasGroup::InteractableAt(*scene.Find("GateClose")));
 }
 
 TEST_F(MainTest, BackWithNoScreenOpenSavesAndQuitsEvenInAnInstrumentMode) {
@@ -399,6 +470,74 @@ TEST_F(MainTest, BackWithNoScreenOpenSavesAndQuitsEvenInAnInstrumentMode) {
     EXPECT_TRUE(engine.application().quitRequested);
     EXPECT_TRUE(std::filesystem::exists(SSaveLoad::FilePath()));
     EXPECT_EQ(main->LastUIMode(), UIModes::UIMODE_PIANO) << "it does not go home first";
+}
+
+// A pressed key or pad lights in the colour of its picture, deepening it, and goes back to its own
+// colours; one pressed again while lighting ends back at rest too.
+TEST_F(MainTest, APressedKeyLightsInItsColourAndGoesBack) {
+    struct Case {
+        const char* mode;
+        const char* key;
+        glm::vec4 colour;
+    };
+    for (const Case& c : {Case{"Menu-instruments", "Key0", {1.0f, 0x5A / 255.0f, 0x5F / 255.0f, 1.0f}},
+                          Case{"Instrument-drum", "Pad1", {0x3A / 255.0f, 0x86 / 255.0f, 1.0f, 1.0f}}}) {
+        Pick(c.mode);
+        engine.RunFrames(20);
+        const Image& image = *scene.Find(c.key)->GetComponent<Image>();
+        ASSERT_EQ(image.color, glm::vec4(1.0f)) << c.key;
+        auto& input = InputSystem::Of(engine);
+        const auto lightsUp = [&] {
+            bool between = false, lit = false;
+            for (int frame = 0; frame < 6; ++frame) {
+                engine.RunFrames(1);
+                lit |= glm::distance(image.color, c.colour) < 1e-4f;
+                between |= !lit && image.color != glm::vec4(1.0f);
+            }
+            return between && lit;
+        };
+        input.Press(c.key);
+        EXPECT_TRUE(lightsUp()) << c.key << " lights up to its colour";
+        input.Release();
+        engine.RunFrames(10);
+        ASSERT_EQ(image.color, glm::vec4(1.0f)) << c.key << " back to its own colours";
+        input.Press(c.key);
+        engine.RunFrames(4);  // on its way back
+        input.Release();
+        input.Press(c.key);
+        engine.RunFrames(1);
+        input.Release();
+        engine.RunFrames(15);
+        EXPECT_EQ(image.color, glm::vec4(1.0f)) << c.key << " back at rest after a press on its way back";
+    }
+}
+
+// The band behind the menu slides its pattern slowly left, a tile at a time, and starts over; its
+// window never leaves the pattern's picture in the atlas.
+TEST_F(MainTest, TheMenusPatternScrollsSlowlyAndLoops) {
+    const RawImage& band = *scene.Find("MenuBand")->GetComponent<RawImage>();
+    const SpriteFrame& pattern = *Sprites::Find("sprites/menu/menu-pattern");
+    ASSERT_EQ(band.texture, pattern.texture);
+    const glm::vec4 first = band.uvRect;
+    const float tile = (pattern.uvMax.x - pattern.uvMin.x) / 13;  // the picture holds 13 tiles across
+    int forward = 0, back = 0;
+    float previous = first.x;
+    for (int frame = 0; frame < 6 * engine.fps(); ++frame) {
+        engine.RunFrames(1);
+        const glm::vec4 now = band.uvRect;
+        ASSERT_GE(now.x, pattern.uvMin.x);
+        ASSERT_LE(now.x + now.z, pattern.uvMax.x + 1e-6f);
+        ASSERT_FLOAT_EQ(now.y, pattern.uvMin.y);
+        ASSERT_FLOAT_EQ(now.z, first.z);
+        if (now.x > previous) {
+            EXPECT_LT(now.x - previous, tile / 50) << "slowly: not a tile in two seconds";
+        }
+        forward += now.x > previous;
+        back += now.x < previous;
+        previous = now.x;
+    }
+    EXPECT_GT(forward, 100);
+    EXPECT_EQ(back, 1) << "a tile in 4 s: it starts over once in 6 s";
 }
 
 TEST_F(MainTest, TouchesOutsideTheBodyPartsDoNothing) {

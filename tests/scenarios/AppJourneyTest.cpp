@@ -38,10 +38,15 @@ TEST_F(AppJourney, AGrantedLaunchGoesFromTheLogoToTheMainScreen) {
     const auto events = Run("", {"--start", "startup", "--seconds", "5", "--no-microphone"});
     ASSERT_EQ(code, 0) << error;
     // The logo plays 2.4 s from the first frame; its end reads the saved game and finds the
-    // permission there. The main scene starts loading in the next frame, is prepared at the end of
-    // the one after, let through by the routine in the frame after that, and activates at its end.
+    // permission there. The main scene starts loading in the next frame and is prepared at the end
+    // of the one after; the load's bar then slides full (0.3 s from the next frame), the routine
+    // lets the load through in the frame after that, and it activates at its end.
     EXPECT_THAT(Story(events), ElementsAre("scene:0 loading@0", "scene:0 activated@0", "log:GotoNextScene@2.44",
-                                           "scene:1 loading@2.48", "scene:1 activated@2.6"));
+                                           "scene:1 loading@2.48", "scene:1 activated@2.96"));
+    std::vector<std::string> bar;
+    for (const auto& e : Of(events, "tween"))
+        if (e["object"] == "LoadProgress") bar.push_back(e["call"].get<std::string>());
+    EXPECT_THAT(bar, ElementsAre("PlayTween(1)")) << "one slide, to full";
     const auto loads = Of(events, "load");
     ASSERT_FALSE(loads.empty());
     EXPECT_FLOAT_EQ(loads.back()["progress"].get<float>(), 1.0f);
@@ -57,11 +62,12 @@ TEST_F(AppJourney, TheChildIsAskedThroughTheBalloonAndTheDialogAndTheMainScreenF
                                 {"--start", "startup", "--permission", "denied", "--seconds", "6", "--no-microphone"});
         ASSERT_EQ(code, 0) << error;
         const auto story = Story(events);
-        EXPECT_THAT(story, ElementsAre("scene:0 loading@0", "scene:0 activated@0", "permission:asked@3",
+        EXPECT_THAT(story, ElementsAre("scene:0 loading@0", "scene:0 activated@0", "permission:asked@3.32",
                                        std::string("permission:") + answer + "@4", "log:GotoNextScene@4.04",
-                                       "scene:1 loading@4.08", "scene:1 activated@4.2"))
+                                       "scene:1 loading@4.08", "scene:1 activated@4.56"))
             << answer;
-        // The answer's focus change reaches the prompt in the next frame, which starts the load.
+        // The dialog comes once the balloon has faded out, 0.3 s after the tap. The answer's focus
+        // change reaches the prompt in the next frame, which starts the load.
         // The main screen shows the microphone button only without the permission.
         bool shown = false;
         for (const auto& e : Of(events, "log")) shown |= e["text"] == "SHOW BUTTON";
@@ -80,8 +86,9 @@ TEST_F(AppJourney, AParentPassesTheGateToTheMarketAndBackTwiceSavesAndQuits) {
     for (const auto& e : Of(events, "screen"))
         screens.push_back(e["name"].get<std::string>() + (e["on"].get<bool>() ? " on" : " off"));
     EXPECT_THAT(modes, ElementsAre("home", "piano", "home")) << "each pick when its interstitial has closed";
-    EXPECT_THAT(screens, ElementsAre("info off", "gate off", "market off", "info on", "info off", "gate on", "gate off",
-                                     "market on", "market off"));
+    // The market fades in as the gate fades out.
+    EXPECT_THAT(screens, ElementsAre("info off", "gate off", "market off", "info on", "info off", "gate on",
+                                     "market on", "gate off", "market off"));
     const auto urls = Of(events, "url");
     ASSERT_EQ(urls.size(), 1u);
     EXPECT_TRUE(urls[0]["address"].get<std::string>().starts_with("https://"));

@@ -79,6 +79,15 @@ TEST_F(PlayingWithTuvik, EveryInstrumentSoundsUnderTheFingerAndAHeldFingerPlaysT
     EXPECT_THAT(keyboard, ElementsAre("Keyboard ReverseTween(false)@0.04", "Percussion ReverseTween(false)@0.04",
                                       "Keyboard PlayTween(false)@4", "Keyboard ReverseTween(false)@16",
                                       "Percussion PlayTween(false)@16"));
+
+    // Each note lights its key up and back.
+    std::vector<std::string> flashes;
+    for (const auto& e : Of(events, "tween"))
+        if (e["object"] == "Key3" || e["object"] == "Pad2")
+            flashes.push_back(e["object"].get<std::string>() + " " + e["call"].get<std::string>() + "@" + Time(e));
+    EXPECT_THAT(flashes, ElementsAre("Key3 PlayTween()@7", "Key3 ReverseTween()@7.12", "Key3 PlayTween()@11",
+                                     "Key3 ReverseTween()@11.12", "Pad2 PlayTween()@19", "Pad2 ReverseTween()@19.12",
+                                     "Pad2 PlayTween()@23", "Pad2 ReverseTween()@23.12"));
 }
 
 TEST_F(PlayingWithTuvik, QuickPicksOfInstrumentsPutDownOnlyTheOneInHisHands) {

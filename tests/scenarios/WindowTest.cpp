@@ -108,7 +108,7 @@ std::map<std::string, glm::ivec2> JourneyPixels(glm::ivec2 screen) {
     app.engine().RunFrames(80);
     note("Balloon");
     tap("Balloon");
-    app.engine().RunFrames(5);
+    app.engine().RunFrames(15);  // the balloon fades out before the dialog comes
     note("PermissionAllow");
     tap("PermissionAllow");
     app.engine().RunFrames(60);

@@ -17,6 +17,7 @@
 #include "platform/permissions/ScriptedPermissions.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprites.h"
 #include "scenes/StartupScene.h"
 #include "sprites/SimplePackedAnimation.h"
@@ -115,6 +116,24 @@ TEST_F(Startup, AGrantedMicrophoneGoesStraightOnToTheMainScene) {
     ASSERT_NE(Sprites::Find("sprites/startup/wordmark"), nullptr) << "read anew when asked for";
 }
 
+// The load's bar slides, not jumps, and is full before the main scene comes.
+TEST_F(Startup, TheLoadBarSlidesFullBeforeTheMainSceneComes) {
+    Launch(PermissionMode::Granted);
+    std::vector<float> shown;
+    for (int frame = 0; frame < 120 && !MainSceneThere(); ++frame) {
+        if (const Slider* bar = startup.intro ? startup.intro->loadBar.get() : nullptr)
+            if (bar->gameObject().children().front()->activeSelf()) shown.push_back(bar->value());
+        engine->Step();
+    }
+    ASSERT_TRUE(MainSceneThere());
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_FLOAT_EQ(shown.front(), 0.0f);
+    EXPECT_FLOAT_EQ(shown.back(), 1.0f) << "full before the switch";
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](float v) { return v > 0.0f && v < 1.0f; }))
+        << "it slides";
+}
+
 TEST_F(Startup, TheMainSceneStartsLoadingTheFrameAfterTheLogoEnds) {
     Launch(PermissionMode::Granted);
     int ended = 0;
@@ -175,6 +194,57 @@ TEST_F(Startup, ARefusedMicrophoneAsksThroughTheBalloonAndStillLoadsTheMainScene
     EXPECT_TRUE(MainSceneThere());
 }
 
+// The balloon fades in and out; the dialog comes when it has gone, and a second tap on its way
+// out asks nothing more.
+TEST_F(Startup, TheBalloonFadesInAndOutBeforeTheDialog) {
+    Launch(PermissionMode::Denied);
+    GameObject* balloon = nullptr;
+    for (int frame = 0; frame < 80 && !balloon; ++frame) {
+        engine->Step();
+        if (startup.prompt->tuvikBalloon->activeSelf()) balloon = startup.prompt->tuvikBalloon.get();
+    }
+    ASSERT_NE(balloon, nullptr);
+    const CanvasGroup& group = *balloon->GetComponent<CanvasGroup>();
+    engine->RunFrames(3);
+    EXPECT_GT(group.alpha, 0.0f);
+    EXPECT_LT(group.alpha, 1.0f) << "it fades in";
+    engine->RunFrames(10);
+    EXPECT_FLOAT_EQ(group.alpha, 1.0f);
+    PressBalloon();
+    engine->RunFrames(3);
+    EXPECT_TRUE(balloon->activeSelf());
+    EXPECT_LT(group.alpha, 1.0f) << "it fades out";
+    PressBalloon();
+    EXPECT_THAT(SequenceLines(), ElementsAre("MicrophoneShowFalse")) << "no dialog before it has gone";
+    engine->RunFrames(10);
+    EXPECT_FALSE(balloon->activeSelf());
+    const auto lines = SequenceLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "RECORD_AUDIO is launching ..."), 1);
+}
+
+// The hand under the balloon's button bobs up to it and back, again and again.
+TEST_F(Startup, TheHandUnderTheBalloonsButtonBobsUpToIt) {
+    Launch(PermissionMode::Denied);
+    engine->RunFrames(80);
+    ASSERT_TRUE(startup.prompt->tuvikBalloon->activeSelf());
+    GameObject* hand = nullptr;
+    for (const auto& scene : engine->scenes())
+        if (GameObject* found = scene->Find("PointingHand")) hand = found;
+    ASSERT_NE(hand, nullptr);
+    const RectTransform& rect = *hand->GetComponent<RectTransform>();
+    std::vector<float> heights;
+    for (int frame = 0; frame < 60; ++frame) {
+        engine->Step();
+        heights.push_back(rect.anchoredPosition.y);
+    }
+    const auto [low, high] = std::minmax_element(heights.begin(), heights.end());
+    EXPECT_NEAR(*high - *low, 14.0f, 0.5f);
+    int turns = 0;
+    for (std::size_t i = 2; i < heights.size(); ++i)
+        turns += (heights[i] - heights[i - 1]) * (heights[i - 1] - heights[i - 2]) < 0;
+    EXPECT_GE(turns, 3) << "up and down, and up again";
+}
+
 TEST_F(Startup, AnAllowInTheDialogIsRecordedBeforeTheMainSceneLoads) {
     Launch(PermissionMode::Denied);
     engine->RunFrames(80);
@@ -182,7 +252,7 @@ TEST_F(Startup, AnAllowInTheDialogIsRecordedBeforeTheMainSceneLoads) {
     engine->RunFrames(10);
     EXPECT_FALSE(MainSceneThere()) << "the dialog waits for its answer";
     permissions->Answer(true);
-    engine->RunFrames(10);
+    engine->RunFrames(20);
     EXPECT_THAT(SequenceLines(),
                 ElementsAre("MicrophoneShowFalse", "RECORD_AUDIO is launching ...",
                             "------------>MicrophonePermission False True", "------------>MicrophonePermission True True",
@@ -196,7 +266,7 @@ TEST_F(Startup, AnAnswerWithNoFocusChangeStillFinishesThePromptOnce) {
     Launch(PermissionMode::NeverAsk);
     engine->RunFrames(80);
     PressBalloon();
-    engine->RunFrames(10);
+    engine->RunFrames(30);
     EXPECT_THAT(SequenceLines(), ElementsAre("MicrophoneShowFalse", "RECORD_AUDIO is launching ...",
                                              "-------------------------------->permissionFinish", "GotoNextScene"));
     EXPECT_TRUE(MainSceneThere());

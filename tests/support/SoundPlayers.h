@@ -5,6 +5,7 @@
 #include "SoundManager/SSoundManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
 
 namespace tuvik::test {
 
@@ -17,6 +18,11 @@ inline std::vector<std::string> PlayingEffects() {
         names.push_back(player->isPlaying() ? player->clip()->name() : "-");
     }
     return names;
+}
+
+// The frames the music's fade takes, with the first frame's step, which takes no time.
+inline int MusicFadeFrames(const Engine& engine) {
+    return static_cast<int>(SoundManager::SSoundManager::musicFadeSeconds * static_cast<float>(engine.fps())) + 2;
 }
 
 }  // namespace tuvik::test

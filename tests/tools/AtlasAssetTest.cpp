@@ -73,11 +73,13 @@ std::vector<Expected> ExpectedSprites() {
     add("sprites/menu/app2-icon", 180, 180);
     add("sprites/menu/store-button", 260, 90);
     for (const char* way : {"up", "down", "left", "right"}) add(std::string("sprites/menu/arrow-") + way, 52, 52);
+    add("sprites/menu/menu-pattern", 832, 128);
     add("sprites/startup/wordmark", 540, 200);
     add("sprites/startup/logo-tuvik", 320, 320);
     add("sprites/startup/logo-hand", 140, 200);
     add("sprites/startup/balloon", 600, 340);
     add("sprites/startup/balloon-button", 104, 104);
+    add("sprites/startup/pointing-hand", 100, 130);
     add("sprites/startup/progress-back", 420, 36);
     add("sprites/startup/progress-fill", 496, 32);
     for (const char* animal : {"dog", "cat", "cow", "pig", "sheep", "horse", "duck", "rooster"})
@@ -174,7 +176,8 @@ TEST_F(AtlasAsset, AnimalsAreFullColourPicturesEachItsOwn) {
 TEST_F(AtlasAsset, EdgesHaveStraightAlpha) {
     const auto brightest = [](const std::uint8_t* t) { return double(std::max({t[0], t[1], t[2]})); };
     for (const Expected& sprite : ExpectedSprites()) {
-        if (sprite.name.starts_with("sprites/animals/")) continue;
+        // The pattern's tile fills its picture edge to edge.
+        if (sprite.name.starts_with("sprites/animals/") || sprite.name == "sprites/menu/menu-pattern") continue;
         const Pixels p = Of(sprite.name);
         std::vector<double> ratios;
         for (int y = 1; y < p.height / 2; ++y)

@@ -2,8 +2,10 @@
 // the scene builders lay them out: no sprite made clearly larger (more than 10 % both ways) than the
 // largest rectangle it is ever drawn in, since the atlas would hold pixels never seen. What is drawn
 // is read off the real scenes: every image, in every state its toggles show (each on), each key's
-// pressed picture over its key, each animal on a card's face, and the start-up logo through its
-// animation (its pop of scale). A sliced sprite is drawn at any size and is not weighed here.
+// pressed picture over its key, each animal on a card's face, the start-up logo through its
+// animation (its pop of scale), and a raw image showing a window of an atlas's picture, its
+// sprite as large as the window's element scaled up to the whole sprite. A sliced sprite is drawn
+// at any size and is not weighed here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +32,7 @@
 #include "platform/permissions/ScriptedPermissions.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprites.h"
 #include "scenes/MainScene.h"
@@ -54,10 +57,19 @@ void Saw(Drawn& drawn, const std::shared_ptr<const Sprite>& sprite, const RectTr
     if (rect) Saw(drawn, sprite, rect->canvasRect().size);
 }
 
+// A raw image's window of a texture and the element's size, in reference pixels.
+struct Window {
+    std::shared_ptr<const Texture> texture;
+    glm::vec4 uvRect;
+    glm::vec2 size;
+};
+
 // Every image of the engine's scenes, shown or not (a hidden screen is drawn when it opens).
-void SeeImages(Engine& engine, Drawn& drawn) {
+void SeeImages(Engine& engine, Drawn& drawn, std::vector<Window>& windows) {
     engine.ForEachObject([&](GameObject& object) {
         const RectTransform* rect = object.GetComponent<RectTransform>();
+        if (const auto* raw = object.GetComponent<RawImage>(); raw && raw->texture && rect)
+            windows.push_back({raw->texture, raw->uvRect, rect->canvasRect().size});
         if (const auto* image = object.GetComponent<Image>()) {
             Saw(drawn, image->sprite(), rect);
             Saw(drawn, image->overrideSprite(), rect);
@@ -100,6 +112,7 @@ protected:
 
 TEST_F(SpriteDrawnSize, NoSpriteIsMadeClearlyLargerThanItIsDrawn) {
     Drawn drawn;
+    std::vector<Window> windows;
     // The start-up scene, through its logo's animation, each frame.
     Install();
     engine->sceneManager().SetBuildScenes(
@@ -108,7 +121,7 @@ TEST_F(SpriteDrawnSize, NoSpriteIsMadeClearlyLargerThanItIsDrawn) {
     engine->sceneManager().LoadScene(0);
     for (int frame = 0; frame < 3 * engine->fps(); ++frame) {
         engine->Step();
-        SeeImages(*engine, drawn);
+        SeeImages(*engine, drawn, windows);
     }
     engine.reset();
     ProcessState::ResetAll();
@@ -122,7 +135,7 @@ TEST_F(SpriteDrawnSize, NoSpriteIsMadeClearlyLargerThanItIsDrawn) {
     RegisterMainSceneBehaviours();
     BuildMainScene(scene, *PrepareMainScene());
     engine->RunFrames(2);
-    SeeImages(*engine, drawn);
+    SeeImages(*engine, drawn, windows);
     std::vector<Toggle*> toggles;
     engine->ForEachObject([&](GameObject& object) {
         if (auto* toggle = object.GetComponent<Toggle>()) toggles.push_back(toggle);
@@ -131,7 +144,7 @@ TEST_F(SpriteDrawnSize, NoSpriteIsMadeClearlyLargerThanItIsDrawn) {
     for (Toggle* toggle : toggles) {  // one at a time: a group keeps one on
         toggle->SetIsOnWithoutNotify(true);
         engine->RunFrames(1);
-        SeeImages(*engine, drawn);
+        SeeImages(*engine, drawn, windows);
     }
 
     // Every sprite of every atlas is weighed against where it is drawn.
@@ -143,6 +156,13 @@ TEST_F(SpriteDrawnSize, NoSpriteIsMadeClearlyLargerThanItIsDrawn) {
             const std::string name = std::string(atlas) + "/" + sprite;
             const SpriteFrame* frame = Sprites::Find(name);
             ASSERT_NE(frame, nullptr) << name;
+            for (const Window& w : windows) {
+                const glm::vec2 low(w.uvRect.x, w.uvRect.y), span(w.uvRect.z, w.uvRect.w);
+                const bool inside = w.texture == frame->texture && glm::all(glm::greaterThanEqual(low, frame->uvMin)) &&
+                                    glm::all(glm::lessThanEqual(low + span, frame->uvMax + 1e-6f));
+                if (inside && span.x > 0 && span.y > 0)
+                    drawn[name] = glm::max(drawn[name], w.size * (frame->uvMax - frame->uvMin) / span);
+            }
             const auto at = drawn.find(name);
             if (at == drawn.end()) {
                 unseen.insert(name);
