@@ -292,9 +292,9 @@ GlRenderer::GlRenderer() : lastFrame_(std::make_unique<LastFrame>()) {
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
     meshProgram_ = Program(kMeshVertex, kMeshFragment);
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    SetEdgeSmoothing(SmoothingFor(renderer ? renderer : ""));
     overlayProgram_ = Program(kOverlayVertex, kOverlayFragment);
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    SetEdgeSmoothing(SmoothingFor(renderer ? renderer : ""));  // the last program: lets the compiler go
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
@@ -332,6 +332,9 @@ void GlRenderer::SetEdgeSmoothing(EdgeSmoothing smoothing) {
     const std::string fragment = std::string("#version 300 es\n") +
                                  (smoothing == EdgeSmoothing::ShortTaps ? "#define SHORT_TAPS\n" : "") + kSmoothFragment;
     smoothProgram_ = Program(kSmoothVertex, fragment.c_str());
+    // The compiler's built-in functions, a megabyte and more, are made again should another program
+    // be compiled.
+    glReleaseShaderCompiler();
     smoothing_ = smoothing;
 }
 
