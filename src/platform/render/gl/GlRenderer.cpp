@@ -265,7 +265,25 @@ struct GlRenderer::Targets {
     }
 };
 
-GlRenderer::GlRenderer() {
+// The frame sent last, perhaps not yet drawn. A software rasteriser bins each frame's commands
+// and holds them, in a scene of its own for each pass, until its threads have drawn them; left to
+// run ahead, the app would have it keep many frames at once (some 12 MB of them at home). A frame is
+// drawn once the one before it is: it was sent a frame's time before, so at the app's rate this
+// waits only for a rasteriser that could not keep up anyway.
+struct GlRenderer::LastFrame {
+    GLsync fence = nullptr;
+
+    void Wait() {
+        if (!fence) return;
+        glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, std::numeric_limits<GLuint64>::max());
+        glDeleteSync(fence);
+        fence = nullptr;
+    }
+    void Sent() { fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0); }
+    ~LastFrame() { glDeleteSync(fence); }
+};
+
+GlRenderer::GlRenderer() : lastFrame_(std::make_unique<LastFrame>()) {
 #if defined(__GLIBC__)
     // Pictures are megabytes each: decoded atlases, and on a software rasteriser the textures and
     // frames themselves, in the process's heap. Blocks from 256 KiB on are mapped on their own, so
@@ -274,9 +292,9 @@ GlRenderer::GlRenderer() {
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
     meshProgram_ = Program(kMeshVertex, kMeshFragment);
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    SetEdgeSmoothing(SmoothingFor(renderer ? renderer : ""));
     overlayProgram_ = Program(kOverlayVertex, kOverlayFragment);
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    SetEdgeSmoothing(SmoothingFor(renderer ? renderer : ""));  // the last program: lets the compiler go
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
@@ -297,6 +315,7 @@ GlRenderer::GlRenderer() {
 }
 
 GlRenderer::~GlRenderer() {
+    lastFrame_.reset();
     meshes_.clear();
     textures_.clear();
     targets_.reset();
@@ -313,6 +332,9 @@ void GlRenderer::SetEdgeSmoothing(EdgeSmoothing smoothing) {
     const std::string fragment = std::string("#version 300 es\n") +
                                  (smoothing == EdgeSmoothing::ShortTaps ? "#define SHORT_TAPS\n" : "") + kSmoothFragment;
     smoothProgram_ = Program(kSmoothVertex, fragment.c_str());
+    // The compiler's built-in functions, a megabyte and more, are made again should another program
+    // be compiled.
+    glReleaseShaderCompiler();
     smoothing_ = smoothing;
 }
 
@@ -391,6 +413,7 @@ void GlRenderer::Sweep() {
 
 void GlRenderer::Draw(Engine& engine, glm::ivec2 size, glm::vec2 overlaySpace, const std::vector<OverlayQuad>& overlay) {
     size = glm::max(size, glm::ivec2(1));
+    lastFrame_->Wait();
     if (!targets_ || targets_->size != size) targets_ = std::make_unique<Targets>(size);
     Sweep();
 
@@ -421,6 +444,7 @@ void GlRenderer::Draw(Engine& engine, glm::ivec2 size, glm::vec2 overlaySpace, c
         glDisable(GL_SCISSOR_TEST);
     }
     DrawOverlay(overlaySpace.x > 0 && overlaySpace.y > 0 ? overlaySpace : glm::vec2(size), overlay);
+    lastFrame_->Sent();
 }
 
 GlRenderer::SceneDrawn GlRenderer::DrawScene(Engine& engine, glm::ivec2 size) {

@@ -49,6 +49,7 @@ private:
     struct GpuMesh;
     struct GpuTexture;
     struct Targets;
+    struct LastFrame;
     // What the scene pass left in its frame: the background, and the pixels its meshes may cover
     // (GL's, rows bottom to top; max exclusive), outside which there is the background alone.
     struct SceneDrawn {
@@ -70,6 +71,7 @@ private:
     unsigned quadVao_ = 0;
     unsigned quadVbo_ = 0;
     std::unique_ptr<Targets> targets_;
+    std::unique_ptr<LastFrame> lastFrame_;
     std::map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
     std::map<const Texture*, std::unique_ptr<GpuTexture>> textures_;
     // A deformed mesh's vertices, kept from frame to frame: a frame maps and frees none of their
