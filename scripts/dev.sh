@@ -24,8 +24,9 @@ PACKAGES=(
   fonts-dejavu-core fonts-wqy-microhei fonts-noto-color-emoji
   xvfb xauth xdotool
 )
-# Only the browser's build needs these: emscripten, and dpkg-dev to unpack the C libraries' sources.
-WEB_PACKAGES=(emscripten dpkg-dev)
+# Only the browser's build needs these: emscripten, dpkg-dev to unpack the C libraries' sources, and
+# chromium for its tests (scripts/web-test.sh).
+WEB_PACKAGES=(emscripten dpkg-dev chromium)
 
 # Installs those of the packages named (default: PACKAGES) that are missing.
 install_missing() {

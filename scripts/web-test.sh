@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# The browser tests of build/web (bash scripts/dev.sh web first) in the system's headless chromium,
+# with puppeteer-core from web/tests' lock file.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+[ -f build/web/index.html ] || { echo "no build/web yet: bash scripts/dev.sh web" >&2; exit 2; }
+[ -d web/tests/node_modules/puppeteer-core ] || npm ci --prefix web/tests --no-audit --no-fund
+node web/tests/smoke.mjs "$@"
