@@ -58,7 +58,11 @@ function waitForEvent(page, matches, seconds) {
       if (!document.getElementById('stopped').hidden) return { stopped: document.getElementById('stopped').textContent };
       return window.tuvikEvents && window.tuvikEvents.find((e) => test(e));
     },
-    { timeout: seconds * 1000, polling: 100 }, matches.toString()).then((handle) => handle.jsonValue());
+    { timeout: seconds * 1000, polling: 100 }, matches.toString()).then(
+    (handle) => handle.jsonValue(),
+    (error) => {
+      throw error.name === 'TimeoutError' ? new Error(`no such event in ${seconds} s: ${matches}`) : error;
+    });
 }
 
 const port = await freePort();
