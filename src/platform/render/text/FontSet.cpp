@@ -57,7 +57,7 @@ void FcConfigDestroy(FcConfig*) {}
 
 std::optional<FoundFont> FindFamily(FcConfig* folder, const std::string& family) {
     static constexpr std::pair<std::string_view, std::string_view> kFiles[] = {
-        {"DejaVu Sans", "DejaVuSans.ttf"}, {"WenQuanYi Micro Hei", "wqy-microhei.ttc"}, {"Noto Color Emoji", "NotoColorEmoji.ttf"}};
+        {"DejaVu Sans", "DejaVuSans.ttf"}, {"WenQuanYi Micro Hei", "wqy-microhei.ttc"}};
     for (const auto& [name, file] : kFiles) {
         const auto path = std::filesystem::path(folder) / file;
         if (name == family && std::filesystem::is_regular_file(path)) return FoundFont{path.string(), 0};
