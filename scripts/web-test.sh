@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 [ -f build/web/index.html ] || { echo "no build/web yet: bash scripts/dev.sh web" >&2; exit 2; }
 [ -d web/tests/node_modules/puppeteer-core ] || npm ci --prefix web/tests --no-audit --no-fund
 failed=0
+echo "== compat"
+node build/web-cmake/web/tuvik_compat_test.js || failed=1
 for test in smoke reload flags; do
   echo "== $test"
   node "web/tests/$test.mjs" || failed=1
