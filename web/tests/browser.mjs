@@ -38,16 +38,17 @@ async function serve(port) {
   throw new Error('the page server did not start');
 }
 
-// The first event that `matches`, or an error: the app stopped, or none came in time.
-export function waitForEvent(page, matches, seconds) {
+// The first event from frame `from` on that `matches` (a function of the event alone: it runs in
+// the page), or an error: the app stopped, or none came in time.
+export function waitForEvent(page, matches, seconds, from = 0) {
   return page.waitForFunction(
-    (source) => {
+    (source, from) => {
       const test = new Function('e', `return (${source})(e)`);
       const stopped = document.getElementById('stopped');
       if (!stopped.hidden) return { stopped: stopped.textContent };
-      return window.tuvikEvents && window.tuvikEvents.find((e) => test(e));
+      return window.tuvikEvents && window.tuvikEvents.find((e) => e.frame >= from && test(e));
     },
-    { timeout: seconds * 1000, polling: 100 }, matches.toString()).then(
+    { timeout: seconds * 1000, polling: 100 }, matches.toString(), from).then(
     async (handle) => {
       const event = await handle.jsonValue();
       if (event.stopped) throw new Error(`the app stopped: ${event.stopped}`);
@@ -61,17 +62,20 @@ export function waitForEvent(page, matches, seconds) {
 // Runs `test(page, base)` on a fresh page of a fresh browser (a fresh profile: no saved game),
 // `base` being the page's address. Every request outside the page's own files is refused and fails
 // the test, as a page error does; on a failure the last events and a picture of the page are kept
-// as `name`-failed.png. Exits the process with 0 or 1.
-export async function run(name, test) {
+// as `name`-failed.png. `browserArgs` are chromium's flags besides these. Exits the process with 0
+// or 1.
+export async function run(name, test, browserArgs = []) {
   const port = await freePort();
   const base = `http://127.0.0.1:${port}/index.html`;
   const server = await serve(port);
+  // Gone with this process however it ends (its output closed, an uncaught error).
+  process.on('exit', () => server.kill());
   const browser = await puppeteer.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
            '--autoplay-policy=no-user-gesture-required', '--use-fake-ui-for-media-stream',
-           '--use-fake-device-for-media-stream', '--window-size=450,800'],
+           '--use-fake-device-for-media-stream', '--window-size=450,800', ...browserArgs],
   });
   let failed = false;
   const page = await browser.newPage();
