@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 
@@ -25,7 +26,6 @@ constexpr double kStepMilliseconds = 1000.0 / kFps;
 // What lives between the browser's frames, from the start to the last Back.
 struct WebRun {
     WebOptions options;
-    std::ostream& out;
     std::ostream& errors;
     std::unique_ptr<WebCanvas> canvas;
     std::unique_ptr<AppSession> app;
@@ -43,17 +43,22 @@ std::unique_ptr<WebRun>& Running() {
 void KeepData() { EM_ASM(Module.tuvikKeepData();); }
 
 // The run is let go of once the browser's callback under way has returned, since it may be one of
-// the run's own (the canvas's).
-void Stop(WebRun& run) {
+// the run's own (the canvas's); then the page hears of the exit code.
+void Stop(WebRun& run, int code) {
     run.stopped = true;
     emscripten_cancel_main_loop();
-    emscripten_async_call([](void*) { Running().reset(); }, nullptr, 0);
+    emscripten_async_call(
+        [](void* code) {
+            Running().reset();
+            emscripten_force_exit(static_cast<int>(reinterpret_cast<std::intptr_t>(code)));
+        },
+        reinterpret_cast<void*>(static_cast<std::intptr_t>(code)), 0);
 }
 
 void End(WebRun& run) {
     run.app->Finish();
     if (run.data->Changed()) KeepData();
-    Stop(run);
+    Stop(run, 0);
 }
 
 // One frame: the input since the last, the step, and the data folder kept if it was written.
@@ -67,7 +72,7 @@ void Step(WebRun& run) {
         if (engine.application().quitRequested) End(run);
     } catch (const std::exception& e) {
         run.errors << run.options.program << ": " << Utf8::EscapeControls(e.what()) << std::endl;
-        Stop(run);
+        Stop(run, 2);
     }
 }
 
@@ -86,7 +91,7 @@ void RunFrame(void* arg) {
 
 int RunWeb(const WebOptions& options, std::ostream& out, std::ostream& errors) {
     try {
-        auto run = std::make_unique<WebRun>(WebRun{.options = options, .out = out, .errors = errors});
+        auto run = std::make_unique<WebRun>(WebRun{.options = options, .errors = errors});
         std::string error;
         run->canvas = WebCanvas::Open(options.canvas, error);
         if (!run->canvas) throw std::runtime_error(error);

@@ -28,7 +28,8 @@ struct WebOptions {
 
 // Starts the app on the browser's animation frames and returns 0 at once; bad input or no WebGL 2 is
 // exit code 2 with one line on `errors`. Its events go to `out` as JSON lines as they happen (the
-// page reads them from there), its log to `errors`. It ends at the last Back.
+// page reads them from there), its log to `errors`. The last Back ends it with the page's exit
+// code 0, an error on the way with 2 and its line on `errors`.
 int RunWeb(const WebOptions& options, std::ostream& out, std::ostream& errors);
 
 // The page's flags, args[0] naming the program.

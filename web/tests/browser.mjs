@@ -44,9 +44,9 @@ export function waitForEvent(page, matches, seconds, from = 0) {
   return page.waitForFunction(
     (source, from) => {
       const test = new Function('e', `return (${source})(e)`);
+      const event = window.tuvikEvents && window.tuvikEvents.find((e) => e.frame >= from && test(e));
       const stopped = document.getElementById('stopped');
-      if (!stopped.hidden) return { stopped: stopped.textContent };
-      return window.tuvikEvents && window.tuvikEvents.find((e) => e.frame >= from && test(e));
+      return event || (!stopped.hidden && { stopped: stopped.textContent });
     },
     { timeout: seconds * 1000, polling: 100 }, matches.toString(), from).then(
     async (handle) => {

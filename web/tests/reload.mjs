@@ -1,5 +1,6 @@
-// The saved game survives a reload: the last Back on the main screen saves it, the page keeps the
-// data folder in the browser's storage, and the reloaded app reads the same file back.
+// The saved game survives a reload: the last Back on the main screen saves it and ends the app, the
+// page keeps the data folder in the browser's storage and offers to play again, and the app that a
+// tap there reloads reads the same file back.
 import { run, waitForEvent } from './browser.mjs';
 
 const kQuery = '?start=main&permission=granted&no-microphone';
@@ -14,7 +15,8 @@ await run('reload', async (page, base) => {
   await page.waitForFunction(() => window.dataKept > 0, { timeout: 20000 });
   const saved = await page.evaluate(() => FS.readFile('/data/SaveGame.dat', { encoding: 'utf8' }));
 
-  await page.goto(base + kQuery);
+  await page.waitForSelector('#stopped.bye:not([hidden])', { timeout: 10000 });
+  await Promise.all([page.waitForNavigation(), page.click('#stopped')]);
   await waitForEvent(page, idle, 60);
   const read = await page.evaluate(() => FS.analyzePath('/data/SaveGame.dat').exists &&
                                          FS.readFile('/data/SaveGame.dat', { encoding: 'utf8' }));
