@@ -59,7 +59,7 @@ export function waitForEvent(page, matches, seconds, from = 0) {
     });
 }
 
-// Runs `test(page, base)` on a fresh page of a fresh browser (a fresh profile: no saved game),
+// Runs `test(page, base, stopServer)` on a fresh page of a fresh browser (a fresh profile: no saved game),
 // `base` being the page's address. Every request outside the page's own files is refused and fails
 // the test, as a page error does; on a failure the last events and a picture of the page are kept
 // as `name`-failed.png. `browserArgs` are chromium's flags besides these. Exits the process with 0
@@ -68,8 +68,13 @@ export async function run(name, test, browserArgs = []) {
   const port = await freePort();
   const base = `http://127.0.0.1:${port}/index.html`;
   const server = await serve(port);
+  const serverGone = once(server, 'exit');
   // Gone with this process however it ends (its output closed, an uncaught error).
   process.on('exit', () => server.kill());
+  const stopServer = () => {
+    server.kill();
+    return serverGone;
+  };
   const browser = await puppeteer.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
@@ -98,7 +103,7 @@ export async function run(name, test, browserArgs = []) {
       console.error(`page error: ${error.stack || error.message}`);
       failed = true;
     });
-    await test(page, base);
+    await test(page, base, stopServer);
   } catch (error) {
     console.error(`${name}: ${error.message}`);
     failed = true;
@@ -109,8 +114,7 @@ export async function run(name, test, browserArgs = []) {
     await page.screenshot({ path: picture }).then(() => console.error(`${name}: screenshot ${picture}`), () => {});
   } finally {
     await browser.close();
-    server.kill();
-    await once(server, 'exit');
+    await stopServer();
   }
   process.exit(failed ? 1 : 0);
 }
