@@ -6,6 +6,8 @@
 #   asan           debug build with AddressSanitizer + UndefinedBehaviorSanitizer, then every test
 #   fuzz [SECONDS] libFuzzer build (clang), then each fuzz target for SECONDS (default 30)
 #   bench          release build, then the benchmarks
+#   web            release build (for the assets), then the browser's build into build/web
+#   serve [PORT]   serves build/web on 127.0.0.1 (default port 8000)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,10 +24,15 @@ PACKAGES=(
   fonts-dejavu-core fonts-wqy-microhei fonts-noto-color-emoji
   xvfb xauth xdotool
 )
+# Only the browser's build needs these: emscripten, dpkg-dev to unpack the C libraries' sources, and
+# chromium for its tests (scripts/web-test.sh).
+WEB_PACKAGES=(emscripten dpkg-dev chromium)
 
+# Installs those of the packages named (default: PACKAGES) that are missing.
 install_missing() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  [ $# -eq 0 ] && set -- "${PACKAGES[@]}"
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return
@@ -84,8 +91,20 @@ case "$command" in
       [ -x "$b" ] && [ -f "$b" ] && "$b"
     done
     ;;
+  web)
+    install_missing
+    install_missing "${WEB_PACKAGES[@]}"
+    build release
+    bash scripts/web-build.sh
+    ;;
+  serve)
+    [ -f build/web/index.html ] || { echo "no build/web yet: bash $0 web" >&2; exit 2; }
+    port="${1:-8000}"
+    echo "Serving build/web at http://127.0.0.1:$port/"
+    exec python3 scripts/web-serve.py build/web "$port"
+    ;;
   *)
-    echo "usage: $0 run|test|asan|fuzz [seconds]|bench" >&2
+    echo "usage: $0 run|test|asan|fuzz [seconds]|bench|web|serve [port]" >&2
     exit 2
     ;;
 esac

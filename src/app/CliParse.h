@@ -13,6 +13,7 @@
 #include <glm/vec2.hpp>
 
 #include "app/MessageText.h"
+#include "platform/ads/ScriptedAdSdk.h"
 
 namespace tuvik {
 
@@ -63,6 +64,36 @@ struct SessionFlags {
             ->check(CLI::Validator(
                 [](std::string& text) { return ParseSize(text) ? std::string() : "not WxH (1..8192 pixels each way)"; },
                 "WxH"));
+    }
+};
+
+// The flags of a run on a device, which the window and the page share: the ad SDK, the permission's
+// scripted answers instead of the dialog, and where the app starts.
+struct StartFlags {
+    std::string ads, permission, start = "startup";
+    bool resetPermissions = false;
+
+    template <class Options>
+    void Fill(Options& options) const {
+        if (!ads.empty()) options.ads = *ParseAdMode(ads);  // checked by the parse
+        if (!permission.empty()) options.permission = permission;
+        options.resetPermissions = resetPermissions;
+        options.startAtMain = start == "main";
+    }
+
+    // `keptWhere` says where the dialog keeps its answers.
+    void AddTo(CLI::App& cli, const std::string& keptWhere) {
+        cli.add_option("--ads", ads, "use the scripted ad SDK answering so instead of the house ads")
+            ->check(CLI::IsMember({"ready", "none", "fail"}));
+        cli.add_option("--permission", permission,
+                       "answer the microphone permission so instead of asking with the dialog (for tests): granted, "
+                       "denied, ask-allow, ask-deny, never-ask")
+            ->check(CLI::IsMember({"granted", "denied", "ask-allow", "ask-deny", "never-ask"}));
+        cli.add_flag("--reset-permissions", resetPermissions,
+                     "forget the answers given in the permission dialog (kept in " + keptWhere + ")");
+        cli.add_option("--start", start, "start at the start-up scene, or at the main scene with its work done")
+            ->capture_default_str()
+            ->check(CLI::IsMember({"startup", "main"}));
     }
 };
 

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
+#include <utility>
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <hb-ot.h>
@@ -44,6 +48,23 @@ struct FoundFont {
     int index = 0;
 };
 
+#ifdef __EMSCRIPTEN__
+// The browser's build has no fontconfig: its "configuration" is the folder the page packs each
+// family's file into.
+using FcConfig = const char;
+FcConfig* FcInitLoadConfigAndFonts() { return "/fonts"; }
+void FcConfigDestroy(FcConfig*) {}
+
+std::optional<FoundFont> FindFamily(FcConfig* folder, const std::string& family) {
+    static constexpr std::pair<std::string_view, std::string_view> kFiles[] = {
+        {"DejaVu Sans", "DejaVuSans.ttf"}, {"WenQuanYi Micro Hei", "wqy-microhei.ttc"}};
+    for (const auto& [name, file] : kFiles) {
+        const auto path = std::filesystem::path(folder) / file;
+        if (name == family && std::filesystem::is_regular_file(path)) return FoundFont{path.string(), 0};
+    }
+    return std::nullopt;
+}
+#else
 // fontconfig always answers with its closest match, which is another family when the one asked
 // for is not installed; only a font that really is of that family counts.
 std::optional<FoundFont> FindFamily(FcConfig* config, const std::string& family) {
@@ -73,6 +94,7 @@ std::optional<FoundFont> FindFamily(FcConfig* config, const std::string& family)
     FcPatternDestroy(match);
     return found;
 }
+#endif
 
 // Row r of a FreeType bitmap, whichever way its rows run.
 const unsigned char* Row(const FT_Bitmap& bitmap, unsigned r) {

@@ -16,8 +16,14 @@ namespace tuvik {
 // The app's fonts in fallback order: Latin and Cyrillic, then Chinese, kana and hangul, then
 // colour emoji. Each comes from a Debian package (fonts-dejavu-core, fonts-wqy-microhei,
 // fonts-noto-color-emoji) and is found through fontconfig by family.
+#ifdef __EMSCRIPTEN__
+// The browser's build leaves the emoji out: no text of the app has one, and the font would be half
+// the download.
+inline constexpr std::array<std::string_view, 2> kDefaultFontFamilies = {"DejaVu Sans", "WenQuanYi Micro Hei"};
+#else
 inline constexpr std::array<std::string_view, 3> kDefaultFontFamilies = {
     "DejaVu Sans", "WenQuanYi Micro Hei", "Noto Color Emoji"};
+#endif
 
 // One glyph drawn at one pixel size, ready for the atlas: RGBA8 with straight alpha (as the overlay
 // blends), rows from the top. A mask glyph is white with its coverage as alpha, so that a quad's

@@ -1,0 +1,133 @@
+#include "app/WebApp.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+
+#include "app/AppSession.h"
+#include "app/FolderChanges.h"
+#include "platform/audio/RoomCapture.h"
+#include "platform/backends/sdl/DesktopAudio.h"
+#include "platform/backends/sdl/SdlOpenUrl.h"
+#include "platform/backends/web/WebCanvas.h"
+#include "platform/core/Engine.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/storage/Utf8.h"
+
+namespace tuvik {
+namespace {
+
+constexpr int kFps = 25;  // the app's own frame rate, as the start-up scene sets it
+constexpr double kStepMilliseconds = 1000.0 / kFps;
+
+// What lives between the browser's frames, from the start to the last Back.
+struct WebRun {
+    WebOptions options;
+    std::ostream& errors;
+    std::unique_ptr<WebCanvas> canvas;
+    std::unique_ptr<AppSession> app;
+    std::unique_ptr<FolderChanges> data;
+    double due = 0;  // when the next frame is due, in the page's milliseconds
+    bool stopped = false;
+};
+
+std::unique_ptr<WebRun>& Running() {
+    static std::unique_ptr<WebRun> run;
+    return run;
+}
+
+// The data folder lives in memory; the page copies it to the browser's storage (web/pre.js).
+void KeepData() { EM_ASM(Module.tuvikKeepData();); }
+
+// The run is let go of once the browser's callback under way has returned, since it may be one of
+// the run's own (the canvas's); then the page hears of the exit code.
+void Stop(WebRun& run, int code) {
+    run.stopped = true;
+    emscripten_cancel_main_loop();
+    emscripten_async_call(
+        [](void* code) {
+            Running().reset();
+            emscripten_force_exit(static_cast<int>(reinterpret_cast<std::intptr_t>(code)));
+        },
+        reinterpret_cast<void*>(static_cast<std::intptr_t>(code)), 0);
+}
+
+void End(WebRun& run) {
+    run.app->Finish();
+    if (run.data->Changed()) KeepData();
+    Stop(run, 0);
+}
+
+// One frame: the input since the last, the step, and the data folder kept if it was written.
+void Step(WebRun& run) {
+    if (run.stopped) return;
+    try {
+        Engine& engine = run.app->engine();
+        run.canvas->Pump(engine);
+        engine.Step();
+        if (run.data->Changed()) KeepData();
+        if (engine.application().quitRequested) End(run);
+    } catch (const std::exception& e) {
+        run.errors << run.options.program << ": " << Utf8::EscapeControls(e.what()) << std::endl;
+        Stop(run, 2);
+    }
+}
+
+// Fixed steps at the app's rate on the browser's animation frames, which come faster: a frame not
+// yet due is skipped. A late frame is not made up for, as in the window: the app's time is its
+// frame count, so a stall (a slow first frame, a hidden tab) only slows it.
+void RunFrame(void* arg) {
+    WebRun& run = *static_cast<WebRun*>(arg);
+    const double now = emscripten_get_now();
+    if (now < run.due) return;
+    run.due = std::max(run.due + kStepMilliseconds, now);
+    Step(run);
+}
+
+}  // namespace
+
+int RunWeb(const WebOptions& options, std::ostream& out, std::ostream& errors) {
+    try {
+        auto run = std::make_unique<WebRun>(WebRun{.options = options, .errors = errors});
+        std::string error;
+        run->canvas = WebCanvas::Open(options.canvas, error);
+        if (!run->canvas) throw std::runtime_error(error);
+        std::unique_ptr<CaptureBackend> microphone;
+        if (options.noMicrophone)
+            microphone = RoomCapture::NoMicrophone(kFps);
+        else
+            microphone = std::make_unique<SdlCapture>();
+        run->app = std::make_unique<AppSession>(SessionOptions{.fps = kFps,
+                                                               .seed = options.seed,
+                                                               .permission = options.permission,
+                                                               .resetPermissions = options.resetPermissions,
+                                                               .startAtMain = options.startAtMain,
+                                                               .deterministic = false,
+                                                               .language = options.language,
+                                                               .dataDir = options.dataDir,
+                                                               .scriptedAds = options.ads,
+                                                               .events = std::filesystem::path("-"),
+                                                               .script = {},
+                                                               .screenSize = glm::vec2(run->canvas->drawableSize()),
+                                                               .showLog = LogLevel::Info,
+                                                               .openUrl = SdlOpenUrl},
+                                                std::move(microphone), out);
+        ConnectSpeakers(run->app->audio());
+        RenderSystem::Install(run->app->engine(), *run->canvas);
+        run->data = std::make_unique<FolderChanges>(options.dataDir);
+        run->due = emscripten_get_now();
+        WebRun* frame = run.get();
+        run->canvas->hidden = [frame] { Step(*frame); };
+        Running() = std::move(run);
+        emscripten_set_main_loop_arg(RunFrame, frame, 0, false);
+        return 0;
+    } catch (const std::exception& e) {
+        errors << options.program << ": " << Utf8::EscapeControls(e.what()) << std::endl;
+        return 2;
+    }
+}
+
+}  // namespace tuvik
