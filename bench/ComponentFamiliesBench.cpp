@@ -2,8 +2,9 @@
 // anew at every one of its frames (12 a second in a 25 fps engine): the cost per flip-book of a whole
 // engine frame, the ticks and the layout's look at their elements included. And 10,000 tween components
 // of each new family looping without end ("NewTweens/UIAlphaTween", ...), every one on its own object
-// with the target it writes: the cost per tween of the tween slot, where their values are written, as
-// the tween library's own benchmark measures it. "allocations_per_frame" counts operator-new calls
+// with the target it writes, played by itself (an end-value tween, which has none, by a call): the cost
+// per tween of the tween slot, where their values are written, as the tween library's own benchmark
+// measures it. "allocations_per_frame" counts operator-new calls
 // during what is measured: none are wanted.
 #include <benchmark/benchmark.h>
 
@@ -23,9 +24,15 @@
 #include "sprites/SimplePackedAnimation.h"
 #include "support/AllocationCounter.h"
 #include "tweens/AudioVolumenTween.h"
+#include "platform/ui/Text.h"
 #include "tweens/PositionAxisTween.h"
+#include "tweens/RotationAxisTween.h"
+#include "tweens/ScaleAxisTween.h"
 #include "tweens/UIAlphaTween.h"
 #include "tweens/UIColorTween.h"
+#include "tweens/UINumberTween.h"
+#include "tweens/UISliderToTween.h"
+#include "tweens/UISliderTween.h"
 #include "tweens/UISpriteTween.h"
 #include "tweens/UIUVPositionTween.h"
 
@@ -73,7 +80,8 @@ void FlipBooksTicking(benchmark::State& state) {
 }
 BENCHMARK(FlipBooksTicking)->Unit(benchmark::kMicrosecond);
 
-// 10,000 of T on objects made by `make`, each set by `set`, playing by itself for ever.
+// 10,000 of T on objects made by `make`, each set by `set`, playing for ever: by itself, or for an
+// end-value tween from a call to 100.
 template <class T>
 void NewTweens(benchmark::State& state, const std::function<void(GameObject&)>& make, const std::function<void(T&, int)>& set) {
     constexpr int kTweens = 10000;
@@ -84,10 +92,11 @@ void NewTweens(benchmark::State& state, const std::function<void(GameObject&)>& 
     for (int i = 0; i < kTweens; ++i) {
         auto& object = scene.CreateObject("o", &canvas);
         make(object);
-        object.AddComponent<T>({.settings = [&](T& t) {
-            t.AutoStart = true;
+        auto& tween = object.AddComponent<T>({.settings = [&](T& t) {
+            if constexpr (requires { t.AutoStart; }) t.AutoStart = true;
             set(t, i);
         }});
+        if constexpr (!requires { tween.AutoStart; }) tween.PlayTween(100);
     }
     engine.RunFrames(25);  // started by themselves, and a second of passes
     TweenSystem& tweens = TweenSystem::Of(engine);
@@ -150,20 +159,45 @@ void Volume(benchmark::State& state) {
                                      t.Loop = Looping(i);
                                  });
 }
+// One axis in use, X, of an axis tween (PositionAxisTween, RotationAxisTween or ScaleAxisTween).
+template <class T>
 void AxisX(benchmark::State& state) {
-    NewTweens<PositionAxisTween>(state, [](GameObject&) {},
-                                 [](PositionAxisTween& t, int i) {
-                                     t.To = {10, 0, 0};
-                                     t.XDuration = Length(i);
-                                     t.XLoop = Looping(i);
-                                 });
+    NewTweens<T>(state, [](GameObject&) {},
+                 [](T& t, int i) {
+                     t.To = t.From + glm::vec3(100, 0, 0);
+                     t.UseYAxis = t.UseZAxis = false;
+                     t.XDuration = Length(i);
+                     t.XLoop = Looping(i);
+                 });
+}
+// An end-value tween (UINumberTween, UISliderTween or UISliderToTween) looping on its way to 100.
+template <class T>
+void ToEnd(benchmark::State& state, const std::function<void(GameObject&)>& make) {
+    NewTweens<T>(state, make, [](T& t, int i) {
+        t.Duration = Length(i);
+        t.Loop = Looping(i);
+    });
+}
+void Number(benchmark::State& state) {
+    ToEnd<UINumberTween>(state, [](GameObject& o) { o.AddComponent<RectTransform>(); o.AddComponent<Text>(); });
+}
+void Slide(benchmark::State& state) {
+    ToEnd<UISliderTween>(state, [](GameObject& o) { o.AddComponent<Slider>().maxValue = 100; });
+}
+void SlideTo(benchmark::State& state) {
+    ToEnd<UISliderToTween>(state, [](GameObject& o) { o.AddComponent<Slider>().maxValue = 100; });
 }
 BENCHMARK(Alpha)->Name("NewTweens/UIAlphaTween")->Unit(benchmark::kMicrosecond);
 BENCHMARK(Color)->Name("NewTweens/UIColorTween")->Unit(benchmark::kMicrosecond);
 BENCHMARK(SpriteFlip)->Name("NewTweens/UISpriteTween")->Unit(benchmark::kMicrosecond);
 BENCHMARK(UvScroll)->Name("NewTweens/UIUVPositionTween")->Unit(benchmark::kMicrosecond);
 BENCHMARK(Volume)->Name("NewTweens/AudioVolumenTween")->Unit(benchmark::kMicrosecond);
-BENCHMARK(AxisX)->Name("NewTweens/PositionAxisTween")->Unit(benchmark::kMicrosecond);
+BENCHMARK(AxisX<PositionAxisTween>)->Name("NewTweens/PositionAxisTween")->Unit(benchmark::kMicrosecond);
+BENCHMARK(AxisX<RotationAxisTween>)->Name("NewTweens/RotationAxisTween")->Unit(benchmark::kMicrosecond);
+BENCHMARK(AxisX<ScaleAxisTween>)->Name("NewTweens/ScaleAxisTween")->Unit(benchmark::kMicrosecond);
+BENCHMARK(Number)->Name("NewTweens/UINumberTween")->Unit(benchmark::kMicrosecond);
+BENCHMARK(Slide)->Name("NewTweens/UISliderTween")->Unit(benchmark::kMicrosecond);
+BENCHMARK(SlideTo)->Name("NewTweens/UISliderToTween")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

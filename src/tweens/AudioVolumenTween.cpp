@@ -22,7 +22,7 @@ void AudioVolumenTween::ToggleTween() {
 void AudioVolumenTween::Reset() {
     Note("Reset");
     StopTweens();
-    target = gameObject().GetComponent<AudioSource>();
+    target.Set(gameObject().GetComponent<AudioSource>());
     Write(From);
     AutoLaunched = false;
     Played = false;

@@ -31,7 +31,7 @@ protected:
     void Write(float volume) override;
 
 private:
-    Ref<AudioSource> target;
+    Cached<AudioSource> target;
 };
 
 }  // namespace tuvik

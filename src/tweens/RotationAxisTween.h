@@ -1,4 +1,6 @@
 #pragma once
+#include <glm/gtc/quaternion.hpp>
+
 #include "tweens/AxisTween.h"
 
 namespace tuvik {
@@ -14,6 +16,12 @@ protected:
 
 private:
     glm::vec3 written{0.0f};  // the angle each axis wrote last
+    // The rotation it set last, and the cosines and sines of the halves of the three angles it was
+    // made of. While the object keeps that rotation, the triple Write would read back and choose is
+    // the one it was made of, so only the angle written is worked out anew.
+    glm::quat set{0, 0, 0, 0};  // none yet: no rotation is all zeros
+    glm::vec3 cosines{1.0f};
+    glm::vec3 sines{0.0f};
 };
 
 }  // namespace tuvik

@@ -5,7 +5,7 @@
 
 namespace tuvik {
 
-void SliderValueTween::Awake() { _slider = gameObject().GetComponent<Slider>(); }
+void SliderValueTween::Awake() { _slider.Set(gameObject().GetComponent<Slider>()); }
 
 void SliderValueTween::PlayFrom(float start, float endValue) {
     const Slider* target = slider();

@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/core/Ref.h"
 #include "tweens/EndValueTween.h"
 
 namespace tuvik {
@@ -18,7 +17,7 @@ protected:
     void PlayFrom(float start, float endValue);
     Slider* slider() const { return _slider.get(); }
 
-    Ref<Slider> _slider;
+    Cached<Slider> _slider;
 };
 
 }  // namespace tuvik

@@ -59,10 +59,29 @@ protected:
     // Called when a pass completes, before its completion event.
     virtual void Completing() {}
 
-    // The component of type T on this object, looked up into `cache` whenever it holds none.
+    // A handle to the component a tween writes, with its pointer beside it: a pass writes it every
+    // frame, and a handle that has not expired points at a live component, which spares locking the
+    // handle at every write.
     template <class T>
-    T* Find(Ref<T>& cache) const {
-        if (!cache) cache = gameObject().GetComponent<T>();
+    class Cached {
+    public:
+        T* get() const { return handle_.expired() ? nullptr : raw_; }
+        void Set(T* component) {
+            handle_ = component;
+            raw_ = component;
+        }
+
+    private:
+        Ref<T> handle_;
+        T* raw_ = nullptr;
+    };
+
+    // The component of type T on this object, looked up into `cache` whenever it holds none (none
+    // found yet, or the one found is gone).
+    template <class T>
+    T* Find(Cached<T>& cache) const {
+        if (T* held = cache.get()) return held;
+        cache.Set(gameObject().GetComponent<T>());
         return cache.get();
     }
 

@@ -31,7 +31,7 @@ private:
     void Run(float from, float to, Notification<>& started, Notification<>& completed);
     void Fade(float alpha);
 
-    Ref<CanvasGroup> canvasGroup;
+    Cached<CanvasGroup> canvasGroup;
 };
 
 }  // namespace tuvik

@@ -25,7 +25,7 @@ protected:
     void Write(glm::vec4 colour) override;
 
 private:
-    Ref<Graphic> image;
+    Cached<Graphic> image;
 };
 
 }  // namespace tuvik

@@ -6,7 +6,7 @@
 
 namespace tuvik {
 
-void UINumberTween::Awake() { _text = gameObject().GetComponent<Text>(); }
+void UINumberTween::Awake() { _text.Set(gameObject().GetComponent<Text>()); }
 
 void UINumberTween::OnEnable() {
     EndValueTween::OnEnable();

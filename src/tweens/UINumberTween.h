@@ -1,7 +1,6 @@
 #pragma once
 #include <string>
 
-#include "platform/core/Ref.h"
 #include "tweens/EndValueTween.h"
 
 namespace tuvik {
@@ -31,7 +30,7 @@ private:
     void Play(float endValue);
     void Show(float value) const;
 
-    Ref<Text> _text;
+    Cached<Text> _text;
 };
 
 }  // namespace tuvik

@@ -17,7 +17,7 @@ void UISliderToTween::PlayTween(float endValue) {
 
 void UISliderToTween::Test() {
     Note("Test");
-    _slider = gameObject().GetComponent<Slider>();
+    _slider.Set(gameObject().GetComponent<Slider>());
     const Slider* s = slider();
     if (!s) return;  // no maximum to take the quarters of
     _currentValue = 0.25f * s->maxValue;

@@ -35,7 +35,9 @@ void UISpriteTween::Write(float step) {
 
 void UISpriteTween::Show(std::size_t index) {
     if (index >= ImageSpriteList.size()) return;
-    if (auto* shown = Find(image)) shown->SetSprite(ImageSpriteList[index]);
+    // Most frames of a pass show the sprite already there: no copy of its handle for those.
+    const auto& sprite = ImageSpriteList[index];
+    if (auto* shown = Find(image); shown && shown->sprite() != sprite) shown->SetSprite(sprite);
 }
 
 }  // namespace tuvik

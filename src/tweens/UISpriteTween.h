@@ -37,7 +37,7 @@ private:
 
     void Show(std::size_t index);
 
-    Ref<Image> image;
+    Cached<Image> image;
     bool ran = false;  // Start has run
 };
 

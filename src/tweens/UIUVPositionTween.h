@@ -31,7 +31,7 @@ protected:
     void Write(glm::vec2 position) override;
 
 private:
-    Ref<RawImage> rawImage;
+    Cached<RawImage> rawImage;
 };
 
 }  // namespace tuvik

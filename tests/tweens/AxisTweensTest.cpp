@@ -158,5 +158,23 @@ TEST_F(AxisTweens, ARotationTurnsEachAxisByItsOwnAngleWhateverTripleItReadsBack)
     }
 }
 
+// The other two angles are those of the rotation as it is when an axis writes: a turn made by
+// something else between two writes stays.
+TEST_F(AxisTweens, ARotationKeepsATurnMadeBySomethingElseBetweenItsWrites) {
+    auto& tween = Add<RotationAxisTween>([](RotationAxisTween& t) {
+        t.To = {90, 0, 0};
+        t.UseYAxis = t.UseZAxis = false;
+        t.XDuration = pass;
+    });
+    tween.PlayTween();
+    engine.RunFrames(2);
+    Transform& t = panel.transform();
+    t.localRotation = EulerRotation({EulerAngles(t.localRotation).x, 25, 0});
+    engine.Step();
+    EXPECT_TRUE(SameRotation(t.localRotation, EulerRotation({90 * Along(2), 25, 0})));
+    engine.Step();
+    EXPECT_TRUE(SameRotation(t.localRotation, EulerRotation({90 * Along(3), 25, 0})));
+}
+
 }  // namespace
 }  // namespace tuvik

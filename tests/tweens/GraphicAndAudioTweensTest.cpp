@@ -280,6 +280,26 @@ TEST_F(GraphicTweens, AVolumeFadesBetweenItsSidesAndItsResetStopsAndPutsItAtFrom
                                           "panel ToggleTween()", "panel Reset()", "panel Reset()"));
 }
 
+// The target found is held only while it lives: once it is destroyed, the running pass writes
+// nothing, and a new one put on the object is found and written.
+TEST_F(GraphicTweens, ATargetDestroyedMidPassIsLookedUpAgainAndItsSuccessorWritten) {
+    auto& first = panel.AddComponent<CanvasGroup>();
+    Add<UIAlphaTween>([](UIAlphaTween& t) {
+        t.AutoStart = true;
+        t.From = 0;
+        t.To = 1;
+        t.Duration = pass;
+    });
+    engine.RunFrames(2);
+    EXPECT_NEAR(first.alpha, Along(1), 1e-5f);
+    engine.Destroy(first);
+    engine.Step();
+    engine.Step();  // with no group at all
+    auto& second = panel.AddComponent<CanvasGroup>();
+    engine.Step();
+    EXPECT_NEAR(second.alpha, Along(4), 1e-5f);
+}
+
 // Every member on an object without its target: nothing breaks, and the events of a pass come
 // as they would.
 TEST_F(GraphicTweens, WithoutTheirTargetTheUpdatesDoNothingAndTheEventsStillCome) {

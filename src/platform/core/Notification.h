@@ -28,7 +28,8 @@ std::string DescribeListener(const Component* target);
 // enumeration) and the value to pass it. The constant is part of the binding's identity.
 //
 // The list is copied only when it changes during a raise (the raise holds the old one), so adding n
-// listeners costs O(n).
+// listeners costs O(n). A list that never had a listener is not made: most notifications never
+// get one, and raising those then reads nothing but the notification itself.
 template <class... Args>
 class Notification {
 public:
@@ -59,11 +60,12 @@ public:
         Remove(target, Key(operation, constant));
     }
 
-    void RemoveAllListeners() { list_ = std::make_shared<List>(); }
-    int ListenerCount() const { return static_cast<int>(list_->size()); }
-    bool HasListeners() const { return !list_->empty(); }
+    void RemoveAllListeners() { list_.reset(); }
+    int ListenerCount() const { return list_ ? static_cast<int>(list_->size()) : 0; }
+    bool HasListeners() const { return list_ && !list_->empty(); }
 
     void Raise(Args... args) {
+        if (!list_) return;
         std::shared_ptr<const List> snapshot = list_;
         bool sawDead = false;
         for (const auto& l : *snapshot) {
@@ -127,11 +129,14 @@ private:
 
     // The list to change: this one when no raise holds it, else a copy that replaces it.
     List& Writable() {
-        if (list_.use_count() > 1) list_ = std::make_shared<List>(*list_);
+        if (!list_)
+            list_ = std::make_shared<List>();
+        else if (list_.use_count() > 1)
+            list_ = std::make_shared<List>(*list_);
         return *list_;
     }
 
-    std::shared_ptr<List> list_ = std::make_shared<List>();
+    std::shared_ptr<List> list_;
 };
 
 }  // namespace tuvik

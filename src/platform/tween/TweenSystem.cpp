@@ -32,6 +32,7 @@ struct TweenSystem::Running {
     double elapsed = 0;    // in the pass
     glm::vec4 from{0.0f}, to{0.0f};
     Ref<GameObject> target;
+    const GameObject* object;  // the target, told apart from others without locking its handle
     Ref<Component> owner;
     std::function<void(const glm::vec4&)> onUpdate;
 
@@ -44,7 +45,8 @@ struct TweenSystem::Running {
 
     Running(GameObject& target, Component& owner, float delay, float duration, bool realTime)
         : realTime(realTime), delay(delay), duration(duration), remaining(std::max(0.0f, delay)), target(target),
-          owner(owner) {}
+          object(&target), owner(owner) {}
+    bool On(const GameObject& o) const { return object == &o && target; }
     // Most steps are the middle of a pass: one blend and one update. Anything else is left to Step.
     bool StepMiddle(const Time& time) {
         if (first || waiting || shake) return false;
@@ -95,7 +97,7 @@ void TweenSystem::Start(GameObject& target, Component& owner, TweenSettings sett
 
 void TweenSystem::Shake(GameObject& target, Component& owner, ShakeSettings settings) {
     ForEach([&](Running& t) {
-        if (t.shake && !t.done && t.target.get() == &target && t.property == settings.property) {
+        if (t.shake && !t.done && t.On(target) && t.property == settings.property) {
             Rest(t);
             t.done = true;
             ended_ = true;
@@ -111,7 +113,7 @@ void TweenSystem::Shake(GameObject& target, Component& owner, ShakeSettings sett
 
 void TweenSystem::Stop(GameObject& target) {
     ForEach([&](Running& t) {
-        if (!t.done && t.target.get() == &target) {
+        if (!t.done && t.On(target)) {
             if (t.shake) Rest(t);
             t.done = true;
             ended_ = true;
@@ -121,18 +123,18 @@ void TweenSystem::Stop(GameObject& target) {
 
 void TweenSystem::Pause(GameObject& target) {
     ForEach([&](Running& t) {
-        if (t.target.get() == &target) t.paused = true;
+        if (t.On(target)) t.paused = true;
     });
 }
 
 void TweenSystem::Resume(GameObject& target) {
     ForEach([&](Running& t) {
-        if (t.target.get() == &target) t.paused = false;
+        if (t.On(target)) t.paused = false;
     });
 }
 
 int TweenSystem::Count(const GameObject& target) const {
-    const auto on = [&](const Running& t) { return !t.done && t.target.get() == &target; };
+    const auto on = [&](const Running& t) { return !t.done && t.On(target); };
     return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(), on) +
                             std::count_if(incoming_.begin(), incoming_.end(), on));
 }
@@ -219,12 +221,12 @@ void TweenSystem::Tween(const Time& time) {
             incoming_.clear();
         }
         Running& tween = tweens_[i];
-        if (tween.paused && !tween.done) continue;
         if (!tween.done) {
+            // A paused tween whose object or owner is gone ends too, or it would stay for ever.
             if (!tween.target || !tween.owner) {
                 if (tween.shake) Rest(tween);
                 tween.done = true;
-            } else if (!tween.StepMiddle(time)) {
+            } else if (!tween.paused && !tween.StepMiddle(time)) {
                 Step(tween, time);
             }
         }
