@@ -4,6 +4,7 @@
 #include <mutex>
 #include <set>
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include "platform/core/Log.h"
@@ -29,25 +30,30 @@ void Refuse(std::string_view format, std::string_view why) {
                "): the plain number is shown");
 }
 
-template <class Number>
-std::string Formatted(std::string_view format, Number value, std::string plain) {
-    if (format.empty()) return plain;
+// Formatted once, into a buffer on the stack: a result past kMaxLength is counted, not kept (a width of
+// millions is never written out), and the plain form is made only when the format is refused.
+template <class Number, class Plain>
+std::string Formatted(std::string_view format, Number value, Plain plain) {
+    if (format.empty()) return plain();
     try {
-        // Measured first: a width of millions would otherwise be written out in full.
-        if (fmt::formatted_size(fmt::runtime(format), value) > kMaxLength) {
+        char text[kMaxLength];
+        const auto written = fmt::format_to_n(text, kMaxLength, fmt::runtime(format), value);
+        if (written.size > kMaxLength) {
             Refuse(format, "it makes more than " + std::to_string(kMaxLength) + " characters");
-            return plain;
+            return plain();
         }
-        return fmt::format(fmt::runtime(format), value);
+        return std::string(text, written.size);
     } catch (const fmt::format_error& e) {
         Refuse(format, e.what());
-        return plain;
+        return plain();
     }
 }
 
 }  // namespace
 
-std::string Float(std::string_view format, float value) { return Formatted(format, value, fmt::format("{}", value)); }
+std::string Float(std::string_view format, float value) {
+    return Formatted(format, value, [value] { return fmt::format(FMT_COMPILE("{}"), value); });
+}
 
 std::string Whole(std::string_view format, double value) {
     const double whole = std::floor(value);
@@ -55,9 +61,9 @@ std::string Whole(std::string_view format, double value) {
     // undefined, it stays a double, plainly shown with no decimals.
     if (whole >= -0x1p63 && whole < 0x1p63) {
         const auto integer = static_cast<long long>(whole);
-        return Formatted(format, integer, fmt::format("{}", integer));
+        return Formatted(format, integer, [integer] { return fmt::format(FMT_COMPILE("{}"), integer); });
     }
-    return Formatted(format, whole, fmt::format("{:.0f}", whole));
+    return Formatted(format, whole, [whole] { return fmt::format(FMT_COMPILE("{:.0f}"), whole); });
 }
 
 }  // namespace tuvik::NumberText
