@@ -73,26 +73,6 @@ private:
     bool sliding_ = false;
 };
 
-// Keeps an interface element at its resting place plus its transform's local offset, which the
-// layout does not read: the position tweens of plain objects then move it. A frame late, as the
-// tweens write after the updates.
-class LocalOffset : public Component {
-public:
-    Ref<RectTransform> rect;
-
-protected:
-    void Awake() override {
-        if (const RectTransform* r = rect.get()) rest_ = r->anchoredPosition;
-    }
-    void Update() override {
-        if (RectTransform* r = rect.get())
-            r->anchoredPosition = rest_ + glm::vec2(gameObject().transform().localPosition);
-    }
-
-private:
-    glm::vec2 rest_{0.0f};
-};
-
 }  // namespace
 
 StartupScene BuildStartupScene(Scene& scene) {
@@ -140,10 +120,9 @@ StartupScene BuildStartupScene(Scene& scene) {
     RectTransform& pointer =
         Element(balloon.gameObject(), "PointingHand", {0.5f, 0.0f}, {0.5f, 1.0f}, {60.0f, 22.0f}, {100.0f, 130.0f});
     StartupPicture(pointer, "pointing-hand").raycastTarget = false;
-    pointer.gameObject().AddComponent<LocalOffset>(
-        {.settings = [&](LocalOffset& o) { o.rect = Ref<RectTransform>(pointer); }});
     pointer.gameObject().AddComponent<PositionAxisTween>({.settings = [](PositionAxisTween& t) {
-        t.From = {0.0f, -14.0f, 0.0f};
+        t.From = {60.0f, 8.0f, 0.0f};
+        t.To = {60.0f, 22.0f, 0.0f};
         t.UseXAxis = t.UseZAxis = false;
         t.YDuration = 0.45f;
         t.YEase = EaseInOutSine;

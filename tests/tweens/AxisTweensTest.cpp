@@ -26,7 +26,8 @@ protected:
         axis[1]->Hear(tween.OnStartYAxis, tween.OnCompletedYAxis);
         axis[2]->Hear(tween.OnStartZAxis, tween.OnCompletedZAxis);
     }
-    glm::vec3 position() const { return panel.transform().localPosition; }
+    // An interface element's place: its anchored position, which the layout reads, and the depth.
+    glm::vec3 position() const { return {rect->anchoredPosition, panel.transform().localPosition.z}; }
 
     template <class T>
     void Restart(glm::vec3 (*read)(const GameObject&), bool playsAgain) {
@@ -66,7 +67,8 @@ protected:
 };
 
 TEST_F(AxisTweens, EachAxisRunsOnItsOwnTimingAndLoopAndRaisesOnlyItsOwnEvents) {
-    panel.transform().localPosition = {5, 5, 5};
+    rect->anchoredPosition = {5, 5};
+    panel.transform().localPosition.z = 5;
     auto& tween = Add<PositionAxisTween>([](PositionAxisTween& t) {
         t.From = {1, 2, 3};
         t.To = {11, 22, 33};
@@ -122,10 +124,32 @@ TEST_F(AxisTweens, TheyKeepNoSideSoEveryCallStartsTweensOfTheAxesInUse) {
                                           "panel PlayToggle(false)", "panel PlayToggle(true)"));
 }
 
+// The layout places an element by its anchored position, so that is what the tween moves, and the
+// element is seen moving on the canvas; a plain object's local position moves as before.
+TEST_F(AxisTweens, APositionTweenMovesAnElementOnTheCanvasAndAPlainObjectInItsSpace) {
+    const auto place = [](PositionAxisTween& t) {
+        t.From = {0, 0, 0};
+        t.To = {0, 30, 0};
+        t.UseXAxis = t.UseZAxis = false;
+        t.YDuration = pass;
+        t.AutoStart = true;
+    };
+    const float bottom = rect->canvasRect().min.y;
+    Add<PositionAxisTween>(place);
+    GameObject& plain = scene.CreateObject("plain");
+    plain.AddComponent<PositionAxisTween>(Authored<PositionAxisTween>{place, true});
+    engine.RunFrames(8);
+    EXPECT_FLOAT_EQ(rect->canvasRect().min.y, bottom + 30);
+    EXPECT_EQ(panel.transform().localPosition, glm::vec3(0)) << "the element's transform is the layout's";
+    EXPECT_EQ(plain.transform().localPosition, glm::vec3(0, 30, 0));
+}
+
 // Each member with AutoStart, disabled in the middle of its pass and enabled again: the position
 // and the rotation jump back to From and play again, the scale plays once in its life.
 TEST_F(AxisTweens, AReEnableRestartsThePositionAndTheRotationButNotTheScale) {
-    Restart<PositionAxisTween>([](const GameObject& o) { return o.transform().localPosition; }, true);
+    Restart<PositionAxisTween>(
+        [](const GameObject& o) { return glm::vec3(o.GetComponent<RectTransform>()->anchoredPosition, o.transform().localPosition.z); },
+        true);
     Restart<RotationAxisTween>([](const GameObject& o) { return EulerAngles(o.transform().localRotation); }, true);
     Restart<ScaleAxisTween>([](const GameObject& o) { return o.transform().localScale; }, false);
 }
