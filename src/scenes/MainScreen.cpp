@@ -33,6 +33,7 @@
 #include "tweens/UIColorTween.h"
 #include "tweens/UIPositionTween.h"
 #include "tweens/UIRotationTween.h"
+#include "tweens/UISpriteTween.h"
 #include "tweens/UIUVPositionTween.h"
 #include "ui/FadingPanel.h"
 #include "ui/SimpleSnapScroll.h"
@@ -125,17 +126,26 @@ RectTransform& SideColumn(GameObject& canvas, const std::string& name, float sid
     return column;
 }
 
-// Toggles show their "-on" picture while on.
+// Toggles show their "-on" picture while on. One with a cycle plays it while off instead of its
+// plain picture, and stops it (back on its first picture) when switched on.
 class ToggleLook : public Component {
 public:
     Ref<Toggle> toggle;
     Ref<Image> image;
     std::shared_ptr<const Sprite> off, on;
+    Ref<UISpriteTween> cycle;
 
 protected:
     void Update() override {
-        if (Toggle* t = toggle.get())
-            if (Image* i = image.get()) i->SetSprite(t->isOn() ? on : off);
+        Toggle* t = toggle.get();
+        Image* i = image.get();
+        if (!t || !i) return;
+        UISpriteTween* c = cycle.get();
+        if (c) c->SetEnabled(!t->isOn());
+        if (t->isOn())
+            i->SetSprite(on);
+        else if (!c)
+            i->SetSprite(off);
     }
 };
 
@@ -357,15 +367,29 @@ MainScreen BuildMainScreen(Scene& scene) {
         const char* name;
         void (Main::*pick)(bool);
     };
+    constexpr Entry kBar[] = {{"piano", &Main::Keyboard}, {"trumpet", &Main::Trumpet}, {"cymbals", &Main::Plates},
+                              {"guitar", &Main::Guitar}, {"drum", &Main::Drum}};
     constexpr Entry kMenu[] = {{"home", &Main::MainMenu}, {"instruments", &Main::Instrument},
                                {"animals", &Main::Animals}, {"dances", &Main::Dance}};
+    GameObject* instruments = nullptr;
     for (int i = 0; i < 4; ++i) {
         Toggle& toggle = RoundToggle(canvasObject, std::string("Menu-") + kMenu[i].name,
                                      std::string("sprites/menu/mode-") + kMenu[i].name, {0.5f, 1.0f},
                                      {(static_cast<float>(i) - 1.5f) * 112.0f, kRow}, 104.0f, menuGroup);
         toggle.onValueChanged.AddListener(&main, kMenu[i].pick);
         if (i == 0) toggle.SetIsOnWithoutNotify(true);
+        if (i == 1) instruments = &toggle.gameObject();
     }
+    // While another mode is on, the instruments toggle shows its own picture and then each
+    // instrument in turn, a second each: what is behind it, and still which button it is.
+    auto& cycle = instruments->AddComponent<UISpriteTween>({.settings = [&](UISpriteTween& t) {
+        t.ImageSpriteList.push_back(SpriteNamed("sprites/menu/mode-instruments"));
+        for (const Entry& e : kBar) t.ImageSpriteList.push_back(SpriteNamed(std::string("sprites/menu/mode-") + e.name));
+        t.Duration = static_cast<float>(t.ImageSpriteList.size());
+        t.Loop = LoopType::Loop;
+        t.AutoStart = true;
+    }});
+    instruments->GetComponent<ToggleLook>()->cycle = Ref<UISpriteTween>(cycle);
     RectTransform& mic = Element(canvasObject, "Microphone", {0.0f, 1.0f}, {0.5f, 0.5f}, {54.0f, kRow - 100.0f},
                                  {76.0f, 76.0f});
     Picture(mic.gameObject(), "sprites/menu/mic-button");
@@ -409,8 +433,6 @@ MainScreen BuildMainScreen(Scene& scene) {
     // The instrument bar down the left side: the one on shows which instrument he holds.
     RectTransform& bar = SideColumn(canvasObject, "Instruments", 0.0f, {104.0f, 520.0f}, main.Instrumentos);
     auto& barGroup = bar.gameObject().AddComponent<ToggleGroup>();
-    constexpr Entry kBar[] = {{"piano", &Main::Keyboard}, {"trumpet", &Main::Trumpet}, {"cymbals", &Main::Plates},
-                              {"guitar", &Main::Guitar}, {"drum", &Main::Drum}};
     for (int i = 0; i < 5; ++i) {
         Toggle& toggle = RoundToggle(bar.gameObject(), std::string("Instrument-") + kBar[i].name,
                                      std::string("sprites/menu/mode-") + kBar[i].name, {0.5f, 1.0f},

@@ -1,0 +1,100 @@
+// The main screen's moving pictures as the main scene builds them: what each shows, frame by frame,
+// as the child plays, and the tween calls behind it.
+#include "scenes/MainScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ads/SAdsManager.h"
+#include "platform/ads/ScriptedAdSdk.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/RoomCapture.h"
+#include "platform/core/GameObject.h"
+#include "platform/permissions/ScriptedPermissions.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Image.h"
+#include "scenes/MainScene.h"
+#include "startup/SGamePackageSave.h"
+#include "startup/SPermanetVariables.h"
+#include "support/EngineFixture.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+#include "tweens/TweenComponent.h"
+#include "tweens/TweenFixture.h"
+
+namespace tuvik {
+namespace {
+
+class MainScreenMotion : public test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        SPermanetVariables::isMicrophonePermitted = true;
+        AudioSystem::Install(engine, RoomCapture::Silence(engine.fps()));
+        AdSdk::Install(engine, std::make_unique<ScriptedAdSdk>(AdScript::WithMode(AdMode::None)));
+        Permissions::Install(engine, std::make_unique<ScriptedPermissions>(PermissionMode::Granted));
+        SGamePackageSave::GetInstance();
+        scene.CreateObject("SAdsManager").AddComponent<SAdsManager>();
+        RegisterMainSceneBehaviours();
+        built = BuildMainScene(scene, *PrepareMainScene());
+        heard = &scene.CreateObject("Heard").AddComponent<test::Heard>();
+        TweenComponent::Called.AddListener(heard, &test::Heard::OnCall);
+        engine.RunFrames(2);
+    }
+
+    // How many of the tween calls heard since the last look are `call`, "Object PlayTween(1)", its arguments written in.
+    int Heard(const std::string& call) {
+        const auto n = std::count(heard->calls.begin(), heard->calls.end(), call);
+        heard->calls.clear();
+        return static_cast<int>(n);
+    }
+    void Pick(const char* toggle) {
+        scene.Find(toggle)->GetComponent<Toggle>()->Press();
+        engine.RunFrames(1);
+    }
+    // The sprite's name the image of `object` shows, "sprites/menu/" left off.
+    std::string Shows(const char* object) const {
+        const Image* image = scene.Find(object)->GetComponent<Image>();
+        const auto sprite = image ? image->sprite() : nullptr;
+        return sprite ? std::string(sprite->name).substr(std::string("sprites/menu/").size()) : "";
+    }
+
+    test::TempDir data;
+    test::ScopedEnv dataDir{"TUVIK_DATA_DIR", data.path().string()};
+    MainScene built;
+    test::Heard* heard = nullptr;
+};
+
+// Off, the instruments toggle shows its own picture and the five instruments, a second each, over
+// and over; on, its own picture for on; off again, the round once more from the start.
+TEST_F(MainScreenMotion, TheInstrumentsToggleShowsEachInstrumentWhileAnotherModeIsOn) {
+    EXPECT_EQ(Heard("Menu-instruments PlayTween()"), 1);
+    // The pictures shown over `seconds`, each once for as long as it stays up.
+    const auto sequence = [&](int seconds) {
+        std::vector<std::string> shown;
+        for (int frame = 0; frame < seconds * engine.fps(); ++frame) {
+            engine.Step();
+            if (shown.empty() || shown.back() != Shows("Menu-instruments")) shown.push_back(Shows("Menu-instruments"));
+        }
+        return shown;
+    };
+    const std::vector<std::string> round = {"mode-instruments", "mode-piano", "mode-trumpet", "mode-cymbals",
+                                            "mode-guitar", "mode-drum"};
+    std::vector<std::string> twice = round;
+    twice.insert(twice.end(), round.begin(), round.end());
+    EXPECT_EQ(sequence(12), twice) << "two rounds in twelve seconds";
+
+    Pick("Menu-instruments");
+    EXPECT_EQ(sequence(3), std::vector<std::string>{"mode-instruments-on"});
+    Pick("Menu-home");
+    const std::vector<std::string> again = sequence(3);
+    ASSERT_GE(again.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(again.begin(), again.begin() + 3),
+              std::vector<std::string>(round.begin(), round.begin() + 3));
+}
+
+}  // namespace
+}  // namespace tuvik
