@@ -15,6 +15,7 @@
 #include "activities/PianoKey.h"
 #include "activities/Platillos.h"
 #include "activities/SongData.h"
+#include "character/AnimationCtrl.h"
 #include "localisation/TranslatedComponents.h"
 #include "mainscreen/CheckParental.h"
 #include "mainscreen/Main.h"
@@ -30,6 +31,7 @@
 #include "platform/ui/Sprites.h"
 #include "platform/ui/Text.h"
 #include "sprites/FlipBookBurst.h"
+#include "tweens/RotationAxisTween.h"
 #include "tweens/UIColorTween.h"
 #include "tweens/UIPositionTween.h"
 #include "tweens/UIRotationTween.h"
@@ -213,6 +215,27 @@ public:
     Notification<> switchedOn;
     void Changed(bool on) {
         if (on) switchedOn.Raise();
+    }
+};
+
+// The dance on rocks from side to side while he dances it, and stands upright again when he stops
+// or another is picked.
+class DanceRock : public Component {
+public:
+    Ref<Toggle> toggle;
+    Ref<RotationAxisTween> rock;  // disabled while still: its enable starts it
+
+protected:
+    void Update() override {
+        const Toggle* t = toggle.get();
+        RotationAxisTween* r = rock.get();
+        if (!t || !r) return;
+        const AnimationCtrl* character = AnimationCtrl::instance.get();
+        const bool dancing = t->isOn() && character && character->_uiMode() == UIModes::UIMODE_BAILE &&
+                             !character->dropping();
+        if (dancing == r->enabled()) return;
+        r->SetEnabled(dancing);
+        if (!dancing) gameObject().transform().localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     }
 };
 
@@ -468,6 +491,19 @@ MainScreen BuildMainScreen(Scene& scene) {
         auto& pick = toggle.gameObject().AddComponent<WhenSwitchedOn>();
         toggle.onValueChanged.AddListener(&pick, &WhenSwitchedOn::Changed);
         pick.switchedOn.AddListener(&bailes, &Bailes::SetDance, i);
+        auto& rock = toggle.gameObject().AddComponent<RotationAxisTween>({.settings = [](RotationAxisTween& t) {
+            t.From = {0.0f, 0.0f, -9.0f};
+            t.To = {0.0f, 0.0f, 9.0f};
+            t.UseXAxis = t.UseYAxis = false;
+            t.ZDuration = 0.5f;
+            t.ZEase = EaseInOutSine;
+            t.ZLoop = LoopType::PingPong;
+            t.AutoStart = true;
+        }, .enabled = false});
+        toggle.gameObject().AddComponent<DanceRock>({.settings = [&](DanceRock& d) {
+            d.toggle = Ref<Toggle>(toggle);
+            d.rock = Ref<RotationAxisTween>(rock);
+        }});
         if (i == 0) main.DefaultDance = Ref<Toggle>(toggle);
     });
 

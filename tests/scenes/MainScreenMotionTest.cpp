@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/RoomCapture.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 #include "platform/permissions/ScriptedPermissions.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Image.h"
@@ -94,6 +97,47 @@ TEST_F(MainScreenMotion, TheInstrumentsToggleShowsEachInstrumentWhileAnotherMode
     ASSERT_GE(again.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(again.begin(), again.begin() + 3),
               std::vector<std::string>(round.begin(), round.begin() + 3));
+}
+
+// The dance on rocks about its middle, a few degrees each way, while he dances it; picking another
+// stands it upright and rocks that one, and leaving the dances stands every one upright.
+TEST_F(MainScreenMotion, TheDanceOnRocksWhileHeDancesIt) {
+    const auto tilt = [&](const char* dance) {
+        const float z = EulerAngles(scene.Find(dance)->transform().localRotation).z;
+        return z > 180.0f ? z - 360.0f : z;
+    };
+    // The least and the most tilt of `dance` over two seconds, and whether the others stood upright.
+    const auto rocking = [&](const char* dance) {
+        float least = 0, most = 0;
+        bool othersUpright = true;
+        for (int frame = 0; frame < 2 * engine.fps(); ++frame) {
+            engine.Step();
+            least = std::min(least, tilt(dance));
+            most = std::max(most, tilt(dance));
+            for (const char* other : {"Dance0", "Dance1", "Dance2", "Dance3"})
+                if (std::string(other) != dance) othersUpright = othersUpright && std::abs(tilt(other)) < 1e-3f;
+        }
+        EXPECT_TRUE(othersUpright) << dance;
+        return std::pair(least, most);
+    };
+    Pick("Menu-dances");
+    engine.RunFrames(3 * engine.fps());  // he puts nothing down: home to the dances
+    auto [least, most] = rocking("Dance0");
+    EXPECT_LT(least, -8.0f);
+    EXPECT_GT(most, 8.0f);
+    EXPECT_GE(least, -10.0f);
+    EXPECT_LE(most, 10.0f);
+    EXPECT_EQ(Heard("Dance0 PlayTween()"), 1);
+
+    Pick("Dance2");
+    std::tie(least, most) = rocking("Dance2");
+    EXPECT_LT(least, -8.0f);
+    EXPECT_GT(most, 8.0f);
+
+    Pick("Menu-home");
+    engine.RunFrames(2);
+    for (const char* dance : {"Dance0", "Dance1", "Dance2", "Dance3"}) EXPECT_NEAR(tilt(dance), 0.0f, 1e-3f) << dance;
+    EXPECT_EQ(Heard("Dance2 PlayTween()"), 1) << "one start, none again";
 }
 
 }  // namespace
