@@ -32,6 +32,7 @@
 #include "platform/ui/Text.h"
 #include "sprites/FlipBookBurst.h"
 #include "tweens/RotationAxisTween.h"
+#include "tweens/ScaleAxisTween.h"
 #include "tweens/UIColorTween.h"
 #include "tweens/UIPositionTween.h"
 #include "tweens/UIRotationTween.h"
@@ -236,6 +237,29 @@ protected:
         if (dancing == r->enabled()) return;
         r->SetEnabled(dancing);
         if (!dancing) gameObject().transform().localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    }
+};
+
+// A button that pulses, inviting a touch, from Begin until it is pressed or its mode is left.
+class Invite : public Component {
+public:
+    Ref<ScaleAxisTween> pulse;  // disabled while still
+    UIModes mode = UIModes::UIMODE_NULL;
+
+    void Begin() {
+        ScaleAxisTween* p = pulse.get();
+        if (!p || p->enabled()) return;
+        p->SetEnabled(true);
+        p->PlayTween();
+    }
+    void End() {
+        ScaleAxisTween* p = pulse.get();
+        if (!p || !p->enabled()) return;
+        p->SetEnabled(false);
+        p->gameObject().transform().localScale = glm::vec3(1.0f);
+    }
+    void ModeChanged(UIModes now) {
+        if (now != mode) End();
     }
 };
 
@@ -548,8 +572,23 @@ MainScreen BuildMainScreen(Scene& scene) {
     // Over the cards, a burst of sparkles for a right answer.
     if (FlipBookBurst* sparkles = FlipBookBurst::Build(cards.gameObject(), "Sparkles", "sparkles", {320.0f, 320.0f}, kSparkleRate))
         game.Sparkles = Ref<FlipBookBurst>(*sparkles);
-    RoundButton(cards.gameObject(), "Replay", "sprites/menu/replay", {1.0f, 0.5f}, {-54.0f, 0.0f}, 88.0f)
-        .onClick.AddListener(&game, &Animales::Replay);
+    Button& replay = RoundButton(cards.gameObject(), "Replay", "sprites/menu/replay", {1.0f, 0.5f}, {-54.0f, 0.0f}, 88.0f);
+    replay.onClick.AddListener(&game, &Animales::Replay);
+    // A won game has the button pulse gently, inviting the next one.
+    auto& pulse = replay.gameObject().AddComponent<ScaleAxisTween>({.settings = [](ScaleAxisTween& t) {
+        t.To = {1.08f, 1.08f, 1.0f};
+        t.UseZAxis = false;
+        t.XDuration = t.YDuration = 0.6f;
+        t.XEase = t.YEase = EaseInOutSine;
+        t.XLoop = t.YLoop = LoopType::PingPong;
+    }, .enabled = false});
+    auto& invite = replay.gameObject().AddComponent<Invite>({.settings = [&](Invite& i) {
+        i.pulse = Ref<ScaleAxisTween>(pulse);
+        i.mode = UIModes::UIMODE_ANIMALS;
+    }});
+    game.Won.AddListener(&invite, &Invite::Begin);
+    replay.onClick.AddListener(&invite, &Invite::End);
+    main.ModeChanged.AddListener(&invite, &Invite::ModeChanged);
     // The first game starts when the cards have slid in, unless the mode was left meanwhile.
     if (UIPositionTween* slide = main.Animales.get()) slide->OnCompleted.AddListener(&game, &Animales::NewGame);
     main.ModeChanged.AddListener(&game, &Animales::ModeChanged);

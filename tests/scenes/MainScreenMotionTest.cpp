@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "activities/Animales.h"
 #include "ads/SAdsManager.h"
 #include "platform/ads/ScriptedAdSdk.h"
 #include "platform/audio/AudioSystem.h"
@@ -64,6 +65,17 @@ protected:
         const auto sprite = image ? image->sprite() : nullptr;
         return sprite ? std::string(sprite->name).substr(std::string("sprites/menu/").size()) : "";
     }
+
+    // Runs until the cards are dealt, then picks the right one.
+    void WinAGame() {
+        Animales& game = *built.screen.cards;
+        for (int frame = 0; frame < 20 * engine.fps() && game.phase() != Animales::Phase::Answering; ++frame)
+            engine.Step();
+        ASSERT_EQ(game.phase(), Animales::Phase::Answering);
+        game.Buttons[static_cast<std::size_t>(game.CorrectCardIdx)]->Press();
+        engine.Step();
+    }
+    glm::vec3 ScaleOf(const char* object) const { return scene.Find(object)->transform().localScale; }
 
     test::TempDir data;
     test::ScopedEnv dataDir{"TUVIK_DATA_DIR", data.path().string()};
@@ -138,6 +150,39 @@ TEST_F(MainScreenMotion, TheDanceOnRocksWhileHeDancesIt) {
     engine.RunFrames(2);
     for (const char* dance : {"Dance0", "Dance1", "Dance2", "Dance3"}) EXPECT_NEAR(tilt(dance), 0.0f, 1e-3f) << dance;
     EXPECT_EQ(Heard("Dance2 PlayTween()"), 1) << "one start, none again";
+}
+
+// Once a game is won the replay button pulses gently, both ways alike, until it is pressed or the
+// animals are left; it stands at its own size before and after.
+TEST_F(MainScreenMotion, TheReplayButtonPulsesFromAWinUntilPressedOrTheModeIsLeft) {
+    // The least and the most width of the button over two seconds, its height checked to match.
+    const auto pulse = [&] {
+        float least = 10, most = 0;
+        for (int frame = 0; frame < 2 * engine.fps(); ++frame) {
+            engine.Step();
+            const glm::vec3 scale = ScaleOf("Replay");
+            EXPECT_FLOAT_EQ(scale.x, scale.y);
+            least = std::min(least, scale.x);
+            most = std::max(most, scale.x);
+        }
+        return std::pair(least, most);
+    };
+    Pick("Menu-animals");
+    EXPECT_EQ(pulse(), std::pair(1.0f, 1.0f)) << "still while the first game is asked";
+    WinAGame();
+    const auto [least, most] = pulse();
+    EXPECT_NEAR(least, 1.0f, 0.01f);
+    EXPECT_GT(most, 1.07f);
+    EXPECT_LE(most, 1.08f + 1e-4f);
+    EXPECT_EQ(Heard("Replay PlayTween()"), 1);
+
+    scene.Find("Replay")->GetComponent<Button>()->Press();
+    EXPECT_EQ(pulse(), std::pair(1.0f, 1.0f)) << "pressed";
+    WinAGame();
+    engine.RunFrames(engine.fps() / 3);
+    EXPECT_GT(ScaleOf("Replay").x, 1.0f);
+    Pick("Menu-home");
+    EXPECT_EQ(pulse(), std::pair(1.0f, 1.0f)) << "the mode left";
 }
 
 }  // namespace
