@@ -40,6 +40,8 @@
 #include "tweens/UIUVPositionTween.h"
 #include "ui/FadingPanel.h"
 #include "ui/SimpleSnapScroll.h"
+#include "ui/SliderFill.h"
+#include "ui/SliderLerp.h"
 #include "ui/SnapListView.h"
 #include "ui/UITransform.h"
 #include "voice/UIMicrophoneMain.h"
@@ -84,11 +86,13 @@ UIPositionTween& Slide(RectTransform& panel, glm::vec2 out, glm::vec2 in) {
     }});
 }
 
-// A bottom panel's background and its slide up from below the screen.
-RectTransform& BottomPanel(GameObject& canvas, const std::string& name, glm::vec2 size, Ref<UIPositionTween>& slide) {
+// A bottom panel's background and its slide up from below the screen, far enough for what stands
+// `above` its top to go too.
+RectTransform& BottomPanel(GameObject& canvas, const std::string& name, glm::vec2 size, Ref<UIPositionTween>& slide,
+                           float above = 0) {
     RectTransform& panel = Element(canvas, name, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 0}, size);
     Picture(panel.gameObject(), "sprites/menu/panel");
-    slide = Ref<UIPositionTween>(Slide(panel, {0.0f, -size.y - 40.0f}, {0.0f, 14.0f}));
+    slide = Ref<UIPositionTween>(Slide(panel, {0.0f, -size.y - above - 40.0f}, {0.0f, 14.0f}));
     return panel;
 }
 
@@ -261,6 +265,32 @@ public:
     void ModeChanged(UIModes now) {
         if (now != mode) End();
     }
+};
+
+// The card game's stars: each right answer fills the bar by a third; the third star bursts the
+// sparkles over it and the bar empties for the next three. They are kept when the child leaves
+// the cards: stars won stay won.
+class StarBar : public Component {
+public:
+    static constexpr int kStars = 3;
+    Ref<SliderLerp> lerp;
+    Ref<Slider> slider;
+    Ref<FlipBookBurst> sparkles;
+
+    void Won() {
+        won_ = std::min(won_ + 1, kStars);
+        if (SliderLerp* l = lerp.get()) l->init(static_cast<float>(won_) / kStars);
+    }
+    // The end of each fill.
+    void Filled() {
+        if (won_ < kStars) return;
+        won_ = 0;
+        if (FlipBookBurst* s = sparkles.get()) s->Play();
+        if (Slider* s = slider.get()) s->SetValue(0);
+    }
+
+private:
+    int won_ = 0;
 };
 
 // A text that follows the app's language.
@@ -532,7 +562,8 @@ MainScreen BuildMainScreen(Scene& scene) {
     });
 
     // The animal cards: each a button whose back turns away, then its face turns into view.
-    RectTransform& cards = BottomPanel(canvasObject, "Animals", {712.0f, 300.0f}, main.Animales);
+    constexpr glm::vec2 kStarBar{210.0f, 70.0f};  // over the cards
+    RectTransform& cards = BottomPanel(canvasObject, "Animals", {712.0f, 300.0f}, main.Animales, kStarBar.y);
     auto& game = cards.gameObject().AddComponent<Animales>();
     for (const char* animal : {"dog", "cat", "cow", "pig", "sheep", "horse", "duck", "rooster"})
         game.AnimalsImg.push_back(SpriteNamed(std::string("sprites/animals/") + animal));
@@ -589,6 +620,29 @@ MainScreen BuildMainScreen(Scene& scene) {
     game.Won.AddListener(&invite, &Invite::Begin);
     replay.onClick.AddListener(&invite, &Invite::End);
     main.ModeChanged.AddListener(&invite, &Invite::ModeChanged);
+    // Above the cards, the stars won towards the next burst.
+    RectTransform& stars = Element(cards.gameObject(), "Stars", {0.5f, 1.0f}, {0.5f, 0.0f}, {0.0f, 2.0f}, kStarBar);
+    Picture(stars.gameObject(), "sprites/menu/stars-empty").raycastTarget = false;
+    RectTransform& starFill = Element(stars.gameObject(), "StarsFill", {0.0f, 0.5f}, {0.0f, 0.5f}, {0, 0}, kStarBar);
+    starFill.gameObject().AddComponent<RawImage>().raycastTarget = false;
+    auto& starSlider = stars.gameObject().AddComponent<Slider>({.settings = [](Slider& s) { s.interactable = false; }});
+    stars.gameObject().AddComponent<SliderFill>({.settings = [&](SliderFill& f) {
+        f.slider = Ref<Slider>(starSlider);
+        f.fill = Ref<RectTransform>(starFill);
+        f.width = kStarBar.x;
+        f.revealed = "sprites/menu/stars-full";
+    }});
+    // A third in half a second, whichever third.
+    auto& starLerp = stars.gameObject().AddComponent<SliderLerp>(
+        {.settings = [](SliderLerp& l) { l.speedLerp = 1.0f / (StarBar::kStars * 0.5f); }});
+    auto& starBar = stars.gameObject().AddComponent<StarBar>({.settings = [&](StarBar& b) {
+        b.lerp = Ref<SliderLerp>(starLerp);
+        b.slider = Ref<Slider>(starSlider);
+    }});
+    if (FlipBookBurst* burst = FlipBookBurst::Build(stars.gameObject(), "StarSparkles", "sparkles", {300.0f, 300.0f}, kSparkleRate))
+        starBar.sparkles = Ref<FlipBookBurst>(*burst);
+    game.Won.AddListener(&starBar, &StarBar::Won);
+    starLerp.finishLerp.AddListener(&starBar, &StarBar::Filled);
     // The first game starts when the cards have slid in, unless the mode was left meanwhile.
     if (UIPositionTween* slide = main.Animales.get()) slide->OnCompleted.AddListener(&game, &Animales::NewGame);
     main.ModeChanged.AddListener(&game, &Animales::ModeChanged);

@@ -25,6 +25,7 @@
 #include "tweens/UINumberTween.h"
 #include "tweens/UISliderToTween.h"
 #include "ui/FadingPanel.h"
+#include "ui/SliderFill.h"
 #include "voice/UIMicrophoneIntro.h"
 
 namespace tuvik {
@@ -45,17 +46,11 @@ public:
     Ref<Slider> slider;
     Ref<UISliderToTween> slide;
     Ref<UINumberTween> percent;
-    Ref<RectTransform> fill;
-    float width = 0;
 
-    void Fill(float value) {
-        if (RectTransform* f = fill.get()) f->sizeDelta.x = width * value;
-    }
     void Arrived() { sliding_ = false; }
 
 protected:
     void Awake() override {
-        if (Slider* s = slider.get()) s->onValueChanged.AddListener(this, &LoadProgressBar::Fill);
         if (UISliderToTween* t = slide.get()) t->OnCompleted.AddListener(this, &LoadProgressBar::Arrived);
     }
     void Update() override {
@@ -195,8 +190,11 @@ StartupScene BuildStartupScene(Scene& scene) {
         b.slider = Ref<Slider>(slider);
         b.slide = Ref<UISliderToTween>(slide);
         b.percent = Ref<UINumberTween>(percent);
-        b.fill = Ref<RectTransform>(fill);
-        b.width = kBar;
+    }});
+    bar.gameObject().AddComponent<SliderFill>({.settings = [&](SliderFill& f) {
+        f.slider = Ref<Slider>(slider);
+        f.fill = Ref<RectTransform>(fill);
+        f.width = kBar;
     }});
     intro.loadBar = Ref<Slider>(slider);
     return startup;

@@ -20,6 +20,8 @@
 #include "platform/permissions/ScriptedPermissions.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/Sprites.h"
 #include "scenes/MainScene.h"
 #include "startup/SGamePackageSave.h"
 #include "startup/SPermanetVariables.h"
@@ -183,6 +185,57 @@ TEST_F(MainScreenMotion, TheReplayButtonPulsesFromAWinUntilPressedOrTheModeIsLef
     EXPECT_GT(ScaleOf("Replay").x, 1.0f);
     Pick("Menu-home");
     EXPECT_EQ(pulse(), std::pair(1.0f, 1.0f)) << "the mode left";
+}
+
+// Each right answer fills the star bar by a third, over half a second, the full stars shown as far
+// as it has got; the third bursts the sparkles over it and empties it. Stars won stay won while the
+// child plays elsewhere.
+TEST_F(MainScreenMotion, EachRightAnswerFillsAStarAndTheThirdBurstsTheSparkles) {
+    const Slider& stars = *scene.Find("Stars")->GetComponent<Slider>();
+    const RawImage& fill = *scene.Find("StarsFill")->GetComponent<RawImage>();
+    const SpriteFrame* full = Sprites::Find("sprites/menu/stars-full");
+    ASSERT_NE(full, nullptr);
+    // How much of the full stars the fill shows, as a fraction of the bar.
+    const auto shown = [&] {
+        EXPECT_EQ(fill.texture, full->texture);
+        EXPECT_FLOAT_EQ(fill.uvRect.x, full->uvMin.x);
+        return fill.uvRect.z / (full->uvMax.x - full->uvMin.x);
+    };
+    const auto sparkling = [&] { return scene.Find("StarSparkles")->activeSelf(); };
+    // A win, and the bar a quarter and a whole second after it.
+    const auto win = [&](float before, float after) {
+        WinAGame();
+        EXPECT_NEAR(stars.value(), before, 0.05f);
+        engine.RunFrames(engine.fps() / 4);
+        EXPECT_GT(stars.value(), before + 0.05f) << "on its way";
+        EXPECT_LT(stars.value(), after - 0.05f) << "on its way";
+        EXPECT_NEAR(shown(), stars.value(), 1e-4f);
+        engine.RunFrames(engine.fps() * 3 / 4);
+    };
+    Pick("Menu-animals");
+    win(0, 1.0f / 3);
+    EXPECT_NEAR(stars.value(), 1.0f / 3, 1e-4f);
+    EXPECT_NEAR(shown(), 1.0f / 3, 1e-4f);
+    EXPECT_FALSE(sparkling());
+
+    Pick("Menu-dances");
+    engine.RunFrames(2 * engine.fps());
+    Pick("Menu-animals");
+    win(1.0f / 3, 2.0f / 3);
+    EXPECT_NEAR(stars.value(), 2.0f / 3, 1e-4f) << "the star won before is still there";
+    EXPECT_FALSE(sparkling());
+
+    WinAGame();
+    bool burst = false;
+    for (int frame = 0; frame < engine.fps() && !burst; ++frame) {
+        engine.Step();
+        burst = sparkling();
+    }
+    EXPECT_TRUE(burst);
+    EXPECT_EQ(stars.value(), 0.0f) << "emptied as the sparkles burst";
+    EXPECT_EQ(shown(), 0.0f);
+    win(0, 1.0f / 3);
+    EXPECT_NEAR(stars.value(), 1.0f / 3, 1e-4f) << "the next three begin";
 }
 
 }  // namespace
