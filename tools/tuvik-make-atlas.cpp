@@ -101,7 +101,7 @@ const std::vector<SvgAtlas>& SvgAtlases() {
                          Numbered("dance", 4, "-on"),
                          {"mic-button", "info-button", "screen-panel", "app1-icon", "app2-icon", "store-button"},
                          {"arrow-up", "arrow-down", "arrow-left", "arrow-right", "menu-pattern"},
-                         {"stars-empty", "stars-full"}})},
+                         {"stars-empty", "stars-full", "song-progress-back", "song-progress-fill"}})},
         {"startup", {"wordmark", "logo-tuvik", "logo-hand", "balloon", "balloon-button", "pointing-hand",
                      "progress-back", "progress-fill"}},
         {"sparkles", Numbered("sparkle", 10), true},

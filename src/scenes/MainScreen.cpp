@@ -36,6 +36,7 @@
 #include "tweens/UIColorTween.h"
 #include "tweens/UIPositionTween.h"
 #include "tweens/UIRotationTween.h"
+#include "tweens/UISliderTween.h"
 #include "tweens/UISpriteTween.h"
 #include "tweens/UIUVPositionTween.h"
 #include "ui/FadingPanel.h"
@@ -293,6 +294,30 @@ private:
     int won_ = 0;
 };
 
+// The bar over the keyboard of a song playing itself: it fills over the song's length, from empty
+// at the start of each round, and hides when no song plays.
+class SongProgress : public Component {
+public:
+    Ref<Piano> piano;
+    Ref<UISliderTween> fill;  // on the bar
+
+    void Selected(int song) {
+        if (UISliderTween* f = fill.get(); f && song < 0) f->gameObject().SetActive(false);
+    }
+    void Fired(const PianoSongCommand& command) {
+        const Piano* p = piano.get();
+        UISliderTween* f = fill.get();
+        if (command.index != 0 || !p || !f) return;
+        f->gameObject().SetActive(true);
+        // A disable drops the pass under way, and the enable puts the bar back at the start.
+        f->SetEnabled(false);
+        f->StartValue = 0;
+        f->SetEnabled(true);
+        f->Duration = static_cast<float>(p->songs[static_cast<std::size_t>(command.song)]->KeyCommands.back().timeStamp / 120.0);
+        f->PlayTween(1);
+    }
+};
+
 // A text that follows the app's language.
 Text& Translated(GameObject& parent, const std::string& name, const std::string& stringId, int fontSize,
                  glm::vec2 margin = {0, 0}, float lift = 0) {
@@ -484,7 +509,8 @@ MainScreen BuildMainScreen(Scene& scene) {
     screen.microphone = Ref<UIMicrophoneMain>(microphone);
 
     // The keyboard: eight keys C4 to C5, each with its piano, trumpet and guitar note.
-    RectTransform& keyboard = BottomPanel(canvasObject, "Keyboard", {712.0f, 290.0f}, main.Piano);
+    constexpr glm::vec2 kSongBar{420.0f, 20.0f};  // over the keys
+    RectTransform& keyboard = BottomPanel(canvasObject, "Keyboard", {712.0f, 290.0f}, main.Piano, kSongBar.y + 6.0f);
     auto& piano = keyboard.gameObject().AddComponent<Piano>();
     for (int i = 0; i < kKeys; ++i) {
         const std::string n = std::to_string(i);
@@ -495,6 +521,24 @@ MainScreen BuildMainScreen(Scene& scene) {
                                          false, kKeyColours[i]));
     }
     piano.songs = SongData::LoadList("songs/list", kKeys);
+    RectTransform& songBar = Element(keyboard.gameObject(), "SongProgress", {0.5f, 1.0f}, {0.5f, 0.0f}, {0.0f, 6.0f}, kSongBar);
+    Picture(songBar.gameObject(), "sprites/menu/song-progress-back").raycastTarget = false;
+    RectTransform& songFill = Element(songBar.gameObject(), "SongProgressFill", {0.0f, 0.5f}, {0.0f, 0.5f}, {2.0f, 0.5f},
+                                      {0.0f, 14.0f});
+    Picture(songFill.gameObject(), "sprites/menu/song-progress-fill").raycastTarget = false;
+    auto& songSlider = songBar.gameObject().AddComponent<Slider>({.settings = [](Slider& s) { s.interactable = false; }});
+    songBar.gameObject().AddComponent<SliderFill>({.settings = [&](SliderFill& f) {
+        f.slider = Ref<Slider>(songSlider);
+        f.fill = Ref<RectTransform>(songFill);
+        f.width = kSongBar.x - 4.0f;
+    }});
+    auto& songFilling = songBar.gameObject().AddComponent<UISliderTween>();
+    auto& songProgress = keyboard.gameObject().AddComponent<SongProgress>({.settings = [&](SongProgress& p) {
+        p.piano = Ref<Piano>(piano);
+        p.fill = Ref<UISliderTween>(songFilling);
+    }});
+    piano.CommandFired.AddListener(&songProgress, &SongProgress::Fired);
+    songBar.gameObject().SetActive(false);
 
     // The percussion pads: cymbals and drum sounds on four pads.
     RectTransform& pads = BottomPanel(canvasObject, "Percussion", {712.0f, 200.0f}, main.Percusion);
@@ -525,6 +569,7 @@ MainScreen BuildMainScreen(Scene& scene) {
     main.songList = Ref<ToggleGroup>(group);
     auto& canciones = songs.gameObject().AddComponent<Canciones>();
     canciones.onSongSelected.AddListener(&piano, &Piano::PlaySong);
+    canciones.onSongSelected.AddListener(&songProgress, &SongProgress::Selected);
     SnapList(songs.gameObject(), "Songs", true, kSongs, 4, 110.0f, 112.0f, [&](GameObject& cell, int i, float unit) {
         const std::string n = std::to_string(i);
         Toggle& toggle = RoundToggle(cell, "Song" + n, "sprites/menu/song" + n, {0.5f, 0.5f}, {0, 0}, 104.0f * unit, group);

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "activities/Animales.h"
+#include "activities/Piano.h"
+#include "activities/SongData.h"
 #include "ads/SAdsManager.h"
 #include "platform/ads/ScriptedAdSdk.h"
 #include "platform/audio/AudioSystem.h"
@@ -236,6 +238,46 @@ TEST_F(MainScreenMotion, EachRightAnswerFillsAStarAndTheThirdBurstsTheSparkles) 
     EXPECT_EQ(shown(), 0.0f);
     win(0, 1.0f / 3);
     EXPECT_NEAR(stars.value(), 1.0f / 3, 1e-4f) << "the next three begin";
+}
+
+// While a song plays itself the bar over the keys fills over the song's length, from empty at each
+// round and at each new song, and hides when no song plays.
+TEST_F(MainScreenMotion, TheSongBarFillsOverTheSongsLengthWhileItPlays) {
+    GameObject& bar = *scene.Find("SongProgress");
+    const Slider& progress = *bar.GetComponent<Slider>();
+    const auto length = [&](int song) {
+        return built.screen.piano->songs[static_cast<std::size_t>(song)]->KeyCommands.back().timeStamp / 120.0;
+    };
+    Pick("Menu-instruments");
+    engine.RunFrames(4 * engine.fps());
+    EXPECT_FALSE(bar.activeInHierarchy());
+    Pick("Song0");
+    ASSERT_TRUE(bar.activeInHierarchy());
+    EXPECT_EQ(Heard("SongProgress PlayTween(1)"), 1);
+    ASSERT_GT(length(0), 2.0);
+    // Its value against the share of the song played, a frame either way, over most of a round.
+    const auto follows = [&](int song) {
+        const double begun = engine.time().time - engine.time().deltaTime;
+        while (engine.time().time - begun < 0.95 * length(song)) {
+            const double share = (engine.time().time - begun) / length(song);
+            EXPECT_NEAR(progress.value(), share, 1.5 / (engine.fps() * length(song))) << "song " << song;
+            engine.Step();
+        }
+    };
+    follows(0);
+    for (int frame = 0; frame < (0.05 * length(0) + 1) * engine.fps() && progress.value() > 0.5f; ++frame) engine.Step();
+    EXPECT_LT(progress.value(), 0.1f) << "the next round starts it from empty";
+    engine.RunFrames(engine.fps());
+
+    Pick("Song2");
+    EXPECT_LT(progress.value(), 0.1f) << "a new song starts it from empty";
+    follows(2);
+    Pick("Song2");
+    EXPECT_FALSE(bar.activeInHierarchy()) << "no song plays";
+    Pick("Song1");
+    engine.RunFrames(engine.fps());
+    Pick("Menu-home");
+    EXPECT_FALSE(bar.activeInHierarchy()) << "leaving the instruments stops the song";
 }
 
 }  // namespace
