@@ -40,12 +40,14 @@
 #include "tweens/UISpriteTween.h"
 #include "tweens/UIUVPositionTween.h"
 #include "ui/FadingPanel.h"
+#include "ui/ImageLerp.h"
 #include "ui/SimpleSnapScroll.h"
 #include "ui/SliderFill.h"
 #include "ui/SliderLerp.h"
 #include "ui/SnapListView.h"
 #include "ui/UITransform.h"
 #include "voice/UIMicrophoneMain.h"
+#include "voice/UIVoiceLevel.h"
 
 namespace tuvik {
 namespace {
@@ -494,7 +496,7 @@ MainScreen BuildMainScreen(Scene& scene) {
     instruments->GetComponent<ToggleLook>()->cycle = Ref<UISpriteTween>(cycle);
     RectTransform& mic = Element(canvasObject, "Microphone", {0.0f, 1.0f}, {0.5f, 0.5f}, {54.0f, kRow - 100.0f},
                                  {76.0f, 76.0f});
-    Picture(mic.gameObject(), "sprites/menu/mic-button");
+    Image& micPicture = Picture(mic.gameObject(), "sprites/menu/mic-button");
     auto& micSlide = mic.gameObject().AddComponent<UIPositionTween>({.settings = [](UIPositionTween& t) {
         t.From = {-80.0f, kRow - 100.0f};
         t.To = {54.0f, kRow - 100.0f};
@@ -507,6 +509,16 @@ MainScreen BuildMainScreen(Scene& scene) {
     mic.gameObject().AddComponent<Button>().onClick.AddListener(&microphone, &UIMicrophoneMain::showRequestPermission);
     main.microphone = Ref<UIMicrophoneMain>(microphone);
     screen.microphone = Ref<UIMicrophoneMain>(microphone);
+    // While he listens the button shows the child's voice: the microphone with none to three waves.
+    auto& micLevel = mic.gameObject().AddComponent<ImageLerp>({.settings = [](ImageLerp& l) {
+        for (int i = 0; i < 4; ++i) l.ImagesList.push_back(SpriteNamed("sprites/menu/mic-level" + std::to_string(i)));
+    }, .enabled = false});
+    screen.voiceLevel = Ref<UIVoiceLevel>(mic.gameObject().AddComponent<UIVoiceLevel>({.settings = [&](UIVoiceLevel& v) {
+        v.button = Ref<UIMicrophoneMain>(microphone);
+        v.level = Ref<ImageLerp>(micLevel);
+        v.image = Ref<Image>(micPicture);
+        v.plain = micPicture.sprite();
+    }}));
 
     // The keyboard: eight keys C4 to C5, each with its piano, trumpet and guitar note.
     constexpr glm::vec2 kSongBar{420.0f, 20.0f};  // over the keys

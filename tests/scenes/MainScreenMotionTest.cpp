@@ -23,15 +23,18 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprites.h"
 #include "scenes/MainScene.h"
 #include "startup/SGamePackageSave.h"
 #include "startup/SPermanetVariables.h"
 #include "support/EngineFixture.h"
 #include "support/ScopedEnv.h"
+#include "support/Rooms.h"
 #include "support/TempDir.h"
 #include "tweens/TweenComponent.h"
 #include "tweens/TweenFixture.h"
+#include "voice/TalkListen.h"
 
 namespace tuvik {
 namespace {
@@ -41,7 +44,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         SPermanetVariables::isMicrophonePermitted = true;
-        AudioSystem::Install(engine, RoomCapture::Silence(engine.fps()));
+        AudioSystem::Install(engine, Room());
         AdSdk::Install(engine, std::make_unique<ScriptedAdSdk>(AdScript::WithMode(AdMode::None)));
         Permissions::Install(engine, std::make_unique<ScriptedPermissions>(PermissionMode::Granted));
         SGamePackageSave::GetInstance();
@@ -70,6 +73,7 @@ protected:
         return sprite ? std::string(sprite->name).substr(std::string("sprites/menu/").size()) : "";
     }
 
+    virtual std::unique_ptr<RoomCapture> Room() { return RoomCapture::Silence(engine.fps()); }
     // Runs until the cards are dealt, then picks the right one.
     void WinAGame() {
         Animales& game = *built.screen.cards;
@@ -278,6 +282,51 @@ TEST_F(MainScreenMotion, TheSongBarFillsOverTheSongsLengthWhileItPlays) {
     engine.RunFrames(engine.fps());
     Pick("Menu-home");
     EXPECT_FALSE(bar.activeInHierarchy()) << "leaving the instruments stops the song";
+}
+
+// A quiet room in which the child speaks loudly, then more softly, then stops.
+class MainScreenVoice : public MainScreenMotion {
+protected:
+    static constexpr int kLoudFrom = 200, kSoftFrom = 250, kQuietFrom = 300;
+    std::unique_ptr<RoomCapture> Room() override {
+        std::vector<float> levels(25 * 30, 0.02f);
+        std::fill(levels.begin() + kLoudFrom, levels.begin() + kSoftFrom, 0.9f);
+        // Soft, and uneven from one frame to the next, as a voice is.
+        for (int frame = kSoftFrom; frame < kQuietFrom; ++frame) levels[frame] = frame % 2 ? 0.35f : 0.5f;
+        test::WriteWav(room.path() / "room.wav", test::FrameLevels(levels), TalkListen::kMicrophoneRate);
+        return RoomCapture::FromWav(room.path() / "room.wav", engine.fps());
+    }
+    test::TempDir room;
+};
+
+// While he listens the microphone button comes in and shows the child's voice, three waves for the
+// loud words and fewer for the soft ones, without flickering; when he stops it shows the plain
+// microphone and goes again.
+TEST_F(MainScreenVoice, TheMicrophoneButtonShowsTheVoiceWhileHeListens) {
+    const RectTransform& button = *scene.Find("Microphone")->GetComponent<RectTransform>();
+    ASSERT_EQ(engine.fps(), 25);
+    std::vector<std::string> shown;  // each picture once for as long as it stays up
+    std::string atLoudEnd, atSoftEnd;
+    bool inWhileShown = true;
+    int frame = engine.time().frameCount;
+    for (; frame < kQuietFrom + 5 * engine.fps(); frame = engine.time().frameCount) {
+        engine.Step();
+        const std::string picture = Shows("Microphone");
+        if (shown.empty() || shown.back() != picture) shown.push_back(picture);
+        if (frame == kSoftFrom) atLoudEnd = picture;
+        if (frame == kQuietFrom) atSoftEnd = picture;
+        if (frame == kSoftFrom || frame == kQuietFrom) inWhileShown = inWhileShown && button.anchoredPosition.x > 50.0f;
+    }
+    EXPECT_EQ(atLoudEnd, "mic-level3");
+    EXPECT_EQ(atSoftEnd, "mic-level1");
+    EXPECT_TRUE(inWhileShown) << "the button is in while he listens";
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown.front(), "mic-button");
+    EXPECT_EQ(shown.back(), "mic-button") << "plain again when he stops";
+    EXPECT_LE(shown.size(), 9u) << "no flicker: " << testing::PrintToString(shown);
+    engine.RunFrames(engine.fps());
+    EXPECT_LT(button.anchoredPosition.x, 0.0f) << "and gone again";
+    EXPECT_GE(Heard("Microphone PlayTween(false)"), 1);
 }
 
 }  // namespace

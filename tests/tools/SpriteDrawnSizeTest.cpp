@@ -39,6 +39,7 @@
 #include "scenes/StartupScene.h"
 #include "scenes/SceneParts.h"
 #include "startup/SGamePackageSave.h"
+#include "ui/ImageLerp.h"
 #include "ui/SliderFill.h"
 #include "startup/SPermanetVariables.h"
 #include "support/ScopedEnv.h"
@@ -85,6 +86,8 @@ void SeeImages(Engine& engine, Drawn& drawn, std::vector<Window>& windows) {
         if (const auto* fill = object.GetComponent<SliderFill>(); fill && fill->fill && !fill->revealed.empty())
             // Cut at the slider's value: the whole sprite over the fill's full width.
             Saw(drawn, SpriteNamed(fill->revealed), glm::vec2(fill->width, fill->fill->canvasRect().size.y));
+        if (const auto* level = object.GetComponent<ImageLerp>())
+            for (const auto& sprite : level->ImagesList) Saw(drawn, sprite, rect);
         if (const auto* game = object.GetComponent<Animales>())
             for (const Ref<Image>& card : game->AnimalsCards)
                 if (const Image* face = card.get())
