@@ -315,7 +315,8 @@ public:
         f->SetEnabled(false);
         f->StartValue = 0;
         f->SetEnabled(true);
-        f->Duration = static_cast<float>(p->songs[static_cast<std::size_t>(command.song)]->KeyCommands.back().timeStamp / 120.0);
+        const SongData& song = *p->songs[static_cast<std::size_t>(command.song)];
+        f->Duration = static_cast<float>(song.KeyCommands.back().timeStamp / 120.0);
         f->PlayTween(1);
     }
 };
@@ -488,7 +489,8 @@ MainScreen BuildMainScreen(Scene& scene) {
     // instrument in turn, a second each: what is behind it, and still which button it is.
     auto& cycle = instruments->AddComponent<UISpriteTween>({.settings = [&](UISpriteTween& t) {
         t.ImageSpriteList.push_back(SpriteNamed("sprites/menu/mode-instruments"));
-        for (const Entry& e : kBar) t.ImageSpriteList.push_back(SpriteNamed(std::string("sprites/menu/mode-") + e.name));
+        for (const Entry& e : kBar)
+            t.ImageSpriteList.push_back(SpriteNamed(std::string("sprites/menu/mode-") + e.name));
         t.Duration = static_cast<float>(t.ImageSpriteList.size());
         t.Loop = LoopType::Loop;
         t.AutoStart = true;
@@ -513,12 +515,13 @@ MainScreen BuildMainScreen(Scene& scene) {
     auto& micLevel = mic.gameObject().AddComponent<ImageLerp>({.settings = [](ImageLerp& l) {
         for (int i = 0; i < 4; ++i) l.ImagesList.push_back(SpriteNamed("sprites/menu/mic-level" + std::to_string(i)));
     }, .enabled = false});
-    screen.voiceLevel = Ref<UIVoiceLevel>(mic.gameObject().AddComponent<UIVoiceLevel>({.settings = [&](UIVoiceLevel& v) {
+    auto& voiceLevel = mic.gameObject().AddComponent<UIVoiceLevel>({.settings = [&](UIVoiceLevel& v) {
         v.button = Ref<UIMicrophoneMain>(microphone);
         v.level = Ref<ImageLerp>(micLevel);
         v.image = Ref<Image>(micPicture);
         v.plain = micPicture.sprite();
-    }}));
+    }});
+    screen.voiceLevel = Ref<UIVoiceLevel>(voiceLevel);
 
     // The keyboard: eight keys C4 to C5, each with its piano, trumpet and guitar note.
     constexpr glm::vec2 kSongBar{420.0f, 20.0f};  // over the keys
@@ -533,12 +536,14 @@ MainScreen BuildMainScreen(Scene& scene) {
                                          false, kKeyColours[i]));
     }
     piano.songs = SongData::LoadList("songs/list", kKeys);
-    RectTransform& songBar = Element(keyboard.gameObject(), "SongProgress", {0.5f, 1.0f}, {0.5f, 0.0f}, {0.0f, 6.0f}, kSongBar);
+    RectTransform& songBar =
+        Element(keyboard.gameObject(), "SongProgress", {0.5f, 1.0f}, {0.5f, 0.0f}, {0.0f, 6.0f}, kSongBar);
     Picture(songBar.gameObject(), "sprites/menu/song-progress-back").raycastTarget = false;
-    RectTransform& songFill = Element(songBar.gameObject(), "SongProgressFill", {0.0f, 0.5f}, {0.0f, 0.5f}, {2.0f, 0.5f},
-                                      {0.0f, 14.0f});
+    RectTransform& songFill =
+        Element(songBar.gameObject(), "SongProgressFill", {0.0f, 0.5f}, {0.0f, 0.5f}, {2.0f, 0.5f}, {0.0f, 14.0f});
     Picture(songFill.gameObject(), "sprites/menu/song-progress-fill").raycastTarget = false;
-    auto& songSlider = songBar.gameObject().AddComponent<Slider>({.settings = [](Slider& s) { s.interactable = false; }});
+    auto& songSlider =
+        songBar.gameObject().AddComponent<Slider>({.settings = [](Slider& s) { s.interactable = false; }});
     songBar.gameObject().AddComponent<SliderFill>({.settings = [&](SliderFill& f) {
         f.slider = Ref<Slider>(songSlider);
         f.fill = Ref<RectTransform>(songFill);
@@ -660,7 +665,8 @@ MainScreen BuildMainScreen(Scene& scene) {
     // Over the cards, a burst of sparkles for a right answer.
     if (FlipBookBurst* sparkles = FlipBookBurst::Build(cards.gameObject(), "Sparkles", "sparkles", {320.0f, 320.0f}, kSparkleRate))
         game.Sparkles = Ref<FlipBookBurst>(*sparkles);
-    Button& replay = RoundButton(cards.gameObject(), "Replay", "sprites/menu/replay", {1.0f, 0.5f}, {-54.0f, 0.0f}, 88.0f);
+    Button& replay =
+        RoundButton(cards.gameObject(), "Replay", "sprites/menu/replay", {1.0f, 0.5f}, {-54.0f, 0.0f}, 88.0f);
     replay.onClick.AddListener(&game, &Animales::Replay);
     // A won game has the button pulse gently, inviting the next one.
     auto& pulse = replay.gameObject().AddComponent<ScaleAxisTween>({.settings = [](ScaleAxisTween& t) {
@@ -696,7 +702,8 @@ MainScreen BuildMainScreen(Scene& scene) {
         b.lerp = Ref<SliderLerp>(starLerp);
         b.slider = Ref<Slider>(starSlider);
     }});
-    if (FlipBookBurst* burst = FlipBookBurst::Build(stars.gameObject(), "StarSparkles", "sparkles", {300.0f, 300.0f}, kSparkleRate))
+    if (FlipBookBurst* burst =
+            FlipBookBurst::Build(stars.gameObject(), "StarSparkles", "sparkles", {300.0f, 300.0f}, kSparkleRate))
         starBar.sparkles = Ref<FlipBookBurst>(*burst);
     game.Won.AddListener(&starBar, &StarBar::Won);
     starLerp.finishLerp.AddListener(&starBar, &StarBar::Filled);

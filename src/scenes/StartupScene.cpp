@@ -169,7 +169,8 @@ StartupScene BuildStartupScene(Scene& scene) {
     StartupPicture(track, "progress-back");
     RectTransform& fill = Element(bar.gameObject(), "LoadFill", {0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {0.0f, 36.0f});
     StartupPicture(fill, "progress-fill");
-    RectTransform& percentBox = Element(bar.gameObject(), "LoadPercent", {0.5f, 1.0f}, kMiddle, {0.0f, 26.0f}, {200.0f, 40.0f});
+    RectTransform& percentBox =
+        Element(bar.gameObject(), "LoadPercent", {0.5f, 1.0f}, kMiddle, {0.0f, 26.0f}, {200.0f, 40.0f});
     Text& percentText = percentBox.gameObject().AddComponent<Text>();
     percentText.fontSize = 30;
     percentText.raycastTarget = false;

@@ -29,8 +29,8 @@
 #include "startup/SGamePackageSave.h"
 #include "startup/SPermanetVariables.h"
 #include "support/EngineFixture.h"
-#include "support/ScopedEnv.h"
 #include "support/Rooms.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "tweens/TweenComponent.h"
 #include "tweens/TweenFixture.h"
@@ -56,7 +56,8 @@ protected:
         engine.RunFrames(2);
     }
 
-    // How many of the tween calls heard since the last look are `call`, "Object PlayTween(1)", its arguments written in.
+    // How many of the tween calls heard since the last look are `call`, its arguments written in:
+    // "Object PlayTween(1)".
     int Heard(const std::string& call) {
         const auto n = std::count(heard->calls.begin(), heard->calls.end(), call);
         heard->calls.clear();
@@ -269,7 +270,8 @@ TEST_F(MainScreenMotion, TheSongBarFillsOverTheSongsLengthWhileItPlays) {
         }
     };
     follows(0);
-    for (int frame = 0; frame < (0.05 * length(0) + 1) * engine.fps() && progress.value() > 0.5f; ++frame) engine.Step();
+    for (int frame = 0; frame < (0.05 * length(0) + 1) * engine.fps() && progress.value() > 0.5f; ++frame)
+        engine.Step();
     EXPECT_LT(progress.value(), 0.1f) << "the next round starts it from empty";
     engine.RunFrames(engine.fps());
 
