@@ -121,6 +121,7 @@ void Animales::CardClicked(int cardIndex) {
         Celebrate(cardIndex);
         Await(&Animales::NewGame);
         phase_ = Phase::Cheering;
+        Won.Raise();
     } else if (bank) {
         bank->AnimalFail();
     }

@@ -38,6 +38,8 @@ public:
 
     // Raised when the cards are dealt; cardAnimals() then says which animal each card shows.
     Notification<> CardsDealt;
+    // Raised when the child picks the right card.
+    Notification<> Won;
 
     // Starts a game, in the animals mode only: the cards' slide may end after the mode was left.
     void NewGame();

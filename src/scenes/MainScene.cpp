@@ -31,6 +31,7 @@
 #include "startup/MobileCameraFOVCalculator.h"
 #include "SoundManager/ClipStore.h"
 #include "voice/TalkListen.h"
+#include "voice/UIVoiceLevel.h"
 
 namespace tuvik {
 namespace {
@@ -185,6 +186,11 @@ MainScene BuildMainScene(Scene& scene, const MainSceneAssets& assets) {
     talk.StopListening.AddListener(&character, &AnimationCtrl::EndListen);
     talk.StartSpeaking.AddListener(&character, &AnimationCtrl::StartRepeat);
     talk.StopSpeaking.AddListener(&character, &AnimationCtrl::EndRepeat);
+    if (UIVoiceLevel* level = main.screen.voiceLevel.get()) {
+        level->talk = Ref<TalkListen>(talk);
+        talk.StartListening.AddListener(level, &UIVoiceLevel::Begin);
+        talk.StopListening.AddListener(level, &UIVoiceLevel::End);
+    }
 
     // Each body part's pointer target hands its touch to the main screen. Their spheres ride on his
     // joints, so they follow him as he moves; both hands and both feet count. The parts are objects

@@ -15,6 +15,7 @@
 #include "activities/PianoKey.h"
 #include "activities/Platillos.h"
 #include "activities/SongData.h"
+#include "character/AnimationCtrl.h"
 #include "localisation/TranslatedComponents.h"
 #include "mainscreen/CheckParental.h"
 #include "mainscreen/Main.h"
@@ -30,15 +31,23 @@
 #include "platform/ui/Sprites.h"
 #include "platform/ui/Text.h"
 #include "sprites/FlipBookBurst.h"
+#include "tweens/RotationAxisTween.h"
+#include "tweens/ScaleAxisTween.h"
 #include "tweens/UIColorTween.h"
 #include "tweens/UIPositionTween.h"
 #include "tweens/UIRotationTween.h"
+#include "tweens/UISliderTween.h"
+#include "tweens/UISpriteTween.h"
 #include "tweens/UIUVPositionTween.h"
 #include "ui/FadingPanel.h"
+#include "ui/ImageLerp.h"
 #include "ui/SimpleSnapScroll.h"
+#include "ui/SliderFill.h"
+#include "ui/SliderLerp.h"
 #include "ui/SnapListView.h"
 #include "ui/UITransform.h"
 #include "voice/UIMicrophoneMain.h"
+#include "voice/UIVoiceLevel.h"
 
 namespace tuvik {
 namespace {
@@ -80,11 +89,13 @@ UIPositionTween& Slide(RectTransform& panel, glm::vec2 out, glm::vec2 in) {
     }});
 }
 
-// A bottom panel's background and its slide up from below the screen.
-RectTransform& BottomPanel(GameObject& canvas, const std::string& name, glm::vec2 size, Ref<UIPositionTween>& slide) {
+// A bottom panel's background and its slide up from below the screen, far enough for what stands
+// `above` its top to go too.
+RectTransform& BottomPanel(GameObject& canvas, const std::string& name, glm::vec2 size, Ref<UIPositionTween>& slide,
+                           float above = 0) {
     RectTransform& panel = Element(canvas, name, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 0}, size);
     Picture(panel.gameObject(), "sprites/menu/panel");
-    slide = Ref<UIPositionTween>(Slide(panel, {0.0f, -size.y - 40.0f}, {0.0f, 14.0f}));
+    slide = Ref<UIPositionTween>(Slide(panel, {0.0f, -size.y - above - 40.0f}, {0.0f, 14.0f}));
     return panel;
 }
 
@@ -125,17 +136,26 @@ RectTransform& SideColumn(GameObject& canvas, const std::string& name, float sid
     return column;
 }
 
-// Toggles show their "-on" picture while on.
+// Toggles show their "-on" picture while on. One with a cycle plays it while off instead of its
+// plain picture, and stops it (back on its first picture) when switched on.
 class ToggleLook : public Component {
 public:
     Ref<Toggle> toggle;
     Ref<Image> image;
     std::shared_ptr<const Sprite> off, on;
+    Ref<UISpriteTween> cycle;
 
 protected:
     void Update() override {
-        if (Toggle* t = toggle.get())
-            if (Image* i = image.get()) i->SetSprite(t->isOn() ? on : off);
+        Toggle* t = toggle.get();
+        Image* i = image.get();
+        if (!t || !i) return;
+        UISpriteTween* c = cycle.get();
+        if (c) c->SetEnabled(!t->isOn());
+        if (t->isOn())
+            i->SetSprite(on);
+        else if (!c)
+            i->SetSprite(off);
     }
 };
 
@@ -203,6 +223,101 @@ public:
     Notification<> switchedOn;
     void Changed(bool on) {
         if (on) switchedOn.Raise();
+    }
+};
+
+// The dance on rocks from side to side while he dances it, and stands upright again when he stops
+// or another is picked.
+class DanceRock : public Component {
+public:
+    Ref<Toggle> toggle;
+    Ref<RotationAxisTween> rock;  // disabled while still: its enable starts it
+
+protected:
+    void Update() override {
+        const Toggle* t = toggle.get();
+        RotationAxisTween* r = rock.get();
+        if (!t || !r) return;
+        const AnimationCtrl* character = AnimationCtrl::instance.get();
+        const bool dancing = t->isOn() && character && character->_uiMode() == UIModes::UIMODE_BAILE &&
+                             !character->dropping();
+        if (dancing == r->enabled()) return;
+        r->SetEnabled(dancing);
+        if (!dancing) gameObject().transform().localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    }
+};
+
+// A button that pulses, inviting a touch, from Begin until it is pressed or its mode is left.
+class Invite : public Component {
+public:
+    Ref<ScaleAxisTween> pulse;  // disabled while still
+    UIModes mode = UIModes::UIMODE_NULL;
+
+    void Begin() {
+        ScaleAxisTween* p = pulse.get();
+        if (!p || p->enabled()) return;
+        p->SetEnabled(true);
+        p->PlayTween();
+    }
+    void End() {
+        ScaleAxisTween* p = pulse.get();
+        if (!p || !p->enabled()) return;
+        p->SetEnabled(false);
+        p->gameObject().transform().localScale = glm::vec3(1.0f);
+    }
+    void ModeChanged(UIModes now) {
+        if (now != mode) End();
+    }
+};
+
+// The card game's stars: each right answer fills the bar by a third; the third star bursts the
+// sparkles over it and the bar empties for the next three. They are kept when the child leaves
+// the cards: stars won stay won.
+class StarBar : public Component {
+public:
+    static constexpr int kStars = 3;
+    Ref<SliderLerp> lerp;
+    Ref<Slider> slider;
+    Ref<FlipBookBurst> sparkles;
+
+    void Won() {
+        won_ = std::min(won_ + 1, kStars);
+        if (SliderLerp* l = lerp.get()) l->init(static_cast<float>(won_) / kStars);
+    }
+    // The end of each fill.
+    void Filled() {
+        if (won_ < kStars) return;
+        won_ = 0;
+        if (FlipBookBurst* s = sparkles.get()) s->Play();
+        if (Slider* s = slider.get()) s->SetValue(0);
+    }
+
+private:
+    int won_ = 0;
+};
+
+// The bar over the keyboard of a song playing itself: it fills over the song's length, from empty
+// at the start of each round, and hides when no song plays.
+class SongProgress : public Component {
+public:
+    Ref<Piano> piano;
+    Ref<UISliderTween> fill;  // on the bar
+
+    void Selected(int song) {
+        if (UISliderTween* f = fill.get(); f && song < 0) f->gameObject().SetActive(false);
+    }
+    void Fired(const PianoSongCommand& command) {
+        const Piano* p = piano.get();
+        UISliderTween* f = fill.get();
+        if (command.index != 0 || !p || !f) return;
+        f->gameObject().SetActive(true);
+        // A disable drops the pass under way, and the enable puts the bar back at the start.
+        f->SetEnabled(false);
+        f->StartValue = 0;
+        f->SetEnabled(true);
+        const SongData& song = *p->songs[static_cast<std::size_t>(command.song)];
+        f->Duration = static_cast<float>(song.KeyCommands.back().timeStamp / 120.0);
+        f->PlayTween(1);
     }
 };
 
@@ -357,18 +472,33 @@ MainScreen BuildMainScreen(Scene& scene) {
         const char* name;
         void (Main::*pick)(bool);
     };
+    constexpr Entry kBar[] = {{"piano", &Main::Keyboard}, {"trumpet", &Main::Trumpet}, {"cymbals", &Main::Plates},
+                              {"guitar", &Main::Guitar}, {"drum", &Main::Drum}};
     constexpr Entry kMenu[] = {{"home", &Main::MainMenu}, {"instruments", &Main::Instrument},
                                {"animals", &Main::Animals}, {"dances", &Main::Dance}};
+    GameObject* instruments = nullptr;
     for (int i = 0; i < 4; ++i) {
         Toggle& toggle = RoundToggle(canvasObject, std::string("Menu-") + kMenu[i].name,
                                      std::string("sprites/menu/mode-") + kMenu[i].name, {0.5f, 1.0f},
                                      {(static_cast<float>(i) - 1.5f) * 112.0f, kRow}, 104.0f, menuGroup);
         toggle.onValueChanged.AddListener(&main, kMenu[i].pick);
         if (i == 0) toggle.SetIsOnWithoutNotify(true);
+        if (i == 1) instruments = &toggle.gameObject();
     }
+    // While another mode is on, the instruments toggle shows its own picture and then each
+    // instrument in turn, a second each: what is behind it, and still which button it is.
+    auto& cycle = instruments->AddComponent<UISpriteTween>({.settings = [&](UISpriteTween& t) {
+        t.ImageSpriteList.push_back(SpriteNamed("sprites/menu/mode-instruments"));
+        for (const Entry& e : kBar)
+            t.ImageSpriteList.push_back(SpriteNamed(std::string("sprites/menu/mode-") + e.name));
+        t.Duration = static_cast<float>(t.ImageSpriteList.size());
+        t.Loop = LoopType::Loop;
+        t.AutoStart = true;
+    }});
+    instruments->GetComponent<ToggleLook>()->cycle = Ref<UISpriteTween>(cycle);
     RectTransform& mic = Element(canvasObject, "Microphone", {0.0f, 1.0f}, {0.5f, 0.5f}, {54.0f, kRow - 100.0f},
                                  {76.0f, 76.0f});
-    Picture(mic.gameObject(), "sprites/menu/mic-button");
+    Image& micPicture = Picture(mic.gameObject(), "sprites/menu/mic-button");
     auto& micSlide = mic.gameObject().AddComponent<UIPositionTween>({.settings = [](UIPositionTween& t) {
         t.From = {-80.0f, kRow - 100.0f};
         t.To = {54.0f, kRow - 100.0f};
@@ -381,9 +511,21 @@ MainScreen BuildMainScreen(Scene& scene) {
     mic.gameObject().AddComponent<Button>().onClick.AddListener(&microphone, &UIMicrophoneMain::showRequestPermission);
     main.microphone = Ref<UIMicrophoneMain>(microphone);
     screen.microphone = Ref<UIMicrophoneMain>(microphone);
+    // While he listens the button shows the child's voice: the microphone with none to three waves.
+    auto& micLevel = mic.gameObject().AddComponent<ImageLerp>({.settings = [](ImageLerp& l) {
+        for (int i = 0; i < 4; ++i) l.ImagesList.push_back(SpriteNamed("sprites/menu/mic-level" + std::to_string(i)));
+    }, .enabled = false});
+    auto& voiceLevel = mic.gameObject().AddComponent<UIVoiceLevel>({.settings = [&](UIVoiceLevel& v) {
+        v.button = Ref<UIMicrophoneMain>(microphone);
+        v.level = Ref<ImageLerp>(micLevel);
+        v.image = Ref<Image>(micPicture);
+        v.plain = micPicture.sprite();
+    }});
+    screen.voiceLevel = Ref<UIVoiceLevel>(voiceLevel);
 
     // The keyboard: eight keys C4 to C5, each with its piano, trumpet and guitar note.
-    RectTransform& keyboard = BottomPanel(canvasObject, "Keyboard", {712.0f, 290.0f}, main.Piano);
+    constexpr glm::vec2 kSongBar{420.0f, 20.0f};  // over the keys
+    RectTransform& keyboard = BottomPanel(canvasObject, "Keyboard", {712.0f, 290.0f}, main.Piano, kSongBar.y + 6.0f);
     auto& piano = keyboard.gameObject().AddComponent<Piano>();
     for (int i = 0; i < kKeys; ++i) {
         const std::string n = std::to_string(i);
@@ -394,6 +536,26 @@ MainScreen BuildMainScreen(Scene& scene) {
                                          false, kKeyColours[i]));
     }
     piano.songs = SongData::LoadList("songs/list", kKeys);
+    RectTransform& songBar =
+        Element(keyboard.gameObject(), "SongProgress", {0.5f, 1.0f}, {0.5f, 0.0f}, {0.0f, 6.0f}, kSongBar);
+    Picture(songBar.gameObject(), "sprites/menu/song-progress-back").raycastTarget = false;
+    RectTransform& songFill =
+        Element(songBar.gameObject(), "SongProgressFill", {0.0f, 0.5f}, {0.0f, 0.5f}, {2.0f, 0.5f}, {0.0f, 14.0f});
+    Picture(songFill.gameObject(), "sprites/menu/song-progress-fill").raycastTarget = false;
+    auto& songSlider =
+        songBar.gameObject().AddComponent<Slider>({.settings = [](Slider& s) { s.interactable = false; }});
+    songBar.gameObject().AddComponent<SliderFill>({.settings = [&](SliderFill& f) {
+        f.slider = Ref<Slider>(songSlider);
+        f.fill = Ref<RectTransform>(songFill);
+        f.width = kSongBar.x - 4.0f;
+    }});
+    auto& songFilling = songBar.gameObject().AddComponent<UISliderTween>();
+    auto& songProgress = keyboard.gameObject().AddComponent<SongProgress>({.settings = [&](SongProgress& p) {
+        p.piano = Ref<Piano>(piano);
+        p.fill = Ref<UISliderTween>(songFilling);
+    }});
+    piano.CommandFired.AddListener(&songProgress, &SongProgress::Fired);
+    songBar.gameObject().SetActive(false);
 
     // The percussion pads: cymbals and drum sounds on four pads.
     RectTransform& pads = BottomPanel(canvasObject, "Percussion", {712.0f, 200.0f}, main.Percusion);
@@ -409,8 +571,6 @@ MainScreen BuildMainScreen(Scene& scene) {
     // The instrument bar down the left side: the one on shows which instrument he holds.
     RectTransform& bar = SideColumn(canvasObject, "Instruments", 0.0f, {104.0f, 520.0f}, main.Instrumentos);
     auto& barGroup = bar.gameObject().AddComponent<ToggleGroup>();
-    constexpr Entry kBar[] = {{"piano", &Main::Keyboard}, {"trumpet", &Main::Trumpet}, {"cymbals", &Main::Plates},
-                              {"guitar", &Main::Guitar}, {"drum", &Main::Drum}};
     for (int i = 0; i < 5; ++i) {
         Toggle& toggle = RoundToggle(bar.gameObject(), std::string("Instrument-") + kBar[i].name,
                                      std::string("sprites/menu/mode-") + kBar[i].name, {0.5f, 1.0f},
@@ -426,6 +586,7 @@ MainScreen BuildMainScreen(Scene& scene) {
     main.songList = Ref<ToggleGroup>(group);
     auto& canciones = songs.gameObject().AddComponent<Canciones>();
     canciones.onSongSelected.AddListener(&piano, &Piano::PlaySong);
+    canciones.onSongSelected.AddListener(&songProgress, &SongProgress::Selected);
     SnapList(songs.gameObject(), "Songs", true, kSongs, 4, 110.0f, 112.0f, [&](GameObject& cell, int i, float unit) {
         const std::string n = std::to_string(i);
         Toggle& toggle = RoundToggle(cell, "Song" + n, "sprites/menu/song" + n, {0.5f, 0.5f}, {0, 0}, 104.0f * unit, group);
@@ -446,11 +607,25 @@ MainScreen BuildMainScreen(Scene& scene) {
         auto& pick = toggle.gameObject().AddComponent<WhenSwitchedOn>();
         toggle.onValueChanged.AddListener(&pick, &WhenSwitchedOn::Changed);
         pick.switchedOn.AddListener(&bailes, &Bailes::SetDance, i);
+        auto& rock = toggle.gameObject().AddComponent<RotationAxisTween>({.settings = [](RotationAxisTween& t) {
+            t.From = {0.0f, 0.0f, -9.0f};
+            t.To = {0.0f, 0.0f, 9.0f};
+            t.UseXAxis = t.UseYAxis = false;
+            t.ZDuration = 0.5f;
+            t.ZEase = EaseInOutSine;
+            t.ZLoop = LoopType::PingPong;
+            t.AutoStart = true;
+        }, .enabled = false});
+        toggle.gameObject().AddComponent<DanceRock>({.settings = [&](DanceRock& d) {
+            d.toggle = Ref<Toggle>(toggle);
+            d.rock = Ref<RotationAxisTween>(rock);
+        }});
         if (i == 0) main.DefaultDance = Ref<Toggle>(toggle);
     });
 
     // The animal cards: each a button whose back turns away, then its face turns into view.
-    RectTransform& cards = BottomPanel(canvasObject, "Animals", {712.0f, 300.0f}, main.Animales);
+    constexpr glm::vec2 kStarBar{210.0f, 70.0f};  // over the cards
+    RectTransform& cards = BottomPanel(canvasObject, "Animals", {712.0f, 300.0f}, main.Animales, kStarBar.y);
     auto& game = cards.gameObject().AddComponent<Animales>();
     for (const char* animal : {"dog", "cat", "cow", "pig", "sheep", "horse", "duck", "rooster"})
         game.AnimalsImg.push_back(SpriteNamed(std::string("sprites/animals/") + animal));
@@ -490,8 +665,48 @@ MainScreen BuildMainScreen(Scene& scene) {
     // Over the cards, a burst of sparkles for a right answer.
     if (FlipBookBurst* sparkles = FlipBookBurst::Build(cards.gameObject(), "Sparkles", "sparkles", {320.0f, 320.0f}, kSparkleRate))
         game.Sparkles = Ref<FlipBookBurst>(*sparkles);
-    RoundButton(cards.gameObject(), "Replay", "sprites/menu/replay", {1.0f, 0.5f}, {-54.0f, 0.0f}, 88.0f)
-        .onClick.AddListener(&game, &Animales::Replay);
+    Button& replay =
+        RoundButton(cards.gameObject(), "Replay", "sprites/menu/replay", {1.0f, 0.5f}, {-54.0f, 0.0f}, 88.0f);
+    replay.onClick.AddListener(&game, &Animales::Replay);
+    // A won game has the button pulse gently, inviting the next one.
+    auto& pulse = replay.gameObject().AddComponent<ScaleAxisTween>({.settings = [](ScaleAxisTween& t) {
+        t.To = {1.08f, 1.08f, 1.0f};
+        t.UseZAxis = false;
+        t.XDuration = t.YDuration = 0.6f;
+        t.XEase = t.YEase = EaseInOutSine;
+        t.XLoop = t.YLoop = LoopType::PingPong;
+    }, .enabled = false});
+    auto& invite = replay.gameObject().AddComponent<Invite>({.settings = [&](Invite& i) {
+        i.pulse = Ref<ScaleAxisTween>(pulse);
+        i.mode = UIModes::UIMODE_ANIMALS;
+    }});
+    game.Won.AddListener(&invite, &Invite::Begin);
+    replay.onClick.AddListener(&invite, &Invite::End);
+    main.ModeChanged.AddListener(&invite, &Invite::ModeChanged);
+    // Above the cards, the stars won towards the next burst.
+    RectTransform& stars = Element(cards.gameObject(), "Stars", {0.5f, 1.0f}, {0.5f, 0.0f}, {0.0f, 2.0f}, kStarBar);
+    Picture(stars.gameObject(), "sprites/menu/stars-empty").raycastTarget = false;
+    RectTransform& starFill = Element(stars.gameObject(), "StarsFill", {0.0f, 0.5f}, {0.0f, 0.5f}, {0, 0}, kStarBar);
+    starFill.gameObject().AddComponent<RawImage>().raycastTarget = false;
+    auto& starSlider = stars.gameObject().AddComponent<Slider>({.settings = [](Slider& s) { s.interactable = false; }});
+    stars.gameObject().AddComponent<SliderFill>({.settings = [&](SliderFill& f) {
+        f.slider = Ref<Slider>(starSlider);
+        f.fill = Ref<RectTransform>(starFill);
+        f.width = kStarBar.x;
+        f.revealed = "sprites/menu/stars-full";
+    }});
+    // A third in half a second, whichever third.
+    auto& starLerp = stars.gameObject().AddComponent<SliderLerp>(
+        {.settings = [](SliderLerp& l) { l.speedLerp = 1.0f / (StarBar::kStars * 0.5f); }});
+    auto& starBar = stars.gameObject().AddComponent<StarBar>({.settings = [&](StarBar& b) {
+        b.lerp = Ref<SliderLerp>(starLerp);
+        b.slider = Ref<Slider>(starSlider);
+    }});
+    if (FlipBookBurst* burst =
+            FlipBookBurst::Build(stars.gameObject(), "StarSparkles", "sparkles", {300.0f, 300.0f}, kSparkleRate))
+        starBar.sparkles = Ref<FlipBookBurst>(*burst);
+    game.Won.AddListener(&starBar, &StarBar::Won);
+    starLerp.finishLerp.AddListener(&starBar, &StarBar::Filled);
     // The first game starts when the cards have slid in, unless the mode was left meanwhile.
     if (UIPositionTween* slide = main.Animales.get()) slide->OnCompleted.AddListener(&game, &Animales::NewGame);
     main.ModeChanged.AddListener(&game, &Animales::ModeChanged);

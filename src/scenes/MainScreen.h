@@ -13,6 +13,7 @@ class Main;
 class Piano;
 class Scene;
 class UIMicrophoneMain;
+class UIVoiceLevel;
 
 // The main screen's interface over Tuvik, composed in code as a scene editor would hold it: the
 // main menu of four toggles, the info button, the microphone button and the padlock along the top;
@@ -25,6 +26,7 @@ struct MainScreen {
     Ref<Animales> cards;
     Ref<CheckParental> gate;
     Ref<UIMicrophoneMain> microphone;
+    Ref<UIVoiceLevel> voiceLevel;  // its listener is Tuvik's, which the main scene adds
 };
 
 // Objects a script names: "Menu-home", "Menu-instruments", "Menu-animals", "Menu-dances",

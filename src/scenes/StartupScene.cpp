@@ -22,8 +22,10 @@
 #include "startup/Intro.h"
 #include "startup/LogoAnimation.h"
 #include "tweens/PositionAxisTween.h"
+#include "tweens/UINumberTween.h"
 #include "tweens/UISliderToTween.h"
 #include "ui/FadingPanel.h"
+#include "ui/SliderFill.h"
 #include "voice/UIMicrophoneIntro.h"
 
 namespace tuvik {
@@ -34,25 +36,21 @@ Image& StartupPicture(RectTransform& rect, const std::string& sprite) {
 }
 
 // The load's bar shows once the load has begun and slides to each new progress from where it is,
-// full once the main scene is prepared (the load then waits at 0.9 to be switched to). Its tween
-// takes no call while a pass runs: the latest progress waits and a pass to it starts in the frame
-// after the one before has completed.
+// full once the main scene is prepared (the load then waits at 0.9 to be switched to), its
+// percentage counting along. Its tween takes no call while a pass runs: the latest progress waits
+// and a pass to it starts in the frame after the one before has completed; the count's pass, as
+// long, completes in the same frame.
 class LoadProgressBar : public Component {
 public:
     Ref<Intro> intro;
     Ref<Slider> slider;
     Ref<UISliderToTween> slide;
-    Ref<RectTransform> fill;
-    float width = 0;
+    Ref<UINumberTween> percent;
 
-    void Fill(float value) {
-        if (RectTransform* f = fill.get()) f->sizeDelta.x = width * value;
-    }
     void Arrived() { sliding_ = false; }
 
 protected:
     void Awake() override {
-        if (Slider* s = slider.get()) s->onValueChanged.AddListener(this, &LoadProgressBar::Fill);
         if (UISliderToTween* t = slide.get()) t->OnCompleted.AddListener(this, &LoadProgressBar::Arrived);
     }
     void Update() override {
@@ -67,6 +65,7 @@ protected:
         if (target == s->value()) return;
         sliding_ = true;
         t->PlayTween(target);
+        if (UINumberTween* n = percent.get()) n->PlayTween(100.0f * target);
     }
 
 private:
@@ -149,17 +148,33 @@ StartupScene BuildStartupScene(Scene& scene) {
     StartupPicture(track, "progress-back");
     RectTransform& fill = Element(bar.gameObject(), "LoadFill", {0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {0.0f, 36.0f});
     StartupPicture(fill, "progress-fill");
+    RectTransform& percentBox =
+        Element(bar.gameObject(), "LoadPercent", {0.5f, 1.0f}, kMiddle, {0.0f, 26.0f}, {200.0f, 40.0f});
+    Text& percentText = percentBox.gameObject().AddComponent<Text>();
+    percentText.fontSize = 30;
+    percentText.raycastTarget = false;
+    constexpr float kSlide = 0.3f;  // seconds the bar, and its count, take to each new progress
+    auto& percent = percentBox.gameObject().AddComponent<UINumberTween>({.settings = [&](UINumberTween& t) {
+        t.StringFormat = "{0}%";
+        t.ForceInteger = true;
+        t.Duration = kSlide;
+        t.Ease = EaseOutQuad;
+    }});
     auto& slider = bar.gameObject().AddComponent<Slider>({.settings = [](Slider& s) { s.interactable = false; }});
     auto& slide = bar.gameObject().AddComponent<UISliderToTween>({.settings = [](UISliderToTween& t) {
-        t.Duration = 0.3f;
+        t.Duration = kSlide;
         t.Ease = EaseOutQuad;
     }});
     bar.gameObject().AddComponent<LoadProgressBar>({.settings = [&](LoadProgressBar& b) {
         b.intro = Ref<Intro>(intro);
         b.slider = Ref<Slider>(slider);
         b.slide = Ref<UISliderToTween>(slide);
-        b.fill = Ref<RectTransform>(fill);
-        b.width = kBar;
+        b.percent = Ref<UINumberTween>(percent);
+    }});
+    bar.gameObject().AddComponent<SliderFill>({.settings = [&](SliderFill& f) {
+        f.slider = Ref<Slider>(slider);
+        f.fill = Ref<RectTransform>(fill);
+        f.width = kBar;
     }});
     intro.loadBar = Ref<Slider>(slider);
     return startup;

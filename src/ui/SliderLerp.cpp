@@ -1,5 +1,7 @@
 #include "ui/SliderLerp.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -38,7 +40,8 @@ void SliderLerp::Update() {
         Invoke("launchAction", timeToFinish);
         return;
     }
-    level += Step(level);
+    // The last step stops at the target: a fill by thirds ends on each third, not past it.
+    level = std::min(level + Step(level), slider->Clamped(targetValue));
     slider->SetValue(level);
 }
 

@@ -145,6 +145,7 @@ Routine TalkListen::TalkingLoop() {
 }
 
 float TalkListen::GetMicrophoneVolume() {
+    lastVolume_ = 0;
     auto& microphone = AudioSystem::Of(engine()).microphone();
     if (!microphone.IsRecording(kDefaultDevice)) return 0;
     const int position = microphone.GetPosition(kDefaultDevice);
@@ -154,8 +155,11 @@ float TalkListen::GetMicrophoneVolume() {
     if (!clip || !clip->GetData(window_, position - kReadingWindow - 1)) return 0;
     float peak = 0;
     for (float s : window_) peak = std::max(peak, s * s);
-    return kVolumeScale * std::sqrt(peak);
+    lastVolume_ = kVolumeScale * std::sqrt(peak);
+    return lastVolume_;
 }
+
+float TalkListen::loudness() const { return std::clamp((lastVolume_ - stopSensitivy_) / kLoudRange, 0.0f, 1.0f); }
 
 // A decision every N readings, over the last N: 1 above the threshold, 0 at or below it, -1
 // between decisions and while uncalibrated. The ring and its index persist across cycles.

@@ -53,6 +53,10 @@ public:
     float startListeningTime() const { return startListeningTime_; }
     float stopListeningTime() const { return stopListeningTime_; }
     AudioSource* audioSource() const { return audioSource_.get(); }
+    // The last reading of the capture from 0, at the level below which he stops listening, to 1,
+    // kLoudRange above it and louder.
+    float loudness() const;
+    static constexpr float kLoudRange = 40;
 
 protected:
     void Awake() override;
@@ -84,6 +88,7 @@ private:
     double startedListeningAt_ = 0;
     float stopListeningTime_ = 0;
     int delay_ = 0;
+    float lastVolume_ = 0;
     std::array<float, kReadingWindow> window_{};  // reused by every reading: no allocation per frame
 };
 

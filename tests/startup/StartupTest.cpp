@@ -19,6 +19,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprites.h"
+#include "platform/ui/Text.h"
 #include "scenes/StartupScene.h"
 #include "sprites/SimplePackedAnimation.h"
 #include "startup/Intro.h"
@@ -116,13 +117,18 @@ TEST_F(Startup, AGrantedMicrophoneGoesStraightOnToTheMainScene) {
     ASSERT_NE(Sprites::Find("sprites/startup/wordmark"), nullptr) << "read anew when asked for";
 }
 
-// The load's bar slides, not jumps, and is full before the main scene comes.
+// The load's bar slides, not jumps, and is full before the main scene comes; its percentage over it
+// counts along with it, a whole number, to 100.
 TEST_F(Startup, TheLoadBarSlidesFullBeforeTheMainSceneComes) {
     Launch(PermissionMode::Granted);
     std::vector<float> shown;
+    std::vector<std::string> percents;
     for (int frame = 0; frame < 120 && !MainSceneThere(); ++frame) {
         if (const Slider* bar = startup.intro ? startup.intro->loadBar.get() : nullptr)
-            if (bar->gameObject().children().front()->activeSelf()) shown.push_back(bar->value());
+            if (bar->gameObject().children().front()->activeSelf()) {
+                shown.push_back(bar->value());
+                percents.push_back(bar->gameObject().scene().Find("LoadPercent")->GetComponent<Text>()->text);
+            }
         engine->Step();
     }
     ASSERT_TRUE(MainSceneThere());
@@ -132,6 +138,12 @@ TEST_F(Startup, TheLoadBarSlidesFullBeforeTheMainSceneComes) {
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](float v) { return v > 0.0f && v < 1.0f; }))
         << "it slides";
+    EXPECT_EQ(percents.front(), "0%");
+    EXPECT_EQ(percents.back(), "100%");
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        ASSERT_TRUE(percents[i].ends_with('%')) << percents[i];
+        EXPECT_NEAR(std::stoi(percents[i]), 100.0f * shown[i], 1.0f) << percents[i] << " over a bar at " << shown[i];
+    }
 }
 
 TEST_F(Startup, TheMainSceneStartsLoadingTheFrameAfterTheLogoEnds) {

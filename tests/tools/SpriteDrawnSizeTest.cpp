@@ -37,7 +37,10 @@
 #include "platform/ui/Sprites.h"
 #include "scenes/MainScene.h"
 #include "scenes/StartupScene.h"
+#include "scenes/SceneParts.h"
 #include "startup/SGamePackageSave.h"
+#include "ui/ImageLerp.h"
+#include "ui/SliderFill.h"
 #include "startup/SPermanetVariables.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -80,6 +83,11 @@ void SeeImages(Engine& engine, Drawn& drawn, std::vector<Window>& windows) {
             Saw(drawn, key->UnpressedSprite, over);
             Saw(drawn, key->PressedSprite, over);
         }
+        if (const auto* fill = object.GetComponent<SliderFill>(); fill && fill->fill && !fill->revealed.empty())
+            // Cut at the slider's value: the whole sprite over the fill's full width.
+            Saw(drawn, SpriteNamed(fill->revealed), glm::vec2(fill->width, fill->fill->canvasRect().size.y));
+        if (const auto* level = object.GetComponent<ImageLerp>())
+            for (const auto& sprite : level->ImagesList) Saw(drawn, sprite, rect);
         if (const auto* game = object.GetComponent<Animales>())
             for (const Ref<Image>& card : game->AnimalsCards)
                 if (const Image* face = card.get())

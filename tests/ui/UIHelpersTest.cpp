@@ -146,6 +146,7 @@ TEST_F(UIHelpers, ASliderFillFinishesOverItsTimeAtItsSpeedAtOnceOrAtTheMaximum) 
         {"the time first", 2, 5, 1, 1, 64, 1, false},
         {"neither: a jump", 0, -1, 0.7f, 1, 15, 0.7f, true},  // jumped in frame 1, found in frame 2
         {"past the maximum", 2, 0, 3, 1, 31, 1, false},       // 0.06 a frame, at 1 in frame 17
+        {"a target between steps", 0, 0.5f, 0.33f, 1, 30, 0.33f, false},  // 0.02 a frame, at it in frame 17
         // 0.06 a frame, each of them rounded away by the slider: the fill climbs by its own level.
         {"whole numbers", 2, 0, 3, 5, 64, 3, false, true},
     };
