@@ -114,7 +114,8 @@ protected:
             k.PressedSprite = std::make_shared<const Sprite>(Sprite{"keys/" + name + "-pressed"});
             k.audioTarget = Ref<AudioSource>(player);
             const int frames = static_cast<int>(kNoteSeconds * 11025);
-            for (const auto& clip : clips) SoundManager::ClipStore::Register(clip, std::make_shared<AudioClip>(clip, frames, 1, 11025));
+            for (const auto& clip : clips)
+                SoundManager::ClipStore::Register(clip, std::make_shared<AudioClip>(clip, frames, 1, 11025));
             k.Sounds = clips;
         }});
         key.Sounded.AddListener(log, &KeyboardLog::OnSounded);
