@@ -1,5 +1,6 @@
 #include "activities/PianoKey.h"
 
+#include "SoundManager/ClipStore.h"
 #include "character/AnimationCtrl.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -43,6 +44,17 @@ void PianoKey::Start() {
         d->DoScale();
     }
     Show(false);
+}
+
+void PianoKey::Update() { Note(); }
+
+const std::shared_ptr<AudioClip>& PianoKey::Note() {
+    if (noteInstrument_ == Instrument) return note_;
+    note_.reset();  // the last instrument's samples go before the next one's are read
+    if (Instrument >= 0 && Instrument < static_cast<int>(Sounds.size()))
+        note_ = SoundManager::ClipStore::Get(Sounds[static_cast<std::size_t>(Instrument)]);
+    noteInstrument_ = Instrument;
+    return note_;
 }
 
 void PianoKey::OnApplicationFocus(bool focused) {
@@ -99,13 +111,12 @@ void PianoKey::Flash() {
 void PianoKey::Play() {
     AudioSource* player = audioTarget.get();
     if (!player) return;
-    const bool has = Instrument >= 0 && Instrument < static_cast<int>(Sounds.size()) && Sounds[Instrument];
-    if (!has) {
+    // A copy: a listener may change the instrument.
+    const std::shared_ptr<AudioClip> clip = Note();
+    if (!clip) {
         player->Stop();
         return;
     }
-    // A copy: a listener may change Sounds.
-    const std::shared_ptr<AudioClip> clip = Sounds[static_cast<std::size_t>(Instrument)];
     // A touch and the song both playing the key in one frame start its note once: a restart would lay
     // a second attack over the first one's fade.
     const bool startedThisFrame =

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -47,7 +49,10 @@ public:
     // taken the key's resting place when the key first runs.
     Ref<UITransform> dip;
     Ref<UIColorTween> flash;       // optional: played each time the key is pressed
-    std::vector<std::shared_ptr<AudioClip>> Sounds;  // the key's note for each instrument
+    // The key's note for each instrument, as clip names (ClipStore). Only the current instrument's is
+    // held: the next one's is read as soon as the key sees the instrument change, before a finger
+    // can reach it, and the others' samples are let go meanwhile.
+    std::vector<std::string> Sounds;
 
     // Raised each time the key is played, a second time in one frame too (the note starts once).
     Notification<const PianoKeySound&> Sounded;
@@ -60,6 +65,7 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
     // A finger lifted outside the window leaves no key held down, nor the keyboard playing on slide.
     void OnApplicationFocus(bool focused) override;
 
@@ -74,7 +80,11 @@ private:
     void Flash();
     void Play();
     void StopInstrument();
+    // The current instrument's note, read if the key holds another's.
+    const std::shared_ptr<AudioClip>& Note();
 
+    std::shared_ptr<AudioClip> note_;
+    int noteInstrument_ = std::numeric_limits<int>::min();  // none read yet
     int startedFrame_ = -1;  // the frame in which the key last started its note
 };
 

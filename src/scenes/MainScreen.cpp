@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "SoundManager/ClipStore.h"
 #include "SoundManager/UISound.h"
 #include "activities/Animales.h"
 #include "activities/Bailes.h"
@@ -189,7 +188,7 @@ PianoKey& Key(RectTransform& rect, const std::string& rest, const std::string& p
         k.PressedSprite = SpriteNamed(pressed);
         k.isPercusion = percussion;
         k.audioTarget = Ref<AudioSource>(player);
-        for (const std::string& clip : clips) k.Sounds.push_back(SoundManager::ClipStore::Get(clip));
+        k.Sounds = clips;
     }});
 }
 

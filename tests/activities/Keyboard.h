@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "activities/Piano.h"
+#include "SoundManager/ClipStore.h"
 #include "activities/PianoKey.h"
 #include "character/AnimationCtrl.h"
 #include "platform/anim/Animator.h"
@@ -113,7 +114,9 @@ protected:
             k.PressedSprite = std::make_shared<const Sprite>(Sprite{"keys/" + name + "-pressed"});
             k.audioTarget = Ref<AudioSource>(player);
             const int frames = static_cast<int>(kNoteSeconds * 11025);
-            for (const auto& clip : clips) k.Sounds.push_back(std::make_shared<AudioClip>(clip, frames, 1, 11025));
+            for (const auto& clip : clips)
+                SoundManager::ClipStore::Register(clip, std::make_shared<AudioClip>(clip, frames, 1, 11025));
+            k.Sounds = clips;
         }});
         key.Sounded.AddListener(log, &KeyboardLog::OnSounded);
         return key;

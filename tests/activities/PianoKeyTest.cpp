@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "SoundManager/ClipStore.h"
 #include "activities/Keyboard.h"
 #include "platform/core/Engine.h"
 
@@ -103,6 +104,28 @@ TEST_F(PianoKeyTest, EachInstrumentPlaysItsOwnNoteOfTheKeyAndOneAKeyLacksPlaysNo
             EXPECT_FALSE(player->isPlaying()) << "its player is stopped all the same";
         }
     }
+}
+
+TEST_F(PianoKeyTest, AKeyHoldsOnlyTheCurrentInstrumentsNoteAndTheNextOneOnceItSeesTheChange) {
+    // The store keeps a registered clip, the copy asked for here is another: a key holding it, a third.
+    const auto held = [](const std::string& clip) { return SoundManager::ClipStore::Get(clip).use_count() > 2; };
+    struct Case {
+        int instrument;
+        std::vector<std::string> held, free;
+    };
+    const Case cases[] = {
+        {PianoKey::KEY_PIANO, {"A/piano", "Pad/cymbals"}, {"A/trumpet", "A/guitar", "Pad/drum"}},
+        {PianoKey::KEY_TROMPETA, {"A/trumpet", "Pad/drum"}, {"A/piano", "A/guitar", "Pad/cymbals"}},
+        {PianoKey::KEY_GUITARRA, {"A/guitar"}, {"A/piano", "A/trumpet", "Pad/cymbals", "Pad/drum"}},
+        {-1, {}, {"A/piano", "A/trumpet", "A/guitar", "Pad/cymbals", "Pad/drum"}},
+    };
+    for (const Case& c : cases) {
+        PianoKey::Instrument = c.instrument;
+        engine.Step();  // no key touched
+        for (const auto& clip : c.held) EXPECT_TRUE(held(clip)) << clip << " at " << c.instrument;
+        for (const auto& clip : c.free) EXPECT_FALSE(held(clip)) << clip << " at " << c.instrument;
+    }
+    EXPECT_THAT(log->sounds, IsEmpty());
 }
 
 TEST_F(PianoKeyTest, OnlyTheLastNoteOfAKeyEndsThePlayingPoseAfterItsLength) {

@@ -286,10 +286,14 @@ struct GlRenderer::LastFrame {
 GlRenderer::GlRenderer() : lastFrame_(std::make_unique<LastFrame>()) {
 #if defined(__GLIBC__)
     // Pictures are megabytes each: decoded atlases, and on a software rasteriser the textures and
-    // frames themselves, in the process's heap. Blocks from 256 KiB on are mapped on their own, so
-    // that one freed goes back to the system at once; left to itself, glibc raises that bound to
-    // the largest block freed so far and keeps what later ones free amid its heap (some 14 MB at home).
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // frames themselves, in the process's heap; that rasteriser also bins each frame's triangles
+    // into blocks of 64 KiB, some 5 MB a frame, freed once the frame is drawn. Blocks from 64 KiB on
+    // are mapped on their own, so that one freed goes back to the system at once. Left to itself,
+    // glibc raises that bound to the largest block freed so far and keeps what later ones free amid
+    // its heap (some 14 MB at home); and with the frames' blocks amid it, the heap keeps the room of
+    // the largest frame drawn, which other blocks then pin (some 2.5 MB after three minutes of play,
+    // for about half a millisecond a frame of mapping them).
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
 #endif
     meshProgram_ = Program(kMeshVertex, kMeshFragment);
     overlayProgram_ = Program(kOverlayVertex, kOverlayFragment);
