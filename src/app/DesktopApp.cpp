@@ -170,13 +170,17 @@ int RunDesktop(const DesktopOptions& options, std::ostream& out, std::ostream& e
         // failed replies: the game is saved and the run ended there, as the end of the loop below would.
         // Nothing may be thrown back through the X library's C frames: a failure ends the run here too,
         // as the catch below would.
+        // The end of a run whose window is gone: its work finished, nothing of the driver torn down.
+        const auto endLost = [&] {
+            app.FinishWithoutTeardown();
+            if (recording) recording->Finish();
+            errors << LostLine(options.program, window->lost()) << std::flush;
+            std::_Exit(1);
+        };
         SdlWindow::OnConnectionLost([&] {
             try {
                 if (app.scene().screen.main) SSaveLoad::save();
-                app.FinishWithoutTeardown();
-                if (recording) recording->Finish();
-                errors << LostLine(options.program, window->lost()) << std::flush;
-                std::_Exit(1);
+                endLost();
             } catch (const std::exception& e) {
                 errors << options.program << ": " << Utf8::EscapeControls(e.what()) << "\n" << std::flush;
                 std::_Exit(2);
@@ -196,13 +200,12 @@ int RunDesktop(const DesktopOptions& options, std::ostream& out, std::ostream& e
         // saved all the same, as the last Back would have saved it.
         if (!engine.application().quitRequested && app.scene().screen.main) SSaveLoad::save();
         SdlWindow::OnConnectionLost({});
+        // A window destroyed from outside can leave the driver's state of it broken (Mesa's software
+        // rasteriser has freed a bad pointer when the buffers of such a window's frames were deleted):
+        // the run ends as at a lost connection, and the exit code tells a script it did not close.
+        if (!window->drawable()) endLost();
         app.Finish();
         if (recording) recording->Finish();
-        // Lost from outside, it ended as at a close; the exit code tells a script it did not close.
-        if (const std::string lost = window->lost(); !lost.empty()) {
-            errors << LostLine(options.program, lost);
-            return 1;
-        }
         return 0;
     } catch (const std::exception& e) {
         errors << options.program << ": " << Utf8::EscapeControls(e.what()) << "\n";

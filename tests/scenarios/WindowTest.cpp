@@ -533,8 +533,10 @@ TEST_F(WindowTest, AWindowClosedWhileAScreenIsOpenStillSavesTheGame) {
     Xdotool({"mousemove", "--window", window, std::to_string(at.at("Info").x), std::to_string(at.at("Info").y), "click", "1"});
     ASSERT_TRUE(Eventually(saw(R"("event":"screen","name":"info","on":true)"), 30s));
     Xdotool({"windowclose", window});
-    EXPECT_TRUE(app.Wait(60s).has_value()) << test::ReadBytes(dir / "window.err");
-    EXPECT_TRUE(std::filesystem::exists(dir / "data" / "SaveGame.dat")) << "the close took Back to the info screen";
+    const auto code = app.Wait(60s);
+    ASSERT_TRUE(code.has_value()) << test::ReadBytes(dir / "window.err");
+    EXPECT_TRUE(std::filesystem::exists(dir / "data" / "SaveGame.dat"))
+        << "the close took Back to the info screen; exit " << *code << ", " << test::ReadBytes(dir / "window.err");
 }
 
 }  // namespace

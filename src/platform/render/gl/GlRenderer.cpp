@@ -319,6 +319,10 @@ GlRenderer::GlRenderer() : lastFrame_(std::make_unique<LastFrame>()) {
 }
 
 GlRenderer::~GlRenderer() {
+    // Every frame drawn to its end before anything goes: the software rasteriser's threads would
+    // otherwise still run the code of shaders freed under them (a crash at the end of a run whose
+    // window was closed while it drew).
+    glFinish();
     lastFrame_.reset();
     meshes_.clear();
     textures_.clear();
