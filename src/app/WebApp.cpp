@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -13,7 +14,9 @@
 #include "platform/backends/sdl/DesktopAudio.h"
 #include "platform/backends/sdl/SdlOpenUrl.h"
 #include "platform/backends/web/WebCanvas.h"
+#include "localisation/Translation.h"
 #include "platform/core/Engine.h"
+#include "platform/device/SystemLocale.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/storage/Utf8.h"
 
@@ -87,9 +90,8 @@ void RunFrame(void* arg) {
     Step(run);
 }
 
-}  // namespace
-
-int RunWeb(const WebOptions& options, std::ostream& out, std::ostream& errors) {
+// Opens the canvas and starts the app's frames, once its packs are there.
+int Start(const WebOptions& options, std::ostream& out, std::ostream& errors) {
     try {
         auto run = std::make_unique<WebRun>(WebRun{.options = options, .errors = errors});
         std::string error;
@@ -130,4 +132,60 @@ int RunWeb(const WebOptions& options, std::ostream& out, std::ostream& errors) {
     }
 }
 
+// A start waiting for its packs, which the page fetches (web/pre.js).
+struct PendingStart {
+    WebOptions options;
+    std::ostream& out;
+    std::ostream& errors;
+};
+
+std::unique_ptr<PendingStart>& Pending() {
+    static std::unique_ptr<PendingStart> pending;
+    return pending;
+}
+
+}  // namespace
+
+std::vector<std::string> WebPacks(const std::optional<std::string>& language) {
+    const std::string code(language ? *language : Translation::kCodes[Translation::OfDevice(SystemLocale::CurrentLanguage())]);
+    std::vector<std::string> packs;
+    // A code that is no language gets none: the app refuses it, with its own line.
+    if (std::find(std::begin(Translation::kCodes) + 1, std::end(Translation::kCodes), code) == std::end(Translation::kCodes))
+        return packs;
+    packs.push_back("voice-" + code);
+    static constexpr std::array<std::string_view, 3> kCjk = {"zh", "ja", "ko"};
+    if (std::find(kCjk.begin(), kCjk.end(), code) != kCjk.end()) packs.push_back("font-cjk");
+    return packs;
+}
+
+int RunWeb(const WebOptions& options, std::ostream& out, std::ostream& errors) {
+    std::string names;
+    for (const std::string& pack : WebPacks(options.language)) names += (names.empty() ? "" : ",") + pack;
+    Pending() = std::make_unique<PendingStart>(PendingStart{.options = options, .out = out, .errors = errors});
+    EM_ASM(Module.tuvikLoadPacks(UTF8ToString($0).split(',').filter(Boolean), function(error) {
+        Module.tuvikPackError = error || "";
+        // An app that stops here exits by throwing, which the page hears of through its onExit.
+        try {
+            Module._tuvik_web_packs_loaded();
+        } catch (e) {
+            if (!(e instanceof ExitStatus)) throw e;
+        }
+    }), names.c_str());
+    return 0;
+}
+
 }  // namespace tuvik
+
+// The page's answer to RunWeb's packs: the app starts, or stops with the reason on the page.
+extern "C" EMSCRIPTEN_KEEPALIVE void tuvik_web_packs_loaded() {
+    using namespace tuvik;
+    const std::unique_ptr<PendingStart> pending = std::move(Pending());
+    if (!pending) return;
+    const std::string error = emscripten_run_script_string("Module.tuvikPackError");
+    int code = 2;
+    if (!error.empty())
+        pending->errors << pending->options.program << ": " << Utf8::EscapeControls(error) << std::endl;
+    else
+        code = Start(pending->options, pending->out, pending->errors);
+    if (code != 0) emscripten_force_exit(code);
+}
