@@ -67,3 +67,15 @@ Module.tuvikLoadPacks = (names, done) => {
     done(null);
   }, (error) => done(error.message || String(error)));
 };
+
+// Where a press on the app's object `name` would land now, in the page's pixels from the window's
+// top-left corner ({x, y}), or null when it is nowhere on the screen: the browser tests tap there.
+Module.tuvikCentreOf = (name) => {
+  const text = allocateUTF8(name);
+  const at = UTF8ToString(Module._tuvik_web_centre_of(text));
+  Module._free(text);
+  if (!at) return null;
+  const { x, y } = JSON.parse(at), box = Module.canvas.getBoundingClientRect();
+  return { x: box.left + x, y: box.top + y };
+};
+

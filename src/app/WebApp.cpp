@@ -14,8 +14,10 @@
 #include "platform/backends/sdl/DesktopAudio.h"
 #include "platform/backends/sdl/SdlOpenUrl.h"
 #include "platform/backends/web/WebCanvas.h"
+#include "platform/backends/web/WebPermissions.h"
 #include "localisation/Translation.h"
 #include "platform/core/Engine.h"
+#include "platform/input/InputSystem.h"
 #include "platform/device/SystemLocale.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/storage/Utf8.h"
@@ -115,6 +117,8 @@ int Start(const WebOptions& options, std::ostream& out, std::ostream& errors) {
                                                                .script = {},
                                                                .screenSize = glm::vec2(run->canvas->drawableSize()),
                                                                .showLog = LogLevel::Info,
+                                                               .platformPermissions =
+                                                                   [] { return std::make_unique<WebPermissions>(); },
                                                                .openUrl = SdlOpenUrl},
                                                 std::move(microphone), out);
         ConnectSpeakers(run->app->audio());
@@ -175,6 +179,22 @@ int RunWeb(const WebOptions& options, std::ostream& out, std::ostream& errors) {
 }
 
 }  // namespace tuvik
+
+// Where a press on the object named `name` would land now, in the page's pixels from the canvas's
+// top-left corner, as JSON ({"x": .., "y": ..}); "" when it is nowhere on the screen or the app is not
+// running. For whoever watches the page (the browser tests tap the app's objects where it says).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tuvik_web_centre_of(const char* name) {
+    using namespace tuvik;
+    static std::string answer;
+    answer.clear();
+    const auto& run = Running();
+    if (!run || run->stopped) return answer.c_str();
+    if (const auto at = InputSystem::Of(run->app->engine()).CentreOf(name)) {
+        const glm::vec2 page = run->canvas->PagePixelOf(*at);
+        answer = "{\"x\":" + std::to_string(page.x) + ",\"y\":" + std::to_string(page.y) + "}";
+    }
+    return answer.c_str();
+}
 
 // The page's answer to RunWeb's packs: the app starts, or stops with the reason on the page.
 extern "C" EMSCRIPTEN_KEEPALIVE void tuvik_web_packs_loaded() {
