@@ -79,3 +79,7 @@ Module.tuvikCentreOf = (name) => {
   return { x: box.left + x, y: box.top + y };
 };
 
+// The app's last frame (0 before its first), and a hold after frame `frame` (0: on again), so that
+// a picture of that very frame can be taken.
+Module.tuvikFrame = () => Module._tuvik_web_frame();
+Module.tuvikHold = (frame) => Module._tuvik_web_hold(frame);

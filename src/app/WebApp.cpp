@@ -36,6 +36,7 @@ struct WebRun {
     std::unique_ptr<AppSession> app;
     std::unique_ptr<FolderChanges> data;
     double due = 0;  // when the next frame is due, in the page's milliseconds
+    int holdAt = 0;  // the frame after which no other is run, for a picture of it; 0: none
     bool stopped = false;
 };
 
@@ -69,6 +70,7 @@ void End(WebRun& run) {
 // One frame: the input since the last, the step, and the data folder kept if it was written.
 void Step(WebRun& run) {
     if (run.stopped) return;
+    if (run.holdAt > 0 && run.app->engine().time().frameCount >= run.holdAt) return;
     try {
         Engine& engine = run.app->engine();
         run.canvas->Pump(engine);
@@ -194,6 +196,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tuvik_web_centre_of(const char* name
         answer = "{\"x\":" + std::to_string(page.x) + ",\"y\":" + std::to_string(page.y) + "}";
     }
     return answer.c_str();
+}
+
+// The app's last frame, 0 before its first; and a hold after frame `frame` (0 lets it go on again),
+// so that the page's picture of that frame can be taken.
+extern "C" EMSCRIPTEN_KEEPALIVE int tuvik_web_frame() {
+    const auto& run = tuvik::Running();
+    return run && run->app ? run->app->engine().time().frameCount : 0;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void tuvik_web_hold(int frame) {
+    if (const auto& run = tuvik::Running()) run->holdAt = frame;
 }
 
 // The page's answer to RunWeb's packs: the app starts, or stops with the reason on the page.
