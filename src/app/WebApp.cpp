@@ -10,15 +10,15 @@
 
 #include "app/AppSession.h"
 #include "app/FolderChanges.h"
+#include "localisation/Translation.h"
 #include "platform/audio/RoomCapture.h"
 #include "platform/backends/sdl/DesktopAudio.h"
 #include "platform/backends/sdl/SdlOpenUrl.h"
 #include "platform/backends/web/WebCanvas.h"
 #include "platform/backends/web/WebPermissions.h"
-#include "localisation/Translation.h"
 #include "platform/core/Engine.h"
-#include "platform/input/InputSystem.h"
 #include "platform/device/SystemLocale.h"
+#include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/storage/Utf8.h"
 
@@ -153,11 +153,12 @@ std::unique_ptr<PendingStart>& Pending() {
 }  // namespace
 
 std::vector<std::string> WebPacks(const std::optional<std::string>& language) {
-    const std::string code(language ? *language : Translation::kCodes[Translation::OfDevice(SystemLocale::CurrentLanguage())]);
+    const std::string code =
+        language ? *language : std::string(Translation::kCodes[Translation::OfDevice(SystemLocale::CurrentLanguage())]);
     std::vector<std::string> packs;
     // A code that is no language gets none: the app refuses it, with its own line.
-    if (std::find(std::begin(Translation::kCodes) + 1, std::end(Translation::kCodes), code) == std::end(Translation::kCodes))
-        return packs;
+    const auto* codes = std::end(Translation::kCodes);
+    if (std::find(std::begin(Translation::kCodes) + 1, codes, code) == codes) return packs;
     packs.push_back("voice-" + code);
     static constexpr std::array<std::string_view, 3> kCjk = {"zh", "ja", "ko"};
     if (std::find(kCjk.begin(), kCjk.end(), code) != kCjk.end()) packs.push_back("font-cjk");

@@ -29,8 +29,9 @@ const char* NameOf(PermissionAnswer answer);
 //
 // A request not answered for good opens the platform's dialog, which takes the focus from the app
 // (unless DialogTakesFocus says it does not): SetFocus(false) when it opens and SetFocus(true) when
-// it closes, with the answer in place before the engine hands the focus back to the components. A request answered for good (allowed, or
-// refused with "don't ask again") is answered at once, with no dialog and no change of focus.
+// it closes, with the answer in place before the engine hands the focus back to the components. A
+// request answered for good (allowed, or refused with "don't ask again") is answered at once, with
+// no dialog and no change of focus.
 // Requests made while a dialog is open open no second one: those for its permission are answered
 // with it, the others are taken up once it has closed.
 //

@@ -18,7 +18,9 @@ class PromptPermissions final : public Permissions {
 class PromptPermissionsTest : public test::EngineTest {
 protected:
     Permissions& permissions = Permissions::Install(engine, std::make_unique<PromptPermissions>());
-    void SetUp() override { scene.CreateObject("app").AddComponent<test::PermissionJournal>(journal).Observe(permissions); }
+    void SetUp() override {
+        scene.CreateObject("app").AddComponent<test::PermissionJournal>(journal).Observe(permissions);
+    }
 };
 
 // No focus is lost or given back: Answered, a frame after the answer, is all the app hears. The
