@@ -94,6 +94,8 @@ case "$command" in
   web)
     install_missing
     install_missing "${WEB_PACKAGES[@]}"
+    # npm for the tests' lock file: Debian's, unless a node that brings its own is there.
+    command -v npm >/dev/null || install_missing npm
     build release
     bash scripts/web-build.sh
     ;;

@@ -1,4 +1,5 @@
-// Keeps every file of the build, so that the app runs offline. Each request for one of the page's
+// Keeps every file of the build, so that the app runs offline: the page's own files from the start,
+// and the packs the page fetched for its language once it says which ({ keep: [files] }). Each request for one of the page's
 // own files goes to the network first, which keeps the copy fresh after a new build, and to the
 // kept copy when the network does not answer. Nothing else is fetched.
 const kCache = 'tuvik';
@@ -6,6 +7,11 @@ const kFiles = ['./', 'index.html', 'tuvik.js', 'tuvik.wasm', 'tuvik.data', 'man
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kFiles)).then(() => self.skipWaiting()));
+});
+
+self.addEventListener('message', (event) => {
+  if (Array.isArray(event.data && event.data.keep))
+    event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(event.data.keep)));
 });
 
 self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));

@@ -161,6 +161,8 @@ AppSession::AppSession(const SessionOptions& options, std::unique_ptr<CaptureBac
     if (permission)
         scriptedPermissions_ = &static_cast<ScriptedPermissions&>(
             Permissions::Install(engine, std::make_unique<ScriptedPermissions>(*permission)));
+    else if (options.platformPermissions)
+        Permissions::Install(engine, options.platformPermissions());
     else {
         if (options.resetPermissions) DesktopPermissions::Forget();
         auto dialog = std::make_unique<DesktopPermissions>();

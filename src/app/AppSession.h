@@ -24,6 +24,7 @@ class CaptureBackend;
 class Engine;
 class HeadlessEvents;
 class HouseAdSdk;
+class Permissions;
 class ScriptedPermissions;
 
 // What a run of the app is given, window or not.
@@ -46,6 +47,9 @@ struct SessionOptions {
     glm::vec2 screenSize{720.0f, 1280.0f};  // what pointer positions refer to
     // Log lines from this level up also on standard error, as well as in the events.
     std::optional<LogLevel> showLog;
+    // The platform's own permission service in place of the desktop's dialog (the browser's prompt),
+    // when no answers are scripted.
+    std::function<std::unique_ptr<Permissions>()> platformPermissions;
     // Opens an address outside the app (the desktop's browser); every address is an event too.
     std::function<void(const std::string&)> openUrl;
 };

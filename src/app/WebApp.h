@@ -26,8 +26,14 @@ struct WebOptions {
     std::string program = "tuvik";
 };
 
-// Starts the app on the browser's animation frames and returns 0 at once; bad input or no WebGL 2 is
-// exit code 2 with one line on `errors`. Its events go to `out` as JSON lines as they happen (the
+// The packs of files the page fetches before the app starts (web/pre.js), for the language it will
+// speak (`language`, else the device's): that language's spoken lines, and the CJK font for the
+// languages written in it.
+std::vector<std::string> WebPacks(const std::optional<std::string>& language);
+
+// Has the page fetch the app's packs and returns 0 at once; then starts the app on the browser's
+// animation frames. A pack that cannot be had, bad input or no WebGL 2 is the page's exit code 2 with
+// one line on `errors`. Its events go to `out` as JSON lines as they happen (the
 // page reads them from there), its log to `errors`. The last Back ends it with the page's exit
 // code 0, an error on the way with 2 and its line on `errors`.
 int RunWeb(const WebOptions& options, std::ostream& out, std::ostream& errors);

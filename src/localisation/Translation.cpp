@@ -134,7 +134,13 @@ const TranslationData::TranslationEntry* FindEntry(const TranslationData::Langua
     return nullptr;
 }
 
-Translation::Language FromDevice(SystemLanguage device) {
+SystemLanguage DeviceLanguage() {
+    Engine* engine = Engine::running();
+    return engine ? engine->application().systemLanguage : SystemLanguage::Unknown;
+}
+}  // namespace
+
+Translation::Language Translation::OfDevice(SystemLanguage device) {
     switch (device) {
         case SystemLanguage::French: return Translation::LNG_FR;
         case SystemLanguage::German: return Translation::LNG_DE;
@@ -151,12 +157,6 @@ Translation::Language FromDevice(SystemLanguage device) {
     }
 }
 
-SystemLanguage DeviceLanguage() {
-    Engine* engine = Engine::running();
-    return engine ? engine->application().systemLanguage : SystemLanguage::Unknown;
-}
-}  // namespace
-
 void Translation::SetSelectedLanguage(Language language) {
     SelectedLanguage = language;
     if (language <= 0) getSystemLanguage();
@@ -171,7 +171,7 @@ std::string Translation::getSystemLanguage() {
                    " is not a language; following the device");
         SelectedLanguage = LNG_NULL;
     }
-    if (SelectedLanguage <= 0) SelectedLanguage = FromDevice(DeviceLanguage());
+    if (SelectedLanguage <= 0) SelectedLanguage = OfDevice(DeviceLanguage());
     const std::string code(kCodes[SelectedLanguage]);
     return FindLanguage(code) ? code : "en";
 }

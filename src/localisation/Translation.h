@@ -56,6 +56,8 @@ public:
     std::string getString(std::string_view str);
     std::string getStringByLanguage(std::string_view str, SystemLanguage sysLanguage) const;
     static std::string languageToString(SystemLanguage language);
+    // The language the app speaks on a device in `device`'s language, when none is selected.
+    static Language OfDevice(SystemLanguage device);
     bool isTranslatedString(std::string_view stringId) const;
     std::string getOriginalString(std::string_view stringId) const;
 

@@ -59,9 +59,10 @@ export function waitForEvent(page, matches, seconds, from = 0) {
     });
 }
 
-// Runs `test(page, base, stopServer)` on a fresh page of a fresh browser (a fresh profile: no saved game),
-// `base` being the page's address. Every request outside the page's own files is refused and fails
-// the test, as a page error does; on a failure the last events and a picture of the page are kept
+// Runs `test(page, base, stopServer, refuse)` on a fresh page of a fresh browser (a fresh profile: no
+// saved game), `base` being the page's address. Every request outside the page's own files is refused
+// and fails the test, as a page error does; `refuse(matches)` has the page's own requests whose
+// address `matches` refused too, as a broken network would, without failing it; on a failure the last events and a picture of the page are kept
 // as `name`-failed.png. `browserArgs` are chromium's flags besides these. Exits the process with 0
 // or 1.
 export async function run(name, test, browserArgs = []) {
@@ -83,12 +84,16 @@ export async function run(name, test, browserArgs = []) {
            '--use-fake-device-for-media-stream', '--window-size=450,800', ...browserArgs],
   });
   let failed = false;
+  let refused = () => false;
+  const refuse = (matches) => { refused = matches; };
   const page = await browser.newPage();
   try {
     await page.setViewport({ width: 450, height: 800, deviceScaleFactor: 1 });
     await page.setRequestInterception(true);
     page.on('request', (request) => {
-      if (new URL(request.url()).origin === `http://127.0.0.1:${port}`) {
+      if (refused(request.url())) {
+        request.abort();
+      } else if (new URL(request.url()).origin === `http://127.0.0.1:${port}`) {
         request.continue();
       } else {
         console.error(`${name}: a request outside the page, refused: ${request.url()}`);
@@ -103,7 +108,7 @@ export async function run(name, test, browserArgs = []) {
       console.error(`page error: ${error.stack || error.message}`);
       failed = true;
     });
-    await test(page, base, stopServer);
+    await test(page, base, stopServer, refuse);
   } catch (error) {
     console.error(`${name}: ${error.message}`);
     failed = true;

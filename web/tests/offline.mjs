@@ -2,7 +2,9 @@
 // build, and with the server gone a reload still reaches the main scene.
 import { run, waitForEvent } from './browser.mjs';
 
-const kFiles = ['index.html', 'tuvik.js', 'tuvik.wasm', 'tuvik.data', 'manifest.webmanifest', 'icon.svg'];
+// The build's own files, and the packs of the browser's language (English).
+const kFiles = ['index.html', 'tuvik.js', 'tuvik.wasm', 'tuvik.data', 'manifest.webmanifest', 'icon.svg',
+                'packs/voice-en.json', 'packs/voice-en.data'];
 const mainScene = (e) => e.event === 'mode' && e.value === 'home';
 
 await run('offline', async (page, base, stopServer) => {

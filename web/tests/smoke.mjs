@@ -2,8 +2,8 @@
 // reaches the main scene (by its own events), and a screenshot of it is kept for a look.
 //   node web/tests/smoke.mjs [--out FILE.png] [--query '?seed=3'] [--timeout SECONDS]
 // The query answers the microphone's permission by default, so that the start-up does not wait for
-// a press on its balloon. It fails (exit 1) when the main scene is not reached in time or the app
-// stops.
+// a press on its balloon. It fails (exit 1) when the main scene is not reached in time, the app
+// stops, or it logs an error on the way.
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
@@ -29,4 +29,5 @@ await run('smoke', async (page, base) => {
   console.log(`smoke: screenshot ${options.out}`);
   const errors = await page.evaluate(() => window.tuvikEvents.filter((e) => e.event === 'log' && e.level === 'error'));
   for (const e of errors) console.error(`smoke: the app's error at frame ${e.frame}: ${e.text}`);
+  if (errors.length > 0) throw new Error(`${errors.length} error line(s) on the way to the main scene`);
 });

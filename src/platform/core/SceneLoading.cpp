@@ -5,6 +5,7 @@
 #include <cmath>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Guard.h"
@@ -37,6 +38,14 @@ void RunPreparation(const decltype(SceneRecipe::Prepare)& prepare, const std::st
 
 // The fraction of the progress bar that preparation fills; activation fills the rest.
 constexpr float kPrepared = 0.9f;
+
+// The browser's build has no threads by design: its loads are prepared on the main thread, as
+// planned, not for want of a worker.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWorkers = false;
+#else
+constexpr bool kWorkers = true;
+#endif
 
 }  // namespace
 
@@ -106,6 +115,12 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     pending_ = Begin(buildIndex);
     Load& load = *pending_;
     load.takeUpFrame = engine_.time().frameCount + 1;
+    if constexpr (!kWorkers) {
+        static bool told = false;
+        if (!std::exchange(told, true)) Log::Info("scenes are prepared on the main thread: this build has no threads");
+        RunPreparation(load.recipe.Prepare, load.where, load.preparation);
+        return load.operation;
+    }
     try {
         load.worker = std::thread(RunPreparation, load.recipe.Prepare, load.where, std::ref(load.preparation));
     } catch (const std::system_error& e) {

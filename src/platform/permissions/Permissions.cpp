@@ -72,7 +72,7 @@ void Permissions::Handle(const std::string& permission) {
         return;
     }
     dialog_ = permission;
-    engine_->SetFocus(false);
+    if (DialogTakesFocus()) engine_->SetFocus(false);
     DialogChanged();
 }
 
@@ -90,7 +90,7 @@ bool Permissions::Decide(PermissionAnswer answer) {
         KeptChanged();
     }
     Settle(permission, answer);
-    engine_->SetFocus(true);
+    if (DialogTakesFocus()) engine_->SetFocus(true);
     DialogChanged();
     // Taken out first: a request taken up here may open the next dialog, and those after it wait again.
     const auto waiting = std::move(waiting_);

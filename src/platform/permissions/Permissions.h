@@ -27,10 +27,11 @@ const char* NameOf(PermissionAnswer answer);
 // later with IsPermitted, and Answered (with the permission's name) is raised on the main thread, in
 // the input slot of a frame after the answer, for every request answered.
 //
-// A request not answered for good opens the platform's dialog, which takes the focus from the app:
-// SetFocus(false) when it opens and SetFocus(true) when it closes, with the answer in place before
-// the engine hands the focus back to the components. A request answered for good (allowed, or
-// refused with "don't ask again") is answered at once, with no dialog and no change of focus.
+// A request not answered for good opens the platform's dialog, which takes the focus from the app
+// (unless DialogTakesFocus says it does not): SetFocus(false) when it opens and SetFocus(true) when
+// it closes, with the answer in place before the engine hands the focus back to the components. A
+// request answered for good (allowed, or refused with "don't ask again") is answered at once, with
+// no dialog and no change of focus.
 // Requests made while a dialog is open open no second one: those for its permission are answered
 // with it, the others are taken up once it has closed.
 //
@@ -70,6 +71,9 @@ protected:
 
     // A dialog has opened (dialog() says which) or closed.
     virtual void DialogChanged() {}
+    // Whether the platform's dialog takes the focus from the app while it is open; a browser's
+    // prompt does not.
+    virtual bool DialogTakesFocus() const { return true; }
     // An answer was kept for good (kept_ holds it).
     virtual void KeptChanged() {}
 

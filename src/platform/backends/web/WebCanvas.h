@@ -33,6 +33,9 @@ public:
     // input that arrived since the last call to the engine, in the drawing buffer's pixels.
     void Pump(Engine& engine);
 
+    // A point of the drawing buffer in the page's pixels, from the canvas's top-left corner.
+    glm::vec2 PagePixelOf(glm::vec2 pixel) const { return pixel / pixelRatio_; }
+
     // Called when the tab is hidden, after the pause is queued: the browser gives a hidden tab no
     // frames, so the app's loop runs one itself for the app to hear of it (and save).
     std::function<void()> hidden;

@@ -64,7 +64,13 @@ std::optional<FoundFont> FindFamily(FcConfig* folder, const std::string& family)
     }
     return std::nullopt;
 }
+
+// The CJK font comes in a pack the page fetches only for the languages written in it (web/pre.js):
+// for the others it is left out as planned.
+bool LeftOut(const std::string& family) { return family == "WenQuanYi Micro Hei"; }
 #else
+bool LeftOut(const std::string&) { return false; }
+
 // fontconfig always answers with its closest match, which is another family when the one asked
 // for is not installed; only a font that really is of that family counts.
 std::optional<FoundFont> FindFamily(FcConfig* config, const std::string& family) {
@@ -119,7 +125,10 @@ FontSet::FontSet(std::span<const std::string_view> families) : library_(std::mak
         std::string family(requested);
         auto found = FindFamily(config, family);
         if (!found) {
-            Log::Error("font \"" + family + "\" not found: text goes on with the other fonts");
+            if (LeftOut(family))
+                Log::Info("font \"" + family + "\" is not needed for this language: left out");
+            else
+                Log::Error("font \"" + family + "\" not found: text goes on with the other fonts");
             continue;
         }
         auto font = std::make_unique<Font>();
