@@ -148,6 +148,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& out, std::ostream& e
                         .script = {},
                         .screenSize = glm::vec2(window->drawableSize()),
                         .showLog = LogLevel::Info,
+                        .platformPermissions = {},
                         .openUrl = SdlOpenUrl},
                        std::move(microphone), out);
         ConnectSpeakers(app.audio());

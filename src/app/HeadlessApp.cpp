@@ -82,6 +82,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
                                .screenSize = glm::vec2(options.size),
                                // What explains a failed save or a picture not written.
                                .showLog = LogLevel::Error,
+                               .platformPermissions = {},
                                .openUrl = {}};
         if (options.script) {
             auto text = FileStore::Read(*options.script, kMaxScriptBytes);
