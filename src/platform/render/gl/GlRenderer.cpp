@@ -279,7 +279,12 @@ struct GlRenderer::LastFrame {
         glDeleteSync(fence);
         fence = nullptr;
     }
-    void Sent() { fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0); }
+    // None in a browser: it paces the page's frames itself, and WebGL refuses a wait longer than none.
+    void Sent() {
+#if !defined(__EMSCRIPTEN__)
+        fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+#endif
+    }
     ~LastFrame() { glDeleteSync(fence); }
 };
 
