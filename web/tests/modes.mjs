@@ -28,7 +28,8 @@ function answerOf(question) {
 }
 
 // Each instrument with the control its first key is.
-const kInstruments = [['piano', 'Key0'], ['trumpet', 'Key0'], ['cymbals', 'Key0'], ['guitar', 'Key0'], ['drum', 'Pad0']];
+const kInstruments = [['piano', 'Key0'], ['trumpet', 'Key0'], ['cymbals', 'Key0'], ['guitar', 'Key0'],
+                      ['drum', 'Pad0']];
 
 await run('modes', async (page, base) => {
   await page.goto(base + '?start=main&ads=ready&permission=granted&no-microphone');
@@ -37,7 +38,8 @@ await run('modes', async (page, base) => {
     pressUntil(page, 'Head', (e) => e.event === 'state' && e.name === 'HeadPlay', idle.frame));
 
   let from = await step('instruments', () =>
-    pressUntil(page, 'Menu-instruments', (e) => e.event === 'mode' && e.value === 'piano', idle.frame)).then((e) => e.frame);
+    pressUntil(page, 'Menu-instruments', (e) => e.event === 'mode' && e.value === 'piano', idle.frame))
+    .then((e) => e.frame);
   for (const [instrument, key] of kInstruments) {
     from = await step(`the ${instrument}`, async () => {
       const picked = await pressUntil(page, `Instrument-${instrument}`,
@@ -59,7 +61,8 @@ await run('modes', async (page, base) => {
     const dealt = await pressUntil(page, 'Menu-animals', (e) => e.event === 'cards', from);
     if (dealt.animals.length !== 3 || !(dealt.right >= 0 && dealt.right < 3))
       throw new Error(`the cards dealt: ${JSON.stringify(dealt)}`);
-    const tapped = await pressUntil(page, `Card${dealt.right}`, (e) => e.event === 'param' && e.name === 'Yes', dealt.frame);
+    const tapped = await pressUntil(page, `Card${dealt.right}`, (e) => e.event === 'param' && e.name === 'Yes',
+                                    dealt.frame);
     return tapped.frame;
   });
 
