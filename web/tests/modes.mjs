@@ -28,7 +28,7 @@ function answerOf(question) {
 }
 
 // Each instrument with the control its first key is.
-const kInstruments = [['piano', 'Key0'], ['trumpet', 'Key0'], ['cymbals', 'Key0'], ['guitar', 'Key0'],
+const kInstruments = [['piano', 'Key0'], ['trumpet', 'Key0'], ['cymbals', 'Pad0'], ['guitar', 'Key0'],
                       ['drum', 'Pad0']];
 
 await run('modes', async (page, base) => {
@@ -40,12 +40,16 @@ await run('modes', async (page, base) => {
   let from = await step('instruments', () =>
     pressUntil(page, 'Menu-instruments', (e) => e.event === 'mode' && e.value === 'piano', idle.frame))
     .then((e) => e.frame);
+  const clips = new Set();
   for (const [instrument, key] of kInstruments) {
     from = await step(`the ${instrument}`, async () => {
       const picked = await pressUntil(page, `Instrument-${instrument}`,
                                       eventOf({ event: 'mode', value: instrument }), from);
       const played = await pressUntil(page, key, (e) => e.event === 'key', picked.frame);
       if (played.name !== key || !played.clip) throw new Error(`${key} gave ${JSON.stringify(played)}`);
+      // A key of the instrument before, still sliding away, would sound its clip.
+      if (clips.has(played.clip)) throw new Error(`${key} played ${played.clip}, as an instrument before did`);
+      clips.add(played.clip);
       return played.frame;
     });
   }
