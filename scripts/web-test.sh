@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 failed=0
 echo "== compat"
 node build/web-cmake/web/tuvik_compat_test.js || failed=1
-for test in smoke reload flags tap listen offline packs scene devices; do
+for test in smoke reload flags tap listen offline packs scene devices modes; do
   echo "== $test"
   node "web/tests/$test.mjs" || failed=1
 done

@@ -26,6 +26,11 @@ namespace tuvik {
 namespace {
 
 constexpr int kFps = 25;  // the app's own frame rate, as the start-up scene sets it
+// SDL's Web Audio callback runs on the page's main thread, between frames: a block must outlast the
+// longest the thread is busy. In headless chromium, over a minute of the piano (bench/WebAudioBench.mjs),
+// 256 frames came late 265 times, 512 17 times, 1024 and 2048 never; twice the smallest that kept up
+// leaves a phone's slower main thread room.
+constexpr int kAudioBlockFrames = 2048;
 constexpr double kStepMilliseconds = 1000.0 / kFps;
 
 // What lives between the browser's frames, from the start to the last Back.
@@ -123,7 +128,7 @@ int Start(const WebOptions& options, std::ostream& out, std::ostream& errors) {
                                                                    [] { return std::make_unique<WebPermissions>(); },
                                                                .openUrl = SdlOpenUrl},
                                                 std::move(microphone), out);
-        ConnectSpeakers(run->app->audio());
+        ConnectSpeakers(run->app->audio(), {.blockFrames = kAudioBlockFrames});
         RenderSystem::Install(run->app->engine(), *run->canvas);
         run->data = std::make_unique<FolderChanges>(options.dataDir);
         run->due = emscripten_get_now();

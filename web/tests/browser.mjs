@@ -59,6 +59,29 @@ export function waitForEvent(page, matches, seconds, from = 0) {
     });
 }
 
+// Presses the app's object `name` where the app says it is.
+export async function press(page, name) {
+  const at = await page.evaluate((name) => Module.tuvikCentreOf(name), name);
+  if (!at) throw new Error(`${name} is nowhere on the screen`);
+  await page.mouse.click(at.x, at.y);
+}
+
+// A control that slides or grows in takes presses once it is in place: pressed again each second
+// until the event that `matches` comes, which it returns.
+export async function pressUntil(page, name, matches, from = 0) {
+  for (let attempt = 0; attempt < 10; ++attempt) {
+    // One still sliding in from beyond the screen is nowhere yet.
+    if (!(await page.evaluate((name) => Module.tuvikCentreOf(name), name))) {
+      await new Promise((r) => setTimeout(r, 1000));
+      continue;
+    }
+    await press(page, name);
+    const event = await waitForEvent(page, matches, 1, from).catch(() => null);
+    if (event) return event;
+  }
+  throw new Error(`pressing ${name} did not lead to ${matches}`);
+}
+
 // Runs `test(page, base, stopServer, refuse)` on a fresh page of a fresh browser (a fresh profile: no
 // saved game), `base` being the page's address. Every request outside the page's own files is refused
 // and fails the test, as a page error does; `refuse(matches)` has the page's own requests whose

@@ -3,27 +3,9 @@
 // answer), a refusal there is the app's refusal, and the browser's back (a phone's back gesture) is
 // Back, as Escape is; a link out opens in a new tab, and only past the parental gate. The browser's prompt is chromium's stand-in, which answers at once, with its
 // permission's state made to start as a first visit leaves it ("prompt"), and to follow the answer.
-import { run, waitForEvent } from './browser.mjs';
+import { pressUntil, run, waitForEvent } from './browser.mjs';
 
 const mainScene = (e) => e.event === 'mode' && e.value === 'home';
-
-// Presses the app's object `name` where the app says it is.
-async function press(page, name) {
-  const at = await page.evaluate((name) => Module.tuvikCentreOf(name), name);
-  if (!at) throw new Error(`${name} is nowhere on the screen`);
-  await page.mouse.click(at.x, at.y);
-}
-
-// A control that slides or grows in takes presses once it is in place: pressed again each second
-// until the event that `matches` comes, which it returns.
-async function pressUntil(page, name, matches, from = 0) {
-  for (let attempt = 0; attempt < 10; ++attempt) {
-    await press(page, name);
-    const event = await waitForEvent(page, matches, 1, from).catch(() => null);
-    if (event) return event;
-  }
-  throw new Error(`pressing ${name} did not lead to ${matches}`);
-}
 
 async function promptAnswering(page, allow) {
   await page.evaluateOnNewDocument((allow) => {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/backends/sdl/SdlAudioOutput.h"
 #include "platform/backends/sdl/SdlCapture.h"
 
 namespace tuvik {
@@ -16,7 +17,7 @@ class AudioSystem;
 
 // Plays the audio system's mix through SDL's default output device (SdlAudioOutput), which pulls it
 // in small blocks on its own thread. The speakers are the audio system's output, closed with it or
-// by SetOutput(nullptr).
-void ConnectSpeakers(AudioSystem& audio);
+// by SetOutput(nullptr). The browser's build asks for larger blocks (its callback runs between frames).
+void ConnectSpeakers(AudioSystem& audio, SdlAudioOutput::Options options = {});
 
 }  // namespace tuvik
