@@ -28,9 +28,9 @@ namespace {
 constexpr int kFps = 25;  // the app's own frame rate, as the start-up scene sets it
 // SDL's Web Audio callback runs on the page's main thread, between frames: a block must outlast the
 // longest the thread is busy. In headless chromium, over a minute of the piano (bench/WebAudioBench.mjs),
-// 256 frames came late 265 times, 512 17 times, 1024 and 2048 never; twice the smallest that kept up
-// leaves a phone's slower main thread room.
-constexpr int kAudioBlockFrames = 2048;
+// 256 frames came late 265 times, 512 17 times, 1024 and 2048 never: the smallest that kept up, since a
+// key's sound waits for the block (23 ms here; twice that would be heard as a lag under the finger).
+constexpr int kAudioBlockFrames = 1024;
 constexpr double kStepMilliseconds = 1000.0 / kFps;
 
 // What lives between the browser's frames, from the start to the last Back.
